@@ -1,0 +1,189 @@
+// Fixed-capacity containers of the engine: they never grow, never allocate
+// after construction, and report overflow with a message and drop the data.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+namespace tul {
+
+// Reports a full ring through the diagnostics log (defined in debug.cpp).
+// dropsBefore is the ring's drop count before this drop was counted.
+void reportQueueFull(const char* name, int dropsBefore);
+
+// Spin flag taken by the writers (or the readers) of a ring. Held only for
+// the copy of one record, so spinning is bounded by that copy.
+class SpinFlag {
+public:
+    // Returns true when the flag was taken by someone else first.
+    bool lock() noexcept {
+        bool contended = false;
+        while (flag_.exchange(1, std::memory_order_acquire) != 0) {
+            contended = true;
+            while (flag_.load(std::memory_order_relaxed) != 0) {
+            }
+        }
+        return contended;
+    }
+    bool isTaken() const noexcept { return flag_.load(std::memory_order_relaxed) != 0; }
+    void unlock() noexcept { flag_.store(0, std::memory_order_release); }
+
+private:
+    std::atomic<int> flag_{0};
+};
+
+// Single-ring queue of N slots holding at most N - 1 records (one slot stays
+// empty to tell full from empty). Writers exclude each other with the writer
+// flag, readers with the reader flag; a writer never stores the read index and
+// the reader never stores the write index. The record is published before the
+// advanced write index (release/acquire), so reader and writers may live on
+// different threads.
+template <typename T, int N>
+class Queue {
+public:
+    static constexpr int kSize = N;
+
+    explicit Queue(const char* name = "unnamed") noexcept : name_(name) {}
+
+    const char* name() const noexcept { return name_; }
+    void setName(const char* name) noexcept { name_ = name; }
+    int dropCount() const noexcept { return drops_.load(std::memory_order_relaxed); }
+
+    // Puts one record; on a full ring the record is dropped, counted and
+    // reported (40 times with the first message, once more with the last).
+    bool put(const T& value) noexcept {
+        if (tryPut(value))
+            return true;
+        reportQueueFull(name_, drops_.fetch_add(1, std::memory_order_relaxed));
+        return false;
+    }
+
+    // Puts one record without counting or reporting a drop.
+    bool tryPut(const T& value) noexcept {
+        writer_.lock();
+        const int w = write_.load(std::memory_order_relaxed);
+        const int next = (w + 1) % N;
+        if (next == read_.load(std::memory_order_acquire)) {
+            writer_.unlock();
+            return false;
+        }
+        data_[w] = value;
+        write_.store(next, std::memory_order_release);
+        writer_.unlock();
+        return true;
+    }
+
+    // Takes the oldest record.
+    bool get(T& out) noexcept {
+        const int r = read_.load(std::memory_order_relaxed);
+        if (r == write_.load(std::memory_order_acquire))
+            return false;
+        reader_.lock();
+        const int r2 = read_.load(std::memory_order_relaxed);
+        if (r2 == write_.load(std::memory_order_acquire)) {
+            reader_.unlock();
+            return false;
+        }
+        out = data_[r2];
+        read_.store((r2 + 1) % N, std::memory_order_release);
+        reader_.unlock();
+        return true;
+    }
+
+    bool readerBusy() const noexcept { return reader_.isTaken(); }
+    bool empty() const noexcept {
+        return read_.load(std::memory_order_acquire) == write_.load(std::memory_order_acquire);
+    }
+    int size() const noexcept {
+        const int r = read_.load(std::memory_order_acquire);
+        const int w = write_.load(std::memory_order_acquire);
+        return (w - r + N) % N;
+    }
+    bool full() const noexcept {
+        return (write_.load(std::memory_order_acquire) + 1) % N == read_.load(std::memory_order_acquire);
+    }
+
+    // Empties the ring and zeroes the drop count. Only while no other thread
+    // uses the ring (ensemble initialisation).
+    void reset() noexcept {
+        read_.store(0, std::memory_order_relaxed);
+        write_.store(0, std::memory_order_relaxed);
+        drops_.store(0, std::memory_order_relaxed);
+    }
+
+    // Drop counting for callers that account drops themselves.
+    int addDrop() noexcept { return drops_.fetch_add(1, std::memory_order_relaxed); }
+
+private:
+    T data_[N];
+    std::atomic<int> read_{0};
+    std::atomic<int> write_{0};
+    SpinFlag writer_;
+    SpinFlag reader_;
+    const char* name_;
+    std::atomic<int> drops_{0};
+};
+
+} // namespace tul
+
+namespace tul {
+
+// Pool of N fixed-size strings handed out one by one and never returned.
+// The search starts at a cursor and moves on circularly; nodes in use are
+// kept in a list in the order they were taken.
+template <int N, int Len>
+class StringPool {
+public:
+    struct Node {
+        char string[Len];
+        Node* previous;
+        Node* next;
+        bool used;
+    };
+
+    explicit StringPool(const char* name) noexcept : name_(name) {}
+
+    // Returns a free string, or null (after a message) when none is left.
+    char* get() noexcept;
+
+    const char* name() const noexcept { return name_; }
+    int usedCount() const noexcept { return used_; }
+
+private:
+    Node nodes_[N] = {};
+    int cursor_ = 0;
+    Node* head_ = nullptr;
+    Node* tail_ = nullptr;
+    int used_ = 0;
+    const char* name_;
+};
+
+void reportPoolEmpty(const char* name);
+
+template <int N, int Len>
+char* StringPool<N, Len>::get() noexcept {
+    const int start = cursor_;
+    int i = start;
+    while (nodes_[i].used) {
+        i = (i + 1) % N;
+        cursor_ = i;
+        if (i == start) {
+            reportPoolEmpty(name_);
+            return nullptr;
+        }
+    }
+    Node& n = nodes_[i];
+    n.used = true;
+    n.previous = tail_;
+    n.next = nullptr;
+    if (tail_)
+        tail_->next = &n;
+    else
+        head_ = &n;
+    tail_ = &n;
+    ++used_;
+    cursor_ = (i + 1) % N;
+    return n.string;
+}
+
+} // namespace tul

@@ -1,0 +1,145 @@
+// The engine parameter table and the parameter endpoints.
+//
+// Every value that reaches the engine is addressed by a pid (0 to 1502). The
+// table of descriptors is process-wide, filled once by Param::Init and
+// read-only afterwards. Each engine object that reacts to parameters owns a
+// ParamHost: a binding slot per pid and the rings through which values and
+// 32-byte chunks arrive between blocks.
+#pragma once
+
+#include "engine/containers.h"
+
+#include <cstdint>
+
+namespace tul {
+
+class Timbre;
+
+constexpr int kNumParams = 1503;
+constexpr int kMaxValueNames = 300;
+constexpr int kParamNameLen = 32;
+constexpr int kChunkSize = 32;
+
+using DisplayFun = void (*)(int pid, char* buf, int len, float value, Timbre* timbre);
+
+// Display functions; each writes at most len bytes including the terminating zero.
+void norm_display_fun(int pid, char* buf, int len, float value, Timbre* timbre);
+void bipol_norm_display_fun(int pid, char* buf, int len, float value, Timbre* timbre);
+void pct_display_fun(int pid, char* buf, int len, float value, Timbre* timbre);
+void squared_to_db_display_fun(int pid, char* buf, int len, float value, Timbre* timbre);
+void input_monitor_display_fun(int pid, char* buf, int len, float value, Timbre* timbre);
+void rec_level_display_fun(int pid, char* buf, int len, float value, Timbre* timbre);
+void pan_display_fun(int pid, char* buf, int len, float value, Timbre* timbre);
+void layer_gain_display_fun(int pid, char* buf, int len, float value, Timbre* timbre);
+void bpm_display_fun(int pid, char* buf, int len, float value, Timbre* timbre);
+
+enum ParamType { kParamContinuous = 0, kParamDiscrete = 1, kParamChunk = 2 };
+
+// One engine parameter descriptor.
+class Param {
+public:
+    char name[kParamNameLen] = {};
+    char displayName[kParamNameLen] = {};
+    float defaultValue = 0.0f;
+    int type = kParamContinuous;
+    const char* valueNames[kMaxValueNames] = {};
+    int numValues = 0;
+    unsigned char chunkDefault[kChunkSize] = {};
+    bool bipolar = false;
+    int scope = 0;
+    DisplayFun displayFun = nullptr;
+    int pid = -1;
+
+    // Registers the whole table on the first call; later calls (from any
+    // thread) return once the table is complete.
+    static void Init();
+
+    void init(const char* name, const char* displayName, float defaultValue, DisplayFun displayFun, int scope);
+    void setDiscrete(int idx, const char* text);
+
+    // Writes the text of value for pid: up to min(len, 32) bytes including
+    // the terminating zero.
+    static void PrintValue(int pid, char* buf, int len, float value, Timbre* timbre);
+
+    static Param infos[kNumParams];
+    static int HashToPid[256][kNumParams];
+};
+
+// Names the descriptors of one registration; implemented by the framework
+// (paraminit.cpp) and called by Param::Init before the product's hook.
+void registerFrameworkParams();
+
+// Pitch-class names used by key and note value names.
+extern const char* const kPitchClassNames[12];
+
+// ---------------------------------------------------------------------------
+
+// The parameter endpoint of one engine object.
+class ParamHost {
+public:
+    struct ParamQueueVal {
+        int pid;
+        float value;
+    };
+    struct ChunkQueueVal {
+        int pid;
+        unsigned char data[kChunkSize];
+    };
+    struct Slot {
+        float* target = nullptr;
+        unsigned char* chunkTarget = nullptr;
+        bool changed = false;
+        bool pending = false;
+        float queuedValue = 0.0f;
+        int pid = 0;
+    };
+
+    ParamHost();
+    ParamHost(const ParamHost&) = delete;
+    ParamHost& operator=(const ParamHost&) = delete;
+
+    // Applies every queued value, then every queued chunk.
+    void processQueues();
+
+    void bind(int pid, float* target) { slots[pid].target = target; }
+    void bindChunk(int pid, unsigned char* target) { slots[pid].chunkTarget = target; }
+    bool binds(int pid) const { return slots[pid].target != nullptr; }
+
+    // Queues one value (or chunk) for a bound slot; used by Timbre::setParam.
+    void queueValue(int pid, float value);
+    void queueChunk(int pid, const unsigned char* data);
+
+    // Answer of a bound slot: the pending value, else the current one.
+    float slotValue(int pid) const {
+        const Slot& s = slots[pid];
+        return s.pending ? s.queuedValue : *s.target;
+    }
+
+    void setParamHostName(const char* name) { valueQueue.setName(name); }
+    const char* paramHostName() const { return valueQueue.name(); }
+
+    // Sets each slot's changed flag exactly when the pid's scope is one of
+    // the given ones (scopes as bit mask: bit s for scope s).
+    void markChangedByScope(unsigned scopeMask);
+
+    Slot slots[kNumParams];
+    Queue<ParamQueueVal, 8192> valueQueue{"ParamHost"};
+    Queue<ChunkQueueVal, 1024> chunkQueue{"unnamed"};
+};
+
+// Parameter trace: two rings (timbre indices 0 and 1) of the last values set.
+struct ParamTraceEntry {
+    int pid;
+    float value;
+    std::uint64_t time;
+    int source;
+};
+constexpr int kParamTraceSize = 16384;
+struct ParamTrace {
+    ParamTrace();
+    ParamTraceEntry entries[2][kParamTraceSize];
+    std::atomic<unsigned> writeIndex[2];
+};
+extern ParamTrace gParamTrace;
+
+} // namespace tul

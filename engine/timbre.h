@@ -1,0 +1,47 @@
+// The parameter state of the sound an ensemble plays, and the single entry
+// point through which engine values are set.
+#pragma once
+
+#include "engine/params.h"
+#include "engine/performer.h"
+#include "engine/time.h"
+
+namespace tul {
+
+class Ensemble;
+class Voice;
+class SynthTimbre;
+
+class Timbre {
+public:
+    Timbre();
+
+    ParamHost paramHost;
+    Ensemble* ensemble = nullptr;
+    SynthTimbre* synthTimbre = nullptr;
+    int index = 0;
+    bool active = false;
+    int cachedVoice = -1;
+    Time time;
+    Performer performer;
+    ParamHost* masterParamHost = nullptr;
+
+    float values[kNumParams];
+    bool chunkSet[kNumParams] = {};
+    unsigned char chunks[kNumParams][kChunkSize] = {};
+
+    // source only goes into the parameter trace; the flag and the last int
+    // have no effect.
+    void setParam(int pid, float value, int source = 4, bool = false, int = 0);
+    void setParamChunk(int pid, const unsigned char* data, int = 0, bool = false);
+    float getParam(int pid);
+    Voice* getNewestActiveVoice();
+
+    // Clears the value store to "not set" (-1.0) and the chunk-set flags.
+    void resetValues();
+
+private:
+    ParamHost* voiceParamHostFor(int pid);
+};
+
+} // namespace tul

@@ -1,0 +1,15 @@
+// The product synth: registers the emulation's engine parameters.
+#pragma once
+
+namespace tul {
+
+class Param;
+
+class Synth {
+public:
+    // Called once per process by Param::Init, after the framework's own
+    // parameters. Writes straight into Param::infos; the argument is unused.
+    static void InitParams(Param* params);
+};
+
+} // namespace tul
