@@ -17,6 +17,10 @@ constexpr int kNumFactoryWaves = 300;
 constexpr int kFixedWavesTable = 88;    // supplies wave positions 61-63
 constexpr std::uint16_t kEmptyWaveId = 65535;
 
+// The 88 selectable wavetable names (exactly 8 characters each, table 0
+// first), followed by the 12 note names of the octave ("C" to "B").
+extern const char* const SV1WavetableNames[kSelectableTables + 12];
+
 // Wave memory.
 struct SV1Wavetable {
     std::uint16_t noiseA;   // shift register of the HeavyFuz table and the partials generator

@@ -1,0 +1,18 @@
+// Process-wide helpers of the DSP primitives.
+#pragma once
+
+#include <atomic>
+
+namespace dsp {
+
+// printf-style print of a diagnostic to standard output. Not for the audio
+// thread: audio-path code reports through tul::Debug::log instead.
+void dsp_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The engine rate: 44100 until a processor is first prepared, then 250,000.
+// Atomic because several plug-in instances may prepare on different threads.
+extern std::atomic<double> dsp_sample_rate;
+
+constexpr double kEngineRate = 250000.0;
+
+} // namespace dsp
