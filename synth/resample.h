@@ -23,7 +23,7 @@ public:
     const std::int32_t phases = kPhases;
 
     // kPhases rows of kTaps floats. The first call builds them (thread-safe,
-    // about a tenth of a second); call it before audio runs.
+    // some tens of milliseconds); call it before audio runs.
     const float* rows() const;
 };
 

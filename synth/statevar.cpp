@@ -57,14 +57,17 @@ struct Local {
     }
 };
 
-// N samples in place: section B alone, or section A feeding section B.
+// Samples in place: section B alone, or section A feeding section B. A
+// non-zero N fixes the count at compile time (the unrolled block path);
+// otherwise n samples are run.
 template <Kind K, bool TwoSections, int N>
 inline void run(StateVar_12_24_StereoFilter::Section& a, StateVar_12_24_StereoFilter::Section& b, float* left,
-                float* right) {
+                float* right, int n) {
+    const int count = N > 0 ? N : n;
     Local la(a);
     Local lb(b);
 #pragma GCC unroll 16
-    for (int i = 0; i < N; ++i) {
+    for (int i = 0; i < count; ++i) {
         float x[2] = {left[i], right[i]};
         if constexpr (TwoSections)
             la.step<K>(x);
@@ -79,14 +82,14 @@ inline void run(StateVar_12_24_StereoFilter::Section& a, StateVar_12_24_StereoFi
 
 template <int N>
 inline void runType(int type, StateVar_12_24_StereoFilter::Section& a, StateVar_12_24_StereoFilter::Section& b,
-                    float* left, float* right) {
+                    float* left, float* right, int n) {
     switch (type) {
-    case StateVar_12_24_StereoFilter::kLowPass12: run<kLow, false, N>(a, b, left, right); break;
-    case StateVar_12_24_StereoFilter::kLowPass24: run<kLow, true, N>(a, b, left, right); break;
-    case StateVar_12_24_StereoFilter::kBandPass12: run<kBand, false, N>(a, b, left, right); break;
-    case StateVar_12_24_StereoFilter::kBandPass24: run<kBand, true, N>(a, b, left, right); break;
-    case StateVar_12_24_StereoFilter::kHighPass12: run<kHigh, false, N>(a, b, left, right); break;
-    case StateVar_12_24_StereoFilter::kHighPass24: run<kHigh, true, N>(a, b, left, right); break;
+    case StateVar_12_24_StereoFilter::kLowPass12: run<kLow, false, N>(a, b, left, right, n); break;
+    case StateVar_12_24_StereoFilter::kLowPass24: run<kLow, true, N>(a, b, left, right, n); break;
+    case StateVar_12_24_StereoFilter::kBandPass12: run<kBand, false, N>(a, b, left, right, n); break;
+    case StateVar_12_24_StereoFilter::kBandPass24: run<kBand, true, N>(a, b, left, right, n); break;
+    case StateVar_12_24_StereoFilter::kHighPass12: run<kHigh, false, N>(a, b, left, right, n); break;
+    case StateVar_12_24_StereoFilter::kHighPass24: run<kHigh, true, N>(a, b, left, right, n); break;
     default: break; // unknown types pass the signal unchanged
     }
 }
@@ -184,16 +187,19 @@ void StateVar_12_24_StereoFilter::setHostRatio(float ratio) {
     setSection(b_, g, 2.0f);
 }
 
-void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right) { runType<1>(type_, a_, b_, left, right); }
+void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right) { runType<0>(type_, a_, b_, left, right, 1); }
 
-void StateVar_12_24_StereoFilter::calc16Stereo(float* left, float* right) { runType<16>(type_, a_, b_, left, right); }
+void StateVar_12_24_StereoFilter::calc16Stereo(float* left, float* right) {
+    runType<16>(type_, a_, b_, left, right, 16);
+}
 
 void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right, int n) {
     int i = 0;
     for (; i + 16 <= n; i += 16)
         StateVar_12_24_StereoFilter::calc16Stereo(left + i, right + i);
-    for (; i < n; ++i)
-        StateVar_12_24_StereoFilter::calcStereo(left + i, right + i);
+    // The rest sample by sample, in one run (same recurrence, same floats).
+    if (i < n)
+        runType<0>(type_, a_, b_, left + i, right + i, n - i);
 }
 
 void StateVar_12_24_StereoFilter::getLogResponseCurve(float* out, int n, float f0, float f1) {
