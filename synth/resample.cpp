@@ -1,0 +1,229 @@
+#include "synth/resample.h"
+
+#include "engine/debug.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace dsp {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr int kTaps = StreamResampleSinc::kTaps;
+constexpr int kPhases = StreamResampleSinc::kPhases;
+
+// Modified Bessel function of order 0 by its power series, each term built
+// from the previous one, until a term no longer matters to the sum.
+float besselI0(float z) {
+    const float half = 0.5f * z;
+    float sum = 1.0f;
+    float term = 1.0f;
+    for (int m = 1; m < 500; ++m) {
+        const float q = half / static_cast<float>(m);
+        term *= q * q;
+        sum += term;
+        if (term < 1e-31f * sum)
+            break;
+    }
+    return sum;
+}
+
+// Kaiser-windowed (beta 9, half width 10) sinc with its cutoff at 0.7 of the
+// engine's Nyquist frequency, at offset x from the kernel's centre.
+float sincEntry(float x, float normaliser) {
+    const float px = kPi * x;
+    const float sinc = px == 0.0f ? 0.7f : std::sin(0.7f * kPi * x) / px;
+    const float h = x / 10.0f;
+    if (!(h <= 1.0f))
+        return 0.0f;
+    const float u = 1.0f - h * h;
+    const float window = besselI0(9.0f * std::sqrt(u > 0.0f ? u : 0.0f)) * normaliser;
+    return window * sinc;
+}
+
+// Static storage (zero pages until built): no allocation, no failure path.
+float sRows[kPhases * kTaps];
+
+} // namespace
+
+void buildStreamResampleSincRows(float* rows) {
+    const float normaliser = 1.0f / besselI0(9.0f);
+    for (int p = 0; p <= kPhases / 2; ++p) {
+        const float frac = static_cast<float>(p) / static_cast<float>(kPhases);
+        float* row = rows + static_cast<long>(p) * kTaps;
+        for (int j = 0; j < kTaps; ++j)
+            row[j] = sincEntry(static_cast<float>(j - 9) - frac, normaliser);
+    }
+    // The kernel is even and every offset (j - 9) - p / 2^17 is exact in a
+    // float, so tap j of phase p holds the same float as tap 19 - j of phase
+    // 2^17 - p; tap 20 of those phases lies beyond the window. Mirroring
+    // halves the build time.
+    for (int p = kPhases / 2 + 1; p < kPhases; ++p) {
+        const float* source = rows + static_cast<long>(kPhases - p) * kTaps;
+        float* row = rows + static_cast<long>(p) * kTaps;
+        for (int j = 0; j < kTaps - 1; ++j)
+            row[j] = source[kTaps - 2 - j];
+        row[kTaps - 1] = 0.0f;
+    }
+}
+
+const float* StreamResampleSinc::rows() const {
+    // Built by the first caller; concurrent first callers wait for it.
+    static const bool built = (buildStreamResampleSincRows(sRows), true);
+    (void)built;
+    return sRows;
+}
+
+const StreamResampleSinc sStreamResampleSinc;
+
+} // namespace dsp
+
+namespace {
+
+constexpr int kTaps = dsp::StreamResampleSinc::kTaps;
+constexpr int kPhases = dsp::StreamResampleSinc::kPhases;
+
+} // namespace
+
+void StreamResample::setup(double hostSampleRate, StreamResampleCallback callback, void* user) {
+    sinc_ = dsp::sStreamResampleSinc.rows();
+    callback_ = callback;
+    user_ = user;
+    halfLength_ = dsp::sStreamResampleSinc.taps / 2;
+    for (int i = 0; i < halfLength_; ++i) {
+        inLeft_[i] = 0.0f;
+        inRight_[i] = 0.0f;
+    }
+    inBufferFramesFilled_ = halfLength_;
+    bufferStart_ = -halfLength_;
+    position_ = 0.0;
+    // A rate whose ratio does not fit a float gives ratio 0, which resample()
+    // refuses (converting it would be undefined).
+    const double r = 4e-6 * hostSampleRate;
+    ratio_ = std::fabs(r) <= static_cast<double>(FLT_MAX) ? static_cast<float>(r) : 0.0f;
+}
+
+void StreamResample::fail(const char* message, float* outLeft, float* outRight, int n) {
+    ++failures_;
+    tul::Debug::log(2, "%s", message);
+    // The slice that could not be filled is silent, whatever it held.
+    std::memset(outLeft, 0, sizeof(float) * static_cast<size_t>(n));
+    std::memset(outRight, 0, sizeof(float) * static_cast<size_t>(n));
+}
+
+void StreamResample::resample(float* outLeft, float* outRight, int n) {
+    // Nothing to write (an empty request does not move the stream either).
+    if (n <= 0 || outLeft == nullptr || outRight == nullptr)
+        return;
+    if (!std::isnormal(ratio_) || ratio_ < 0.0f || sinc_ == nullptr) {
+        std::memset(outLeft, 0, sizeof(float) * static_cast<size_t>(n));
+        std::memset(outRight, 0, sizeof(float) * static_cast<size_t>(n));
+        return;
+    }
+
+    // Engine frames this request reads: half a kernel around each output
+    // position. Kept in double until each figure is known to be in range.
+    const double base = std::floor(position_);
+    const double minInPos = base - halfLength_;
+    const double maxInPos = std::ceil(position_ + n / static_cast<double>(ratio_)) + halfLength_;
+
+    const double toSkip = minInPos - static_cast<double>(bufferStart_);
+    if (!(toSkip >= 0.0))
+        return fail("StreamResample::resample: inPos > minInPos\n", outLeft, outRight, n);
+    if (toSkip > 0.0) {
+        if (toSkip > inBufferFramesFilled_)
+            return fail("StreamResample::resample: toSkip > inBufferFramesFilled\n", outLeft, outRight, n);
+        const int skip = static_cast<int>(toSkip);
+        const int keep = inBufferFramesFilled_ - skip;
+        std::memmove(inLeft_, inLeft_ + skip, sizeof(float) * static_cast<size_t>(keep));
+        std::memmove(inRight_, inRight_ + skip, sizeof(float) * static_cast<size_t>(keep));
+        inBufferFramesFilled_ = keep;
+        bufferStart_ += skip;
+    }
+
+    const double needed = maxInPos - minInPos + 1.0;
+    if (needed - inBufferFramesFilled_ < 0.0)
+        return fail("StreamResample::resample: inToLoad < 0\n", outLeft, outRight, n);
+    if (!(needed <= inBufferMaxFrames))
+        return fail("StreamResample::resample: inToLoad + inBufferFramesFilled > inBufferMaxFrames\n", outLeft,
+                    outRight, n);
+    const int inToLoad = static_cast<int>(needed) - inBufferFramesFilled_;
+    float* loadLeft = inLeft_ + inBufferFramesFilled_;
+    float* loadRight = inRight_ + inBufferFramesFilled_;
+    if (callback_ != nullptr) {
+        callback_(loadLeft, loadRight, inToLoad, user_);
+    } else {
+        std::memset(loadLeft, 0, sizeof(float) * static_cast<size_t>(inToLoad));
+        std::memset(loadRight, 0, sizeof(float) * static_cast<size_t>(inToLoad));
+    }
+    inBufferFramesFilled_ += inToLoad;
+
+    double frac = position_ - base;
+    // 0 once the buffer starts at minInPos; checked all the same.
+    double offD = base - halfLength_ - static_cast<double>(bufferStart_);
+    if (!(offD >= 0.0 && offD < inBufferMaxFrames)) {
+        ++failures_;
+        tul::Debug::log(2, "%s", "StreamResample::resample: off < 0 || off >= inBufferMaxFrames\n");
+        offD = offD >= inBufferMaxFrames ? inBufferMaxFrames - 1 : 0.0;
+    }
+    const int off = static_cast<int>(offD);
+    // No read may leave the frames loaded for this request.
+    const int lastStart = inBufferFramesFilled_ - kTaps;
+
+    const double step = 1.0 / static_cast<double>(ratio_);
+    const double nudge = static_cast<double>(1e-5f);
+    for (int i = 0; i < n; ++i) {
+        // A position just below an integer reads the next frame at phase 0.
+        const int k = static_cast<int>(frac + nudge);
+        int phase = static_cast<int>((frac - k) * kPhases);
+        phase = phase < 0 ? 0 : phase >= kPhases ? kPhases - 1 : phase;
+        int start = off + k;
+        start = start < 0 ? 0 : start > lastStart ? lastStart : start;
+        const float* row = sinc_ + static_cast<long>(phase) * kTaps;
+        const float* inL = inLeft_ + start;
+        const float* inR = inRight_ + start;
+        float sumL = 0.0f;
+        float sumR = 0.0f;
+        for (int j = 0; j < kTaps; ++j) {
+            sumL += row[j] * inL[j];
+            sumR += row[j] * inR[j];
+        }
+        outLeft[i] = sumL;
+        outRight[i] = sumR;
+        frac += step;
+    }
+    position_ = base + frac;
+}
+
+namespace dsp {
+
+void HostRateOutput::prepare(double hostSampleRate, StreamResampleCallback source, void* user) {
+    source_ = source;
+    user_ = user;
+    resampler_.setup(hostSampleRate, &HostRateOutput::pull, this);
+    antiAlias_.setHostRatio(resampler_.ratio());
+}
+
+void HostRateOutput::process(float* left, float* right, int n) {
+    for (int s = 0; s < n; s += kMaxSliceFrames) {
+        const int m = n - s < kMaxSliceFrames ? n - s : kMaxSliceFrames;
+        resampler_.resample(left + s, right + s, m);
+    }
+}
+
+void HostRateOutput::pull(float* left, float* right, int frames, void* self) {
+    auto* out = static_cast<HostRateOutput*>(self);
+    if (out->source_ != nullptr) {
+        out->source_(left, right, frames, out->user_);
+    } else {
+        std::memset(left, 0, sizeof(float) * static_cast<size_t>(frames));
+        std::memset(right, 0, sizeof(float) * static_cast<size_t>(frames));
+    }
+    // Each engine frame is filtered exactly once, as it is delivered.
+    if (out->resampler_.ratio() < 1.0f)
+        out->antiAlias_.calcStereo(left, right, frames);
+}
+
+} // namespace dsp

@@ -1,0 +1,223 @@
+#include "synth/statevar.h"
+
+#include "synth/dsp.h"
+
+#include <cmath>
+#include <limits>
+
+namespace dsp {
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+
+enum Kind { kLow, kBand, kHigh };
+
+// One sample of one section on one channel. Every path (single sample and
+// 16-sample block) goes through this, so both give the same floats.
+template <Kind K>
+inline float sectionStep(float x, float g, float kg, float h, float& s1, float& s2) {
+    if constexpr (K == kLow) {
+        const float b1 = (g * (x - s2) + s1) * h;
+        s1 = 2.0f * b1 - s1;
+        const float l2 = s2 + g * b1;
+        s2 = l2 + g * b1;
+        return l2;
+    } else {
+        const float hp = (x - (kg * s1 + s2)) * h;
+        const float b1 = s1 + g * hp;
+        s1 = b1 + g * hp;
+        s2 = s2 + 2.0f * g * b1;
+        return K == kBand ? b1 : hp;
+    }
+}
+
+// Coefficients and states of one section, held in locals for a run.
+struct Local {
+    float g[2], kg[2], h[2], s1[2], s2[2];
+    explicit Local(const StateVar_12_24_StereoFilter::Section& s) {
+        for (int c = 0; c < 2; ++c) {
+            g[c] = s.g[c];
+            kg[c] = s.kg[c];
+            h[c] = s.h[c];
+            s1[c] = s.s1[c];
+            s2[c] = s.s2[c];
+        }
+    }
+    void store(StateVar_12_24_StereoFilter::Section& s) const {
+        for (int c = 0; c < 2; ++c) {
+            s.s1[c] = s1[c];
+            s.s2[c] = s2[c];
+        }
+    }
+    template <Kind K>
+    inline void step(float (&x)[2]) {
+        for (int c = 0; c < 2; ++c)
+            x[c] = sectionStep<K>(x[c], g[c], kg[c], h[c], s1[c], s2[c]);
+    }
+};
+
+// Samples in place: section B alone, or section A feeding section B. A
+// non-zero N fixes the count at compile time (the unrolled block path);
+// otherwise n samples are run.
+template <Kind K, bool TwoSections, int N>
+inline void run(StateVar_12_24_StereoFilter::Section& a, StateVar_12_24_StereoFilter::Section& b, float* left,
+                float* right, int n) {
+    const int count = N > 0 ? N : n;
+    Local la(a);
+    Local lb(b);
+#pragma GCC unroll 16
+    for (int i = 0; i < count; ++i) {
+        float x[2] = {left[i], right[i]};
+        if constexpr (TwoSections)
+            la.step<K>(x);
+        lb.step<K>(x);
+        left[i] = x[0];
+        right[i] = x[1];
+    }
+    if constexpr (TwoSections)
+        la.store(a);
+    lb.store(b);
+}
+
+template <int N>
+inline void runType(int type, StateVar_12_24_StereoFilter::Section& a, StateVar_12_24_StereoFilter::Section& b,
+                    float* left, float* right, int n) {
+    switch (type) {
+    case StateVar_12_24_StereoFilter::kLowPass12: run<kLow, false, N>(a, b, left, right, n); break;
+    case StateVar_12_24_StereoFilter::kLowPass24: run<kLow, true, N>(a, b, left, right, n); break;
+    case StateVar_12_24_StereoFilter::kBandPass12: run<kBand, false, N>(a, b, left, right, n); break;
+    case StateVar_12_24_StereoFilter::kBandPass24: run<kBand, true, N>(a, b, left, right, n); break;
+    case StateVar_12_24_StereoFilter::kHighPass12: run<kHigh, false, N>(a, b, left, right, n); break;
+    case StateVar_12_24_StereoFilter::kHighPass24: run<kHigh, true, N>(a, b, left, right, n); break;
+    default: break; // unknown types pass the signal unchanged
+    }
+}
+
+// |numerator|^2 / |D|^2 of one analogue section D(k) = wc^2 - x^2 + j x wc k,
+// both scaled by the power of two of D's larger part so that neither the
+// squares overflow nor underflow.
+float sectionPower(int kind, float wc, float x, float k) {
+    float dRe = wc * wc - x * x;
+    float dIm = x * wc * k;
+    float nRe = 0.0f;
+    float nIm = 0.0f;
+    switch (kind) {
+    case kLow: nRe = wc * wc; break;
+    case kBand: nIm = x * wc; break;
+    default: nRe = -(x * x); break;
+    }
+    int eRe = 0;
+    int eIm = 0;
+    std::frexp(dRe, &eRe);
+    std::frexp(dIm, &eIm);
+    const int e = eRe > eIm ? eRe : eIm;
+    dRe = std::ldexp(dRe, -e);
+    dIm = std::ldexp(dIm, -e);
+    nRe = std::ldexp(nRe, -e);
+    nIm = std::ldexp(nIm, -e);
+    const float den = dRe * dRe + dIm * dIm;
+    const float num = nRe * nRe + nIm * nIm;
+    if (den == 0.0f)
+        return num == 0.0f ? 1.0f : std::numeric_limits<float>::infinity();
+    return num / den;
+}
+
+} // namespace
+
+float StateVar_12_24_StereoFilter::prewarp(float wc) {
+    return wc * (kPi + wc * wc * (10.108047f + 55.787388f * wc * wc));
+}
+
+void StateVar_12_24_StereoFilter::setSection(Section& s, float g, float k) {
+    const float kg = k + g;
+    const float h = 1.0f / (1.0f + g * kg);
+    for (int c = 0; c < 2; ++c) {
+        s.g[c] = g;
+        s.kg[c] = kg;
+        s.h[c] = h;
+        s.k[c] = k;
+    }
+}
+
+void StateVar_12_24_StereoFilter::init() {
+    for (int c = 0; c < 2; ++c) {
+        a_.s1[c] = 0.0f;
+        a_.s2[c] = 0.0f;
+        b_.s1[c] = 0.0f;
+        b_.s2[c] = 0.0f;
+    }
+}
+
+void StateVar_12_24_StereoFilter::setMidiPitchAndNormReso(float pitch, float reso) {
+    // A NaN pitch takes the lower limit, so the octave index below is always
+    // in range.
+    const float clamped = pitch > -100.0f ? (pitch < 200.0f ? pitch : 200.0f) : -100.0f;
+    const float p = clamped / 12.0f;
+    int n = static_cast<int>(p);
+    if (p < 0.0f)
+        n -= 1;
+    const float f = p - static_cast<float>(n);
+    const float q = (((9443.3505859375f * f - 73532.84375f) * f + 330690.84375f) * f - 957029.375f) * f + 1380856.0f;
+    const float fs = static_cast<float>(dsp_sample_rate.load(std::memory_order_relaxed));
+    // 2^(n + 8), the octave-scale entry n + 9
+    const float octave = std::ldexp(1.0f, n + 8);
+    wc_ = octave * 44100.0f / (q * fs);
+
+    if (reso != reso)
+        reso = 0.0f;
+    const float r2 = reso * reso;
+    const float r4 = r2 * r2;
+    const float r8 = r4 * r4;
+    R_ = std::exp2(r8 * 10.626748f) - 0.5f;
+
+    const float g = prewarp(wc_);
+    setSection(a_, g, 2.0f);
+    setSection(b_, g, 1.0f / R_);
+}
+
+void StateVar_12_24_StereoFilter::setHostRatio(float ratio) {
+    type_ = kLowPass24;
+    if (!(ratio > 0.0f && ratio < 1.0f))
+        return;
+    wc_ = 0.5f * ratio;
+    R_ = 0.5f;
+    const float g = prewarp(wc_);
+    setSection(a_, g, 2.0f);
+    setSection(b_, g, 2.0f);
+}
+
+void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right) { runType<0>(type_, a_, b_, left, right, 1); }
+
+void StateVar_12_24_StereoFilter::calc16Stereo(float* left, float* right) {
+    runType<16>(type_, a_, b_, left, right, 16);
+}
+
+void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right, int n) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        StateVar_12_24_StereoFilter::calc16Stereo(left + i, right + i);
+    // The rest sample by sample, in one run (same recurrence, same floats).
+    if (i < n)
+        runType<0>(type_, a_, b_, left + i, right + i, n - i);
+}
+
+void StateVar_12_24_StereoFilter::getLogResponseCurve(float* out, int n, float f0, float f1) {
+    if (n <= 0 || type_ < kLowPass12 || type_ > kHighPass24)
+        return;
+    const Kind kind = type_ <= kLowPass24 ? kLow : type_ <= kBandPass24 ? kBand : kHigh;
+    const bool twoSections = (type_ & 1) != 0;
+    const float ratio = n > 1 ? std::pow(f1 / f0, 1.0f / static_cast<float>(n - 1)) : 1.0f;
+    const float fs = static_cast<float>(dsp_sample_rate.load(std::memory_order_relaxed));
+    const float kB = R_ > 0.0f ? 1.0f / R_ : 0.0f; // R is 0 only before any set-up
+    float x = f0 / fs;
+    for (int i = 0; i < n; ++i) {
+        float power = sectionPower(kind, wc_, x, kB);
+        if (twoSections)
+            power *= sectionPower(kind, wc_, x, 2.0f);
+        out[i] = 10.0f * std::log10(power);
+        x *= ratio;
+    }
+}
+
+} // namespace dsp

@@ -1,0 +1,80 @@
+// Stereo state-variable filter, solved without a delay in its loop. The
+// processor runs it at the engine rate as the anti-alias low-pass in front of
+// the resampler whenever the host runs below 250,000 Hz.
+#pragma once
+
+#include "synth/paramfilter.h"
+
+namespace dsp {
+
+class StateVar_12_24_StereoFilter : public ParamFilter<float> {
+public:
+    enum Type {
+        kLowPass12 = 0,
+        kLowPass24 = 1,
+        kBandPass12 = 2,
+        kBandPass24 = 3,
+        kHighPass12 = 4,
+        kHighPass24 = 5,
+        // any other value passes the signal unchanged
+    };
+
+    // One two-pole section; every field is a (left, right) pair.
+    struct Section {
+        float g[2];
+        float kg[2]; // k + g
+        float h[2];  // 1 / (1 + g (k + g))
+        float k[2];  // damping
+        float s1[2];
+        float s2[2];
+    };
+
+    // Clears the states of both sections.
+    void init() override;
+    void setType(int type) override { type_ = type; }
+    // Cutoff from a pitch in semitones (MIDI note numbers) at the engine rate;
+    // reso 0 gives R = 0.5, reso 1 about 1580. Section A stays critically
+    // damped, section B takes k = 1/R.
+    void setMidiPitchAndNormReso(float pitch, float reso) override;
+    // Mono operations do nothing: the filter is stereo only.
+    void calc16(float*, float*) override {}
+    void calc16Stereo(float* left, float* right) override;
+    // dB values of the analogue prototype at n frequencies spaced
+    // logarithmically from f0 to f1 Hz.
+    void getLogResponseCurve(float* out, int n, float f0, float f1) override;
+
+    virtual void calc(float*, float*) {}
+    virtual void calcStereo(float* left, float* right);
+    // n samples in place: whole runs of 16 through calc16Stereo, then the rest
+    // one by one, with the same recurrence.
+    virtual void calcStereo(float* left, float* right, int n);
+
+    // Set-up for a host running at ratio x 250,000 Hz: the 24 dB low-pass with
+    // both sections critically damped at the host's Nyquist frequency. With
+    // the ratio at 1 or above (or not a positive number) only the type is set
+    // and the coefficients stay as they were: the filter is not run then.
+    void setHostRatio(float ratio);
+
+    int type() const { return type_; }
+    float cutoff() const { return wc_; }  // normalised: Hz / engine rate
+    float resonance() const { return R_; }
+    const Section& sectionA() const { return a_; }
+    const Section& sectionB() const { return b_; }
+
+    // T(wc): the rational approximation of tan(pi wc) used for the gains.
+    static float prewarp(float wc);
+
+private:
+    static void setSection(Section& s, float g, float k);
+
+    Section a_{};  // fixed damping k = 2
+    Section b_{};  // k = 1/R
+    float wc_ = 0.0f;
+    float R_ = 0.0f;
+    int type_ = 0;
+};
+
+// The two-channel StateVarFilter<f2> that carries the same section
+// coefficients is not provided: nothing in the system ever runs it.
+
+} // namespace dsp

@@ -1,0 +1,207 @@
+#include "synth/dsp.h"
+#include "synth/resample.h"
+#include "synth/statevar.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using dsp::StateVar_12_24_StereoFilter;
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Steady-state level in dB of a sine at f Hz (engine rate) through the filter,
+// measured over whole periods after the transient has died away.
+double sineGainDb(StateVar_12_24_StereoFilter& filter, double f, int channel) {
+    const int settle = 5000;
+    const int span = 25000; // a whole number of periods for the frequencies used
+    std::vector<float> l(settle + span), r(settle + span);
+    for (int i = 0; i < settle + span; ++i) {
+        l[i] = r[i] = static_cast<float>(std::sin(kTwoPi * f * i / 250000.0));
+    }
+    filter.calcStereo(l.data(), r.data(), settle + span);
+    const std::vector<float>& y = channel == 0 ? l : r;
+    double s = 0.0, c = 0.0;
+    for (int i = settle; i < settle + span; ++i) {
+        s += y[i] * std::sin(kTwoPi * f * i / 250000.0);
+        c += y[i] * std::cos(kTwoPi * f * i / 250000.0);
+    }
+    const double amplitude = 2.0 * std::sqrt(s * s + c * c) / span;
+    return 20.0 * std::log10(amplitude);
+}
+
+} // namespace
+
+TEST(AntiAliasFilter, SetUpForA48kHzHostPutsBothSectionsAtTheHostNyquist) {
+    StateVar_12_24_StereoFilter filter;
+    filter.setHostRatio(static_cast<float>(4e-6 * 48000.0));
+    EXPECT_EQ(filter.type(), StateVar_12_24_StereoFilter::kLowPass24);
+    EXPECT_FLOAT_EQ(filter.cutoff(), 0.096f);
+    EXPECT_EQ(filter.resonance(), 0.5f);
+    const float g = filter.sectionA().g[0];
+    EXPECT_FLOAT_EQ(g, 0.096 * (3.1415927 + 0.096 * 0.096 * (10.108047 + 55.787388 * 0.096 * 0.096)));
+    EXPECT_NEAR(g, std::tan(3.141592653589793 * 0.096), 1e-4); // T(wc) stands in for tan(pi wc)
+    for (const auto* s : {&filter.sectionA(), &filter.sectionB()}) {
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(s->g[c], g);
+            EXPECT_EQ(s->kg[c], g + 2.0f);
+            EXPECT_EQ(s->h[c], 1.0f / (1.0f + g * (g + 2.0f)));
+            EXPECT_EQ(s->k[c], 2.0f);
+        }
+    }
+
+    // Two critically damped sections, each -6 dB at 24 kHz.
+    EXPECT_NEAR(sineGainDb(filter, 24000.0, 0), -12.04, 0.02);
+    filter.init();
+    EXPECT_NEAR(sineGainDb(filter, 24000.0, 1), -12.04, 0.02);
+    // Elsewhere each section is 1 / (1 + x^2), x the warped frequency ratio.
+    for (double f : {1000.0, 10000.0, 60000.0}) {
+        const double x = std::tan(3.141592653589793 * f / 250000.0) / g;
+        filter.init();
+        EXPECT_NEAR(sineGainDb(filter, f, 0), -40.0 * std::log10(1.0 + x * x), 0.005) << f;
+    }
+}
+
+TEST(AntiAliasFilter, RatioAtOrAboveOneLeavesTheCoefficientsAlone) {
+    StateVar_12_24_StereoFilter fresh;
+    fresh.setType(4);
+    fresh.setHostRatio(1.0f);
+    EXPECT_EQ(fresh.type(), StateVar_12_24_StereoFilter::kLowPass24);
+    EXPECT_EQ(fresh.sectionA().g[0], 0.0f);
+    EXPECT_EQ(fresh.cutoff(), 0.0f);
+
+    StateVar_12_24_StereoFilter set;
+    set.setHostRatio(0.192f);
+    const float g = set.sectionB().g[1];
+    for (float ratio : {1.0f, 1.536f, 0.0f, -0.5f, NAN}) {
+        set.setHostRatio(ratio);
+        EXPECT_EQ(set.sectionB().g[1], g) << ratio;
+        EXPECT_EQ(set.cutoff(), 0.096f) << ratio;
+    }
+}
+
+TEST(AntiAliasFilter, HostRateAtEngineRateOrAboveBypassesTheFilter) {
+    // Same source through the output stage and through a bare resampler: at
+    // 250,000 Hz and above both must give the same floats.
+    struct Ramp {
+        long frame = 0;
+        static void pull(float* l, float* r, int n, void* self) {
+            auto* ramp = static_cast<Ramp*>(self);
+            for (int i = 0; i < n; ++i, ++ramp->frame) {
+                l[i] = static_cast<float>(std::sin(0.3 * ramp->frame));
+                r[i] = static_cast<float>(std::cos(0.7 * ramp->frame));
+            }
+        }
+    };
+    for (double rate : {250000.0, 384000.0}) {
+        Ramp a, b;
+        auto stage = std::make_unique<dsp::HostRateOutput>();
+        auto bare = std::make_unique<StreamResample>();
+        stage->prepare(rate, &Ramp::pull, &a);
+        bare->setup(rate, &Ramp::pull, &b);
+        EXPECT_EQ(stage->antiAlias().sectionA().g[0], 0.0f);
+        std::vector<float> l1(200), r1(200), l2(200), r2(200);
+        stage->process(l1.data(), r1.data(), 200);
+        for (int s = 0; s < 200; s += 8) {
+            bare->resample(l2.data() + s, r2.data() + s, 8);
+        }
+        EXPECT_EQ(l1, l2) << rate;
+        EXPECT_EQ(r1, r2) << rate;
+    }
+}
+
+TEST(AntiAliasFilter, BlockAndSingleSamplePathsGiveTheSameOutput) {
+    dsp::dsp_sample_rate = 250000.0;
+    // 37 samples: two runs of the 16-sample path, then five one by one.
+    for (int type : {0, 1, 2, 3, 4, 5, 6, -1}) {
+        StateVar_12_24_StereoFilter block, single;
+        for (auto* f : {&block, &single}) {
+            f->setType(type);
+            f->setMidiPitchAndNormReso(110.0f, 0.6f);
+        }
+        float inL[37], inR[37];
+        for (int i = 0; i < 37; ++i) {
+            inL[i] = static_cast<float>(std::sin(0.9 * i) + (i == 0 ? 1.0 : 0.0));
+            inR[i] = static_cast<float>(std::cos(0.4 * i) * 0.5);
+        }
+        float bl[37], br[37], sl[37], sr[37];
+        std::copy(inL, inL + 37, bl);
+        std::copy(inR, inR + 37, br);
+        std::copy(inL, inL + 37, sl);
+        std::copy(inR, inR + 37, sr);
+        // Twice, so that the second round starts from carried-over states.
+        for (int round = 0; round < 2; ++round) {
+            block.calcStereo(bl, br, 37);
+            for (int i = 0; i < 37; ++i)
+                single.calcStereo(sl + i, sr + i);
+        }
+        for (int i = 0; i < 37; ++i) {
+            EXPECT_EQ(bl[i], sl[i]) << "type " << type << " sample " << i;
+            EXPECT_EQ(br[i], sr[i]) << "type " << type << " sample " << i;
+        }
+        const bool passes = type < 0 || type > 5;
+        EXPECT_EQ(std::equal(bl, bl + 37, inL), passes) << "type " << type;
+    }
+}
+
+TEST(AntiAliasFilter, PitchAndResonanceSetting) {
+    dsp::dsp_sample_rate = 250000.0;
+    StateVar_12_24_StereoFilter f;
+    struct Case {
+        float pitch;
+        double hz;
+    };
+    // 8.1758 Hz x 2^(pitch / 12); pitches outside -100..200 are limited.
+    for (const Case& c : {Case{-24.0f, 2.04395}, Case{0.0f, 8.17580}, Case{69.0f, 440.0}, Case{127.0f, 12543.85},
+                          Case{-300.0f, 8.1758 * std::pow(2.0, -100.0 / 12)}, Case{NAN, 8.1758 * std::pow(2.0, -100.0 / 12)},
+                          Case{250.0f, 8.1758 * std::pow(2.0, 200.0 / 12)}}) {
+        f.setMidiPitchAndNormReso(c.pitch, 0.0f);
+        EXPECT_NEAR(f.cutoff() * 250000.0 / c.hz, 1.0, 2e-3) << c.pitch;
+    }
+    f.setMidiPitchAndNormReso(69.0f, 0.0f);
+    EXPECT_FLOAT_EQ(f.resonance(), 0.5f);
+    EXPECT_EQ(f.sectionB().k[0], 2.0f);
+    f.setMidiPitchAndNormReso(69.0f, 1.0f);
+    EXPECT_NEAR(f.resonance(), 1580.9, 0.5);
+    EXPECT_FLOAT_EQ(f.sectionB().k[1], 1.0f / f.resonance());
+    EXPECT_EQ(f.sectionA().k[1], 2.0f);
+    EXPECT_EQ(f.sectionA().g[0], f.sectionB().g[0]);
+    EXPECT_EQ(f.sectionA().kg[0], f.sectionA().g[0] + 2.0f);
+}
+
+TEST(AntiAliasFilter, ResponseCurveOfTheAnaloguePrototype) {
+    dsp::dsp_sample_rate = 250000.0;
+    StateVar_12_24_StereoFilter f;
+    f.setHostRatio(0.192f); // cutoff 24 kHz, both sections k = 2
+    struct Case {
+        int type;
+        float atCutoff;
+        float at100Hz;
+    };
+    // At the cutoff every critically damped section gives 1/2.
+    for (const Case& c : {Case{0, -6.0206f, 0.0f}, Case{1, -12.0412f, 0.0f}, Case{2, -6.0206f, -47.6f},
+                          Case{3, -12.0412f, -95.2f}, Case{4, -6.0206f, -95.2f}, Case{5, -12.0412f, -190.4f}}) {
+        f.setType(c.type);
+        float out[3] = {99.0f, 99.0f, 99.0f};
+        f.getLogResponseCurve(out, 3, 100.0f, 24000.0f);
+        EXPECT_NEAR(out[2], c.atCutoff, 1e-3) << c.type;
+        EXPECT_NEAR(out[0], c.at100Hz, 0.1) << c.type;
+        EXPECT_LT(out[1], 0.0f);
+    }
+    for (int type : {6, -1}) {
+        f.setType(type);
+        float out[4] = {99.0f, 99.0f, 99.0f, 99.0f};
+        f.getLogResponseCurve(out, 4, 100.0f, 24000.0f);
+        EXPECT_EQ(out[0], 99.0f);
+    }
+    f.setType(1);
+    float out[1] = {99.0f};
+    f.getLogResponseCurve(out, 0, 100.0f, 24000.0f);
+    EXPECT_EQ(out[0], 99.0f);
+    f.getLogResponseCurve(out, 1, 24000.0f, 1.0f);
+    EXPECT_NEAR(out[0], -12.0412f, 1e-3);
+}
