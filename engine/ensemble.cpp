@@ -8,6 +8,7 @@ Ensemble::Ensemble() {
         t.ensemble = this;
         t.masterParamHost = &master.paramHost;
     }
+    master.attach(&timbres[0], &timbres[0].modMatrix);
     for (int i = 0; i < kNumVoices; ++i) {
         voices[i].index = i;
         voices[i].owner = &timbres[0];

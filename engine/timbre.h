@@ -2,6 +2,7 @@
 // point through which engine values are set.
 #pragma once
 
+#include "engine/modmatrix.h"
 #include "engine/params.h"
 #include "engine/performer.h"
 #include "engine/time.h"
@@ -22,6 +23,7 @@ public:
     int index = 0;
     bool active = false;
     int cachedVoice = -1;
+    ModMatrix modMatrix;
     Time time;
     Performer performer;
     ParamHost* masterParamHost = nullptr;
