@@ -142,7 +142,10 @@ std::mutex sBasePathMutex;
 char basePath[CosFileManager::kPathSize];
 bool didInit = false;
 
-bool computeDefaultDataFolder(char* out) {
+} // namespace
+
+bool CosFileManager::DefaultDataFolder(char* out) {
+    out[0] = 0;
     const char* home = std::getenv("HOME");
     if (!home || !*home)
         return false;
@@ -151,11 +154,12 @@ bool computeDefaultDataFolder(char* out) {
 #else
     const char* appData = "/.config";
 #endif
-    const int n = std::snprintf(out, CosFileManager::kPathSize, "%s%s/Velmora/Sorvane 1", home, appData);
-    return n > 0 && n < CosFileManager::kPathSize;
+    const int n = std::snprintf(out, kPathSize, "%s%s/Velmora/Sorvane 1", home, appData);
+    if (n > 0 && n < kPathSize)
+        return true;
+    out[0] = 0;
+    return false;
 }
-
-} // namespace
 
 bool CosFileManager::SetDataFolder(const char* path) {
     if (!path || !*path)
@@ -173,7 +177,7 @@ bool CosFileManager::GetDataFolder(char* out) {
     std::lock_guard<std::mutex> lock(sBasePathMutex);
     if (!didInit) {
         char computed[kPathSize];
-        if (!computeDefaultDataFolder(computed)) {
+        if (!DefaultDataFolder(computed)) {
             out[0] = 0;
             return false;
         }
@@ -223,12 +227,15 @@ bool CosFileManager::MakeDir(const char* name) {
         const size_t len = static_cast<size_t>(slash - name);
         std::memcpy(parent, name, len);
         parent[len] = 0;
-        bool parentIsDir = false;
-        if (!FileExists(parent, parentIsDir) && !MakeDir(parent))
+        if (!MakeDir(parent))
             return false;
     }
     if (mkdir(full, 0755) == 0)
         return true;
+    const int error = errno;
     // Someone else may have made it in the meantime.
-    return FileExists(name, isDir) && isDir;
+    if (FileExists(name, isDir) && isDir)
+        return true;
+    std::printf("CosDir::MakeDir: mkdir fails with %d for %s!\n", error, full);
+    return false;
 }

@@ -65,6 +65,10 @@ public:
     // below kPathSize characters.
     static bool SetDataFolder(const char* path);
 
+    // The data folder below $HOME as the platform places per-user
+    // application data; false (out empty) when $HOME is not set.
+    static bool DefaultDataFolder(char* out);
+
     // Writes the data folder into out (kPathSize bytes). Computed from $HOME
     // on first use unless SetDataFolder gave one; false (out empty) when
     // neither is available.
