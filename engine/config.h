@@ -41,7 +41,9 @@ public:
     // False (with a message) for a null text or a full group.
     bool setEntry(const char* name, const char* value);
 
-    // Value of the first entry whose name equals name, or null.
+    // Value of the first entry whose name equals name, or null. For a group
+    // of the process-wide store the caller holds Config::Lock while it uses
+    // the result.
     const char* find(const char* name) const;
 
     // Empties the group.

@@ -262,6 +262,8 @@ void Tuning::computeTemperament() {
 }
 
 void Tuning::initFromConfig() {
+    // One consistent view of the store, even while another instance prepares.
+    Config::Lock lock;
     int transposeSetting = 0;
     if (Config::readInt(kConfigAudio, "Transpose", transposeSetting) && transposeSetting >= -12 &&
         transposeSetting <= 12)
