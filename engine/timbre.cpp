@@ -7,6 +7,8 @@
 
 namespace tul {
 
+const float Timbre::PerNotePitchBendFactors[5] = {0.0f, 12.0f, 24.0f, 48.0f, 96.0f};
+
 Timbre::Timbre() {
     paramHost.setParamHostName("Timbre::ParamHost");
     resetValues();

@@ -28,6 +28,9 @@ public:
     Performer performer;
     ParamHost* masterParamHost = nullptr;
 
+    // Per-note pitch-bend range in semitones for range settings 0 to 4.
+    static const float PerNotePitchBendFactors[5];
+
     float values[kNumParams];
     bool chunkSet[kNumParams] = {};
     unsigned char chunks[kNumParams][kChunkSize] = {};

@@ -1,0 +1,383 @@
+#include "engine/config.h"
+#include "engine/file.h"
+#include "support/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using sv1test::StdoutCapture;
+
+namespace {
+
+// A fresh data folder per test, and a bound, empty store.
+class ConfigStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/sv1-config-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_TRUE(CosFileManager::SetDataFolder(dir.c_str()));
+        tul::Config::bindStore();
+        for (auto& g : tul::sConfigCache)
+            g.clear();
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    std::string groupPath(const std::string& group) const { return dir + "/config/group-" + group; }
+    void writeGroup(const std::string& group, const std::string& content) {
+        mkdir((dir + "/config").c_str(), 0755);
+        std::ofstream(groupPath(group), std::ios::binary) << content;
+    }
+    static tul::ConfigCacheGroup& group(int id) { return tul::sConfigCache[id]; }
+    static std::string value(int id, const char* name) {
+        const char* v = group(id).find(name);
+        return v ? v : "<missing>";
+    }
+
+    std::string dir;
+};
+
+} // namespace
+
+TEST_F(ConfigStore, ReadsLinesWithTheirNameAndValueRules) {
+    const std::string name126(126, 'n'), value126(126, 'v');
+    const std::string name127(127, 'N'), value127(127, 'V');
+    writeGroup("audio", "Transpose\t3\n"
+                        "Tuning\tWerckmeister III\n"
+                        "Tuning\tPythagorean\n"
+                        "Path\ta\tb\n"
+                        "Crlf\tx\r\n"
+                        "no tab on this line\n"
+                        "\n" +
+                            name127 + "\t1\n" + "Empty\t\n" + "\tnameless\n" + name126 + "\t" + value126 + "\n" +
+                            "Long\t" + value127 + "\n");
+    StdoutCapture out;
+    tul::Config::readStore();
+    EXPECT_EQ(out.text(), "Skipping line: " + name127 + "\t1\n" + "Skipping line: Empty\t\n" +
+                              "Skipping line: \tnameless\n" + "Skipping line: Long\t" + value127 + "\n");
+
+    const tul::ConfigCacheGroup& audio = group(tul::kConfigAudio);
+    ASSERT_EQ(audio.count, 6);
+    EXPECT_STREQ(audio.entries[0].name, "Transpose");
+    EXPECT_STREQ(audio.entries[0].value, "3");
+    EXPECT_STREQ(audio.entries[3].value, "a\tb"); // a second tab stays in the value
+    EXPECT_STREQ(audio.entries[4].value, "x\r");  // no trimming
+    EXPECT_EQ(value(tul::kConfigAudio, name126.c_str()), value126);
+
+    // Both "Tuning" lines are kept; every lookup finds the first.
+    EXPECT_STREQ(audio.entries[2].value, "Pythagorean");
+    char text[128] = "unchanged";
+    EXPECT_TRUE(tul::Config::read(tul::kConfigAudio, "Tuning", text, sizeof text));
+    EXPECT_STREQ(text, "Werckmeister III");
+    int transpose = 0;
+    EXPECT_TRUE(tul::Config::readInt(tul::kConfigAudio, "Transpose", transpose));
+    EXPECT_EQ(transpose, 3);
+}
+
+TEST_F(ConfigStore, UnterminatedOrOverlongLineEndsTheFileKeepingEarlierLines) {
+    writeGroup("midi", "SendCC\t1\nTimeSync\t1");
+    writeGroup("pitch", "PidForCC7\t40\nHuge\t" + std::string(10000, 'x') + "\nPidForCC1\t41\n");
+    StdoutCapture out;
+    tul::Config::readStore();
+    EXPECT_EQ(out.text(), "CosFile::readLine: No newline found!\nCosFile::readLine: No newline found!\n");
+    EXPECT_EQ(group(tul::kConfigMidi).count, 1);
+    EXPECT_EQ(value(tul::kConfigMidi, "SendCC"), "1");
+    EXPECT_EQ(group(tul::kConfigPitch).count, 1);
+    EXPECT_EQ(value(tul::kConfigPitch, "PidForCC1"), "<missing>");
+}
+
+TEST_F(ConfigStore, CreatesTheFolderAndKeepsGroupsWhoseFileIsGone) {
+    bool isDir = false;
+    ASSERT_FALSE(CosFileManager::FileExists("config", isDir));
+    tul::Config::prepare();
+    ASSERT_TRUE(CosFileManager::FileExists("config", isDir));
+    EXPECT_TRUE(isDir);
+    for (const auto& g : tul::sConfigCache)
+        EXPECT_EQ(g.count, 0);
+
+    writeGroup("pitch", "PidForCC1\t40\nPidForCC2\t41\n");
+    writeGroup("plexon", "FinalColor\t1\n");
+    tul::Config::readStore();
+    EXPECT_EQ(group(tul::kConfigPitch).count, 2);
+
+    // A file that disappears leaves its group as it was; a file that changes
+    // replaces its group's entries.
+    ASSERT_EQ(unlink(groupPath("pitch").c_str()), 0);
+    writeGroup("plexon", "GlobalOutOverride\t0\n");
+    tul::Config::readStore();
+    EXPECT_EQ(value(tul::kConfigPitch, "PidForCC2"), "41");
+    EXPECT_EQ(group(tul::kConfigPlexon).count, 1);
+    EXPECT_EQ(value(tul::kConfigPlexon, "FinalColor"), "<missing>");
+}
+
+TEST_F(ConfigStore, GroupFileThatCannotBeOpenedKeepsTheGroup) {
+    writeGroup("midi", "TimeSync\t1\n");
+    tul::Config::readStore();
+    ASSERT_EQ(unlink(groupPath("midi").c_str()), 0);
+    ASSERT_EQ(mkdir(groupPath("midi").c_str(), 0755), 0); // a folder in the file's place
+
+    StdoutCapture out;
+    tul::Config::readStore();
+    EXPECT_EQ(out.text(), "CosFile::open: open returns " + std::to_string(EISDIR) + " for " + groupPath("midi") +
+                              "\nCannot open file config/group-midi!\n");
+    EXPECT_EQ(value(tul::kConfigMidi, "TimeSync"), "1");
+}
+
+TEST_F(ConfigStore, LinesBeyond1200AreIgnored) {
+    std::ostringstream text;
+    for (int i = 0; i < 1250; ++i)
+        text << "Key" << i << '\t' << i << '\n';
+    writeGroup("screen", text.str());
+    tul::Config::readStore();
+    EXPECT_EQ(group(tul::kConfigScreen).count, tul::kConfigEntries);
+    EXPECT_EQ(value(tul::kConfigScreen, "Key1199"), "1199");
+    EXPECT_EQ(value(tul::kConfigScreen, "Key1200"), "<missing>");
+}
+
+TEST_F(ConfigStore, SetEntryReplacesAppendsAndRefuses) {
+    auto g = std::make_unique<tul::ConfigCacheGroup>();
+    {
+        StdoutCapture out;
+        EXPECT_FALSE(g->setEntry(nullptr, "1"));
+        EXPECT_FALSE(g->setEntry("Name", nullptr));
+        EXPECT_EQ(out.text(), "ConfigCacheGroup::setEntry: Empty name or value!\n"
+                              "ConfigCacheGroup::setEntry: Empty name or value!\n");
+    }
+    // Texts longer than 127 characters are cut, and the cut name is the key.
+    const std::string longName(200, 'a'), longValue(200, 'b');
+    EXPECT_TRUE(g->setEntry(longName.c_str(), longValue.c_str()));
+    EXPECT_EQ(std::string(g->entries[0].name), std::string(127, 'a'));
+    EXPECT_EQ(std::string(g->entries[0].value), std::string(127, 'b'));
+    EXPECT_TRUE(g->setEntry(longName.c_str(), "short"));
+    EXPECT_EQ(g->count, 1);
+    EXPECT_STREQ(g->entries[0].value, "short");
+
+    for (int i = 1; i < tul::kConfigEntries; ++i)
+        ASSERT_TRUE(g->setEntry(("K" + std::to_string(i)).c_str(), "x"));
+    StdoutCapture out;
+    EXPECT_FALSE(g->setEntry("OneTooMany", "1"));
+    EXPECT_TRUE(g->setEntry("K7", "replaced"));
+    EXPECT_EQ(out.text(), "ConfigCacheGroup::setEntry: No entries left for name OneTooMany!\n");
+    EXPECT_STREQ(g->find("K7"), "replaced");
+    EXPECT_EQ(g->count, tul::kConfigEntries);
+}
+
+TEST_F(ConfigStore, AccessOperationsConvertAndFormat) {
+    using tul::Config;
+    const int audio = tul::kConfigAudio;
+    EXPECT_TRUE(Config::writeInt(audio, "Int", -7));
+    EXPECT_TRUE(Config::writeFloat(audio, "Float", 442.25f));
+    EXPECT_TRUE(Config::write(audio, "Text", "Vallotti"));
+    EXPECT_EQ(value(audio, "Int"), "-7");
+    EXPECT_EQ(value(audio, "Float"), "442.250");
+
+    struct IntCase {
+        const char* text;
+        int expected;
+    };
+    for (const IntCase& c : {IntCase{"", 0}, IntCase{"abc", 0}, IntCase{"42xyz", 42}, IntCase{"-12", -12},
+                             IntCase{"3\r", 3}, IntCase{"99999999999", INT_MAX}, IntCase{"-99999999999", INT_MIN}}) {
+        group(audio).setEntry("Case", c.text);
+        int v = 1234;
+        EXPECT_TRUE(Config::readInt(audio, "Case", v));
+        EXPECT_EQ(v, c.expected) << c.text;
+    }
+    group(audio).setEntry("Case", "");
+    float f = 5.0f;
+    EXPECT_TRUE(Config::readFloat(audio, "Case", f));
+    EXPECT_EQ(f, 0.0f);
+    EXPECT_TRUE(Config::readFloat(audio, "Float", f));
+    EXPECT_EQ(f, 442.25f);
+
+    const char* const names[] = {"Equal", "Vallotti", "Rameau"};
+    int idx = -1;
+    EXPECT_TRUE(Config::readIndexedString(audio, "Text", names, 3, idx));
+    EXPECT_EQ(idx, 1);
+    idx = -1;
+    EXPECT_TRUE(Config::readIndexedString(audio, "Int", names, 3, idx));
+    EXPECT_EQ(idx, 0); // no match
+
+    // A missing name leaves every output as it was.
+    int i = 77;
+    float g = 7.5f;
+    char text[16] = "keep";
+    idx = 2;
+    EXPECT_FALSE(Config::readInt(audio, "Missing", i));
+    EXPECT_FALSE(Config::readFloat(audio, "Missing", g));
+    EXPECT_FALSE(Config::read(audio, "Missing", text, sizeof text));
+    EXPECT_FALSE(Config::readIndexedString(audio, "Missing", names, 3, idx));
+    EXPECT_EQ(i, 77);
+    EXPECT_EQ(g, 7.5f);
+    EXPECT_STREQ(text, "keep");
+    EXPECT_EQ(idx, 2);
+
+    // read cuts to the caller's buffer.
+    char small[4];
+    EXPECT_TRUE(Config::read(audio, "Text", small, sizeof small));
+    EXPECT_STREQ(small, "Val");
+}
+
+TEST_F(ConfigStore, OperationsOnAnUnboundStoreOrBadGroupReportAndDoNothing) {
+    using tul::Config;
+    const char* const names[] = {"Equal"};
+    auto runAll = [&](int groupId) {
+        char text[16] = "keep";
+        int i = 5, idx = 5;
+        float f = 5.0f;
+        EXPECT_FALSE(Config::read(groupId, "Transpose", text, sizeof text));
+        EXPECT_FALSE(Config::readInt(groupId, "Transpose", i));
+        EXPECT_FALSE(Config::readFloat(groupId, "Transpose", f));
+        EXPECT_FALSE(Config::readIndexedString(groupId, "Tuning", names, 1, idx));
+        EXPECT_FALSE(Config::write(groupId, "Transpose", "1"));
+        EXPECT_FALSE(Config::writeInt(groupId, "Transpose", 1));
+        EXPECT_FALSE(Config::writeFloat(groupId, "Transpose", 1.0f));
+        EXPECT_STREQ(text, "keep");
+        EXPECT_EQ(i + idx, 10);
+        EXPECT_EQ(f, 5.0f);
+    };
+    auto expected = [](int groupId) {
+        std::string s;
+        for (const char* op : {"read", "readInt", "readFloat", "readIndexedString", "write", "writeInt", "writeFloat"})
+            s += std::string("Config::") + op + ": Bad group id " + std::to_string(groupId) + "\n";
+        return s;
+    };
+    {
+        StdoutCapture out;
+        runAll(7);
+        runAll(-1);
+        EXPECT_EQ(out.text(), expected(7) + expected(-1));
+    }
+    tul::gConfig = false;
+    tul::ConfigCacheGroup::ConfigCache = nullptr;
+    StdoutCapture out;
+    runAll(tul::kConfigAudio);
+    EXPECT_EQ(out.text(), expected(tul::kConfigAudio));
+    EXPECT_EQ(group(tul::kConfigAudio).count, 0);
+    out.text();
+    tul::Config::bindStore();
+}
+
+TEST_F(ConfigStore, ConcurrentPreparationsNeverShowAHalfReadGroup) {
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "Filler" + std::to_string(i) + "\t0\n";
+    writeGroup("audio", text + "Transpose\t3\n");
+    tul::Config::readStore();
+
+    // One instance re-reads the files while another looks a name up; with an
+    // unguarded store the reader would find the group emptied mid-read.
+    std::atomic<bool> done{false};
+    std::thread preparer([&] {
+        for (int i = 0; i < 300; ++i)
+            tul::Config::prepare();
+        done = true;
+    });
+    int misses = 0, lookups = 0;
+    while (!done) {
+        int v = 0;
+        if (!tul::Config::readInt(tul::kConfigAudio, "Transpose", v) || v != 3)
+            ++misses;
+        ++lookups;
+    }
+    preparer.join();
+    EXPECT_GT(lookups, 0);
+    EXPECT_EQ(misses, 0);
+}
+
+TEST(ConfigFiles, FullPathsAreRelativeToTheDataFolder) {
+    ASSERT_TRUE(CosFileManager::SetDataFolder("/data/Velmora/Sorvane 1"));
+    char a[CosFileManager::kPathSize], b[CosFileManager::kPathSize];
+    EXPECT_TRUE(CosFileManager::MakeFullPath("config", a));
+    EXPECT_TRUE(CosFileManager::MakeFullPath("/config", b));
+    EXPECT_STREQ(a, "/data/Velmora/Sorvane 1/config");
+    EXPECT_STREQ(b, a);
+
+    // A path that does not fit is refused rather than cut to another name.
+    EXPECT_FALSE(CosFileManager::MakeFullPath(std::string(1000, 'x').c_str(), a));
+    bool isDir = true;
+    EXPECT_FALSE(CosFileManager::FileExists(std::string(1000, 'x').c_str(), isDir));
+    EXPECT_FALSE(CosFileManager::SetDataFolder(std::string(1024, 'y').c_str()));
+    EXPECT_FALSE(CosFileManager::SetDataFolder(""));
+    EXPECT_TRUE(CosFileManager::MakeFullPath("config", a));
+    EXPECT_STREQ(a, "/data/Velmora/Sorvane 1/config");
+}
+
+TEST(ConfigFiles, DefaultDataFolderFollowsHome) {
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    char out[CosFileManager::kPathSize];
+    ASSERT_TRUE(CosFileManager::DefaultDataFolder(out));
+    EXPECT_EQ(std::string(out), std::string(home) + "/.config/Velmora/Sorvane 1");
+}
+
+TEST_F(ConfigStore, MakeDirCreatesParentsAndNeverDeletesAFile) {
+    bool isDir = false;
+    EXPECT_TRUE(CosFileManager::MakeDir("a/b/c"));
+    ASSERT_TRUE(CosFileManager::FileExists("a/b/c", isDir));
+    EXPECT_TRUE(isDir);
+    EXPECT_TRUE(CosFileManager::MakeDir("a/b")); // already there
+
+    std::ofstream(dir + "/plain") << "user data";
+    StdoutCapture out;
+    EXPECT_FALSE(CosFileManager::MakeDir("plain"));
+    EXPECT_FALSE(CosFileManager::MakeDir("plain/sub"));
+    EXPECT_EQ(out.text(), "CosDir::MakeDir: " + dir + "/plain exists and is not a folder!\n" + "CosDir::MakeDir: " +
+                              dir + "/plain exists and is not a folder!\n");
+    std::string content;
+    std::getline(std::ifstream(dir + "/plain"), content);
+    EXPECT_EQ(content, "user data");
+
+    isDir = true;
+    EXPECT_FALSE(CosFileManager::FileExists("missing", isDir));
+    EXPECT_TRUE(isDir); // unchanged
+}
+
+TEST_F(ConfigStore, FileReadsSeeksAndReportsAClosedFile) {
+    CosFile f;
+    {
+        StdoutCapture out;
+        char buf[8];
+        EXPECT_EQ(f.read(buf, 8), -1);
+        EXPECT_EQ(f.seekSet(0), -1);
+        EXPECT_EQ(f.seekCur(0), -1);
+        EXPECT_EQ(f.tell(), -1);
+        EXPECT_FALSE(f.isEOF());
+        f.close();
+        f.open((dir + "/nothing").c_str());
+        EXPECT_EQ(out.text(), "CosFile::read: File not open!\nCosFile::seekSet: File not open!\n"
+                              "CosFile::seekCur: File not open!\nCosFile::tell: File not open!\n"
+                              "CosFile::isEOF: File not open!\n"
+                              "CosFile::open: open returns " +
+                                  std::to_string(ENOENT) + " for " + dir + "/nothing\n");
+        EXPECT_FALSE(f.isOpen());
+    }
+    std::ofstream(dir + "/lines", std::ios::binary) << "one\ntwo\n";
+    f.open((dir + "/lines").c_str());
+    ASSERT_TRUE(f.isOpen());
+    char line[CosFile::kLineBufferSize];
+    int length = 0;
+    EXPECT_FALSE(f.isEOF());
+    EXPECT_EQ(f.tell(), 0); // isEOF restores the position
+    ASSERT_NE(f.readLine(line, &length), nullptr);
+    EXPECT_STREQ(line, "one\n");
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(f.tell(), 4);
+    EXPECT_EQ(f.seekCur(2), 6);
+    EXPECT_EQ(f.read(line, 100), 2);
+    EXPECT_TRUE(f.isEOF());
+    EXPECT_EQ(f.seekSet(4), 4);
+    EXPECT_STREQ(f.readLine(line), "two\n");
+    EXPECT_TRUE(f.isEOF());
+}
