@@ -1,7 +1,7 @@
 #include "synth/DSPParams.h"
 
 #include "engine/params.h"
-#include "engine/performer.h"
+#include "engine/scale.h"
 #include "synth/synthdata.h"
 
 #include <array>
