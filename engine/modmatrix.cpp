@@ -23,9 +23,17 @@ int integerPart(float v) {
 
 ModMatrix::ModMatrix() { drawRandom(); }
 
+// The C library's rand() takes a process-wide lock, which the audio thread
+// must never wait on; each matrix draws from a small generator of its own
+// (31-bit linear congruential, same ranges as before).
+int ModMatrix::nextRandom() {
+    randomState = randomState * 1103515245u + 12345u;
+    return static_cast<int>((randomState >> 1) & 0x7fffffffu);
+}
+
 void ModMatrix::drawRandom() {
-    randomUnipolar = static_cast<float>(std::rand() % 10001) * 0.0001f;
-    randomBipolar = static_cast<float>(std::rand() % 20001) * 0.0001f - 1.0f;
+    randomUnipolar = static_cast<float>(nextRandom() % 10001) * 0.0001f;
+    randomBipolar = static_cast<float>(nextRandom() % 20001) * 0.0001f - 1.0f;
 }
 
 void ModMatrix::onset(onset_data_t*) {

@@ -84,6 +84,9 @@ public:
 
 private:
     void drawRandom();
+    int nextRandom();
+
+    unsigned randomState = 0x2545f491u;
 
     // Endpoint slots of each matrix slot's source, control and destination.
     ParamHost::Slot* params_[kSlots][3] = {};
