@@ -84,8 +84,9 @@ struct PartialKey {
 };
 
 // Rows between two keyframes: a partial on in both keys moves its shift and
-// step linearly; a partial on in one key only keeps that key's step and fades
-// through its shift towards 8 (off); noise level and rate move linearly.
+// step linearly; a partial on in one key only fades through its shift
+// towards 8 (off) at that key's step; noise level and rate move linearly.
+// Every key row is reproduced exactly at its position.
 PartialRows interpolateRows(const std::vector<PartialKey>& keys) {
     PartialRows rows{};
     for (size_t k = 0; k + 1 < keys.size(); ++k) {
@@ -102,12 +103,11 @@ PartialRows interpolateRows(const std::vector<PartialKey>& keys) {
                 if (onA == onB) {
                     shift = roundHalfAway(lerp(shA, shB, t));
                     step = roundHalfAway(lerp(stA, stB, t));
-                } else if (onA) {
-                    shift = roundHalfAway(lerp(shA, 8, t));
-                    step = stA;
                 } else {
-                    shift = roundHalfAway(lerp(8, shB, t));
-                    step = stB;
+                    shift = roundHalfAway(onA ? lerp(shA, 8, t) : lerp(8, shB, t));
+                    // While sounding it keeps the step of the key where it
+                    // sounds; a silent partial's step just moves along.
+                    step = shift < 8 ? (onA ? stA : stB) : roundHalfAway(lerp(stA, stB, t));
                 }
                 r[2 * p] = static_cast<std::uint8_t>(shift);
                 r[2 * p + 1] = static_cast<std::uint8_t>(step);

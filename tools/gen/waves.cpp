@@ -255,9 +255,9 @@ std::vector<Family> factoryFamilies() {
         return a;
     }));
     // 64-79
-    f.push_back(family("resonant low-pass", "saw through a 24 dB low-pass, Q 6, cutoff harmonic 1.5 to 36", 16,
+    f.push_back(family("resonant low-pass", "saw through a 24 dB low-pass, Q 6, cutoff harmonic 1.5 to 30", 16,
                        [](double t) {
-                           const double c = geom(1.5, 36.0, t);
+                           const double c = geom(1.5, 30.0, t);
                            Spectrum a = emptySpectrum();
                            for (int n = 1; n <= kMaxHarmonic; ++n)
                                a[n] = lanczos(n) / n * lowpass2(n / c, 6.0) * lowpass2(n / c, 0.7);
