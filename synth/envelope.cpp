@@ -89,7 +89,10 @@ void SV1Env::startRelease() {
 }
 
 void SV1WaveEnv::calc() {
-    int p = clampPoint(currentPoint.load(std::memory_order_relaxed));
+    const int raw = currentPoint.load(std::memory_order_relaxed);
+    int p = clampPoint(raw);
+    if (p != raw)
+        currentPoint.exchange(p);
     const float target = pointValues[p];
     const float r = static_cast<float>(TIMT[pointTimes[p] > 127 ? 127 : pointTimes[p]]) * 1.5259255e-5f;
 
