@@ -67,9 +67,15 @@ std::int32_t SV1WavetableOsc::glideTowards(std::uint32_t t, int glideType, int g
 }
 
 void SV1WavetableOsc::advanceGlide(int glideType, int glideMode, float glideRate, float glideRateAdd) {
-    if (targetPitch == -1 || glideType == 0)
+    if (targetPitch == -1)
         return;
-    glideTowards(static_cast<std::uint32_t>(targetPitch) << 16, glideType, glideMode, glideRate, glideRateAdd);
+    const std::uint32_t t = static_cast<std::uint32_t>(targetPitch) << 16;
+    if (glideType == 0) {
+        if (glidePitch == -1)
+            glidePitch = static_cast<std::int32_t>(t);
+        return;
+    }
+    glideTowards(t, glideType, glideMode, glideRate, glideRateAdd);
 }
 
 void SV1WavetableOsc::update_pitch(bool integerPath, float note, int octave, int semitone, int detune, float pitchMod,

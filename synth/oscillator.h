@@ -41,8 +41,8 @@ public:
                       unsigned char glideMode, float glideRate, float glideRateAdd, float tune, int noteOffset);
 
     // The glide rule alone, towards the target pitch of the last update
-    // (the idle glide of a silent voice). Nothing happens before the first
-    // pitch update.
+    // (the idle glide of a silent voice); type 0 only sets an unset glide
+    // pitch. Nothing happens before the first pitch update.
     void advanceGlide(int glideType, int glideMode, float glideRate, float glideRateAdd);
 
     // One sample: the 16-bit output, then the phase advances.

@@ -398,6 +398,12 @@ TEST(OscillatorGlide, MidiTypesAddTheRateAndTheIdleStepContinues) {
     dsp::SV1WavetableOsc fresh; // before any pitch update nothing moves
     fresh.advanceGlide(2, 1, 0.5f, 0.0f);
     EXPECT_EQ(fresh.glidePitch, -1);
+    fresh.targetPitch = 50 * 256; // glide off: an unset glide pitch takes the target
+    fresh.advanceGlide(0, 1, 0.5f, 0.0f);
+    EXPECT_EQ(fresh.glidePitch, 50 << 24);
+    fresh.glidePitch = 40 << 24;
+    fresh.advanceGlide(0, 1, 0.5f, 0.0f);
+    EXPECT_EQ(fresh.glidePitch, 40 << 24);
 }
 
 TEST(OscillatorGlide, HighNotesWrapTheGlideRegister) {
