@@ -31,6 +31,8 @@ public:
     std::uint8_t noteStart = 0;   // set by the voice at a note start, cleared by calc
     std::int32_t glidePitch = -1; // 1/256 semitone << 16; -1 = unset
     std::int32_t targetPitch = -1; // 1/256 semitone
+    // Added in the "Equal" temperament. Nothing sets it: the chord analysis
+    // at note start does not reach the sound, so it stays 0.
     std::uint8_t chordCorrection = 0;
     std::uint16_t randomOffset = 0; // per-note detune of "Rand 1" / "Rand 2"
 
