@@ -1,0 +1,78 @@
+// The product voice: two wavetable oscillators, noise and converter stage,
+// the filter with its control smoothers, the modulation pool with its
+// generators, and the readouts the editor shows. Eight per part, each bound
+// to one framework voice.
+#pragma once
+
+#include "synth/filter.h"
+#include "synth/oscillator.h"
+#include "synth/synthmod.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace tul {
+
+class Synth;
+class SynthData;
+class Timbre;
+class Voice;
+
+class SynthVoice {
+public:
+    Synth* synth = nullptr;
+    SynthData* synthData = nullptr;
+    Timbre* timbre = nullptr; // where all parameters are read
+    Voice* voice = nullptr;   // the framework voice: index, note, velocities, output blocks, cancel state
+
+    std::uint8_t originalMode = 1; // "True SV1"
+    float notePitch = 60.0f;       // semitones, from the framework voice's tuning
+
+    dsp::SV1WavetableOsc osc1;
+    dsp::SV1WavetableOsc osc2;
+    std::atomic<int> waveReadout1{0};
+    std::atomic<int> waveReadout2{0};
+
+    dsp::SV1Noise noise;
+    std::int16_t heldNoise = 512;
+
+    dsp::SV1Filter filter;
+    bool filterBypass = false; // acts only outside "True SV1" mode
+    std::atomic<int> filterPitchReadout{0}; // filter pitch x 16384
+    std::atomic<int> filterResoReadout{0};  // mapped resonance x 16384
+    dsp::SV1Dither dither;
+    dsp::CutoffRamp cutoffRamp;
+
+    dsp::SV1Smoother cutoffSmoother;
+    dsp::SV1Smoother resoSmoother;
+    dsp::SV1Smoother ampSmoother;
+    dsp::SV1Smoother panSmoother;
+
+    // Modulation sources and slots, LFOs, envelopes, wave envelopes, the
+    // voice's index, last tick and sample count, and the attack copies.
+    SynthModPool pool;
+    std::atomic<int> lfoReadout1{0};
+    std::atomic<int> lfoReadout2{0};
+
+    // Wrap flag, converter curve, converter-filter flag, its coefficients
+    // and state.
+    dsp::SV1Converter converter;
+
+    float velocitySquared = 1.0f;
+    std::uint8_t releaseTrigger = 0; // set by the framework voice
+    std::uint8_t released = 0;      // done flag tested by the framework voice
+    std::uint8_t onsetTrigger = 0;   // set by the framework voice's onset
+    std::uint8_t firstBlock = 0;     // this block started a note
+    std::uint64_t earlyStepCountdown = 0; // samples
+
+    // The voice step (one 16-sample block) and the amplitude target belong
+    // to the voice step's own source file.
+    void pass2();
+    void updateVCA();
+
+    // Filter targets from parameters, modulation and calibration; once per
+    // control update.
+    void updateFilter();
+};
+
+} // namespace tul
