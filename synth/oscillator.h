@@ -161,8 +161,10 @@ inline std::int16_t SV1WavetableOsc::calc() {
             if (w > kTablePositions - 1)
                 w = kTablePositions - 1;
         }
-        const std::uint8_t* half = waveMemory->waveData[t][w];
-        e = d < 64 ? int(half[d]) - 128 : 127 - int(half[127 - d]);
+        // Through the atomic reader: the message thread may rebuild this
+        // table while the voice plays it.
+        e = d < 64 ? int(waveMemory->sample(t, w, static_cast<int>(d))) - 128
+                   : 127 - int(waveMemory->sample(t, w, static_cast<int>(127 - d)));
     }
 
     phase += static_cast<std::uint32_t>(phaseIncrement);

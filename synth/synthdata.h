@@ -2,6 +2,8 @@
 // memory, and the programs and multis of the factory sound set read last.
 #pragma once
 
+#include "synth/dsptables.h"
+
 #include <cstdint>
 
 namespace dsp {
@@ -45,9 +47,8 @@ extern const std::uint8_t OKTWT_DATA[64];     // table 70 "FuzzSync"
 extern const std::int8_t SPWTSIN[256];        // table 68 reads entries 61-124
 extern const std::uint8_t SPARAM1[kTablePositions][kPartialsParamBytes]; // table 74
 extern const std::uint8_t SPARAM2[kTablePositions][kPartialsParamBytes]; // table 75
-// Full-cycle sine, entry i = trunc(32767 sin(2 pi i / 1024)); tables 62-64
-// and the LFOs.
-extern const std::int16_t SINTABLE_SV1[1024];
+// The full-cycle sine SINTABLE_SV1 that tables 62-64 read is shared with
+// the LFOs (synth/dsptables.h).
 
 // Constant data of the generators (synth/wavetableconst.cpp).
 extern const std::uint8_t SINTABLE_SV1_OLD[64]; // table 30, position 0

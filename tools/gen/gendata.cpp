@@ -154,14 +154,6 @@ PartialRows sparam2() {
     });
 }
 
-// Entry i = integer part of 32767 sin(2 pi i / 1024).
-std::array<std::int16_t, 1024> sinTable() {
-    std::array<std::int16_t, 1024> t{};
-    for (int i = 0; i < 1024; ++i)
-        t[i] = static_cast<std::int16_t>(std::trunc(32767.0 * dsin(2.0 * kPi * i / 1024.0)));
-    return t;
-}
-
 // Default user tuning tables: table n spreads the keys evenly over the
 // octave by N = 7, 15, 16, 17 steps, key 62 staying at note 62, so key k
 // sounds pitch 62 + 12 (k - 62) / N. The pitch is stored as the nearest note

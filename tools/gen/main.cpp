@@ -110,10 +110,7 @@ std::string generatorData() {
         }
         out << "};\n\n";
     }
-    const auto sine = sinTable();
-    out << "// trunc(32767 sin(2 pi i / 1024))\nconst std::int16_t SINTABLE_SV1[1024] = {\n";
-    numbers(out, sine.data(), 1024, 16, "    ");
-    out << "};\n\n} // namespace dsp\n";
+    out << "} // namespace dsp\n";
     return out.str();
 }
 

@@ -45,7 +45,6 @@ std::array<std::int8_t, 256> spwtSin();        // sine table of "Distortd"
 using PartialRows = std::array<std::array<std::uint8_t, 8>, 61>;
 PartialRows sparam1();                         // "from1to5"
 PartialRows sparam2();                         // "19 / 20 "
-std::array<std::int16_t, 1024> sinTable();     // the LFO sine
 
 // Default user tuning tables: 4 x 128 x {note, fine}.
 std::array<std::uint8_t, 1024> defaultTunings();
