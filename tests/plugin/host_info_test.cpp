@@ -65,6 +65,7 @@ TEST(HostInfo, ParameterListMatchesTheCountAndCarriesIdsAndTexts) {
 
     std::set<std::string> ids;
     bool sawBypass = false;
+    int controllerProxies = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
         ASSERT_EQ(row.size(), 5u) << "row " << i;
@@ -73,10 +74,15 @@ TEST(HostInfo, ParameterListMatchesTheCountAndCarriesIdsAndTexts) {
         const double value = std::stod(row[3]);
         EXPECT_GE(value, 0.0) << row[2];
         EXPECT_LE(value, 1.0) << row[2];
+        if (row[2].rfind("MIDI CC ", 0) == 0)
+            ++controllerProxies;
         if (row[2] == "Bypass") {
             sawBypass = true;
             EXPECT_EQ(row[4], "Off");
         }
     }
     EXPECT_TRUE(sawBypass);
+    // VST3 hosts deliver controllers, pitch bend and channel pressure only
+    // through these proxies: 16 channels x (128 controllers + 2).
+    EXPECT_EQ(controllerProxies, 16 * 130);
 }

@@ -135,11 +135,15 @@ int runEditor(const Args& args) {
     if (!parseSeconds(p.value("--seconds"), 0.0, true, 3600.0, "--seconds", seconds, error))
         return usageError("editor", error);
 
+#if JUCE_LINUX || JUCE_BSD
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == 0)
         return failure("no display: DISPLAY is not set");
     if (!installXErrorHandler())
         return failure("no display: the X11 library cannot be loaded");
+#else
+    const char* display = "";
+#endif
 
     juce::ScopedJuceInitialiser_GUI juce;
     // The window comes first: JUCE's embedding of the plug-in's view crashes

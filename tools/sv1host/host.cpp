@@ -114,6 +114,7 @@ bool readFile(const std::string& path, std::size_t maxBytes, juce::MemoryBlock& 
     return true;
 }
 
+#if JUCE_LINUX || JUCE_BSD
 bool installXErrorHandler() {
     using Handler = int (*)(void*, void*);
     using SetHandler = Handler (*)(Handler);
@@ -128,5 +129,6 @@ bool installXErrorHandler() {
     set([](void*, void*) { return 0; });
     return true;
 }
+#endif
 
 } // namespace sv1host

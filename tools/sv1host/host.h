@@ -36,6 +36,8 @@ bool readFile(const std::string& path, std::size_t maxBytes, juce::MemoryBlock& 
 // A console program under a bare X server (no window manager) dies in Xlib's
 // default error handler on atoms JUCE expects; GUI applications replace it,
 // and so must we. False when no X library can be loaded.
+#if JUCE_LINUX || JUCE_BSD
 bool installXErrorHandler();
+#endif
 
 } // namespace sv1host
