@@ -6,9 +6,13 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  # JUCE 7.0.5 (modules, CMake config, juceaide) for the plug-in and sv1host
   juce-modules-source juce-tools
+  # headers JUCE's graphics and windowing code compiles against; the X
+  # libraries themselves are loaded at run time
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
   libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
+  # a virtual X server for the window tests
   xvfb xauth
 )
 

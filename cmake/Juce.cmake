@@ -1,0 +1,25 @@
+# JUCE from the system packages (Debian's juce-modules-source 7.0.5). Its
+# config file is fatal when found twice in one build, hence the guard.
+if(NOT TARGET juce::juce_core)
+  find_package(JUCE 7.0.5 CONFIG REQUIRED)
+endif()
+
+# Settings every JUCE target of ours needs. Call it from the folder that
+# creates the target (source properties are per folder).
+#   scope: PUBLIC for a plug-in's shared code (its wrapper must see the same
+#   module configuration), PRIVATE for programs.
+function(sv1_juce_target target scope)
+  target_compile_definitions(${target} ${scope}
+    JUCE_VST3_CAN_REPLACE_VST2=0   # the VST2 SDK header is not shipped
+    JUCE_USE_CURL=0
+    JUCE_WEB_BROWSER=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_FLAC=0                # Debian's JUCE config does not link the codecs
+    JUCE_USE_OGGVORBIS=0)
+  # JUCE's own code is not ours to fix: its headers count as system headers
+  # and its module sources build without warnings, so the build log shows
+  # only warnings from this project.
+  target_include_directories(${target} SYSTEM ${scope} "${JUCE_MODULES_DIR}")
+  file(GLOB _module_sources "${JUCE_MODULES_DIR}/*/juce_*.cpp")
+  set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-w")
+endfunction()

@@ -1,0 +1,106 @@
+// Rendering MIDI through the built bundle into WAV files.
+#include "hostrun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace sv1test;
+
+namespace {
+
+// Checks the file is a 32-bit float stereo WAV of exactly `frames` frames
+// at `rate`, every sample finite.
+void expectFloatStereoWav(const std::string& path, int rate, std::uint64_t frames) {
+    const Wav w = readWav(path);
+    ASSERT_EQ(w.error, "") << path;
+    EXPECT_TRUE(w.isFloat) << "format tag " << w.formatTag;
+    EXPECT_EQ(w.bitsPerSample, 32);
+    EXPECT_EQ(w.channels, 2);
+    EXPECT_EQ(w.sampleRate, rate);
+    EXPECT_EQ(w.frames, frames);
+    ASSERT_EQ(w.samples.size(), frames * 2);
+    for (float s : w.samples)
+        ASSERT_TRUE(std::isfinite(s));
+}
+
+std::string midiFileWithOneNote() {
+    // Format 0, 480 ticks per quarter note, default tempo (120 BPM): note 60
+    // from tick 960 (1.0 s) to tick 1920 (2.0 s).
+    const unsigned char bytes[] = {
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,  //
+        'M', 'T', 'r', 'k', 0, 0, 0, 14,                         //
+        0x87, 0x40, 0x90, 60, 100,                               // delta 960, note on
+        0x87, 0x40, 0x80, 60, 0,                                 // delta 960, note off
+        0x00, 0xFF, 0x2F, 0x00,                                  // end of track
+    };
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+} // namespace
+
+TEST(HostRender, RatesAndBlockSizesGiveExactLengths) {
+    struct Case {
+        int rate;
+        int block;
+    };
+    const Case cases[] = {{44100, 1}, {44100, 20}, {44100, 4096}, {48000, 1},  {48000, 20},
+                          {48000, 4096}, {96000, 1}, {96000, 20}, {96000, 4096}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("rate " + std::to_string(c.rate) + ", block " + std::to_string(c.block));
+        const std::string out = tempPath("render-" + std::to_string(c.rate) + "-" + std::to_string(c.block) + ".wav");
+        // 1.25 s is not a whole number of blocks at any of these sizes but 1.
+        const HostResult r = runHost({"render", bundle(), "-o", out, "--rate", std::to_string(c.rate), "--block",
+                                      std::to_string(c.block), "--seconds", "1.25", "--note", "60:100:0:0.5",
+                                      "--note", "64:90:0.25:1.1", "--note", "67:127:1.2:3"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        // The last note-off lies past the end and is not sent.
+        EXPECT_NE(r.out.find("MIDI events sent: 5"), std::string::npos) << r.out;
+        expectFloatStereoWav(out, c.rate, static_cast<std::uint64_t>(std::llround(1.25 * c.rate)));
+    }
+}
+
+TEST(HostRender, StandInProcessorIsSilent) {
+    const std::string out = tempPath("silent.wav");
+    const HostResult r = runHost({"render", bundle(), "-o", out, "--seconds", "0.5", "--note", "60:127:0:0.4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Wav w = readWav(out);
+    ASSERT_EQ(w.error, "");
+    for (float s : w.samples)
+        ASSERT_EQ(s, 0.0f);
+}
+
+TEST(HostRender, LengthDefaultsToOneSecondAfterTheLastEvent) {
+    const std::string fromNotes = tempPath("notes.wav");
+    HostResult r = runHost({"render", bundle(), "-o", fromNotes, "--note", "60:100:0:0.5", "--note", "62:100:0.1:0.75"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectFloatStereoWav(fromNotes, 44100, 77175); // 1.75 s
+
+    const std::string mid = tempPath("one-note.mid");
+    writeBytes(mid, midiFileWithOneNote());
+    const std::string fromMidi = tempPath("midi.wav");
+    r = runHost({"render", bundle(), "-o", fromMidi, "--midi", mid, "--rate", "48000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("MIDI events sent: 2"), std::string::npos) << r.out;
+    expectFloatStereoWav(fromMidi, 48000, 144000); // 3.0 s
+}
+
+TEST(HostRender, MidiFileEventsPastTheEndAreNotSent) {
+    const std::string mid = tempPath("one-note.mid");
+    writeBytes(mid, midiFileWithOneNote());
+    const std::string out = tempPath("cut.wav");
+    const HostResult r = runHost({"render", bundle(), "-o", out, "--midi", mid, "--seconds", "1.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("MIDI events sent: 1"), std::string::npos) << r.out;
+    expectFloatStereoWav(out, 44100, 66150);
+}
+
+TEST(HostRender, WriteFailureIsReportedAndLeavesNoFile) {
+    const std::string out = tempPath("too-big.wav");
+    HostEnv env;
+    env.fileSizeLimit = 100000;
+    const HostResult r = runHost({"render", bundle(), "-o", out, "--seconds", "2"}, env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    EXPECT_FALSE(fileExists(out));
+}

@@ -1,0 +1,43 @@
+// Loading a VST3 bundle the way a DAW does: through the bundle's exported
+// factory, with JUCE's VST3 hosting. Nothing of the plug-in's code is linked.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sv1host {
+
+struct LoadedPlugin {
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+// Loads the first plug-in class of the bundle at path (relative paths are
+// taken from the working folder). Needs a JUCE message manager on this thread.
+bool loadPlugin(const std::string& path, double sampleRate, int blockSize, LoadedPlugin& out, std::string& error);
+
+// The plug-in's own component state, as a DAW stores it in a project.
+bool getComponentState(juce::AudioPluginInstance& instance, juce::MemoryBlock& out, std::string& error);
+// Hands a component state to the plug-in (component and controller), as a DAW
+// does when it reopens a project.
+void setComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& state);
+
+// The names of the programs the plug-in lists through its VST3 unit info,
+// every program list in order. JUCE's own program calls only see programs
+// behind a program-change parameter; hosts that list programs ask the units.
+std::vector<juce::String> getUnitProgramNames(juce::AudioPluginInstance& instance);
+
+// Whole-file reads with a size cap, so a wrong path cannot exhaust memory.
+bool readFile(const std::string& path, std::size_t maxBytes, juce::MemoryBlock& out, std::string& error);
+
+// A console program under a bare X server (no window manager) dies in Xlib's
+// default error handler on atoms JUCE expects; GUI applications replace it,
+// and so must we. False when no X library can be loaded.
+#if JUCE_LINUX || JUCE_BSD
+bool installXErrorHandler();
+#endif
+
+} // namespace sv1host

@@ -1,0 +1,80 @@
+// sv1host: our own VST3 test host. It loads a built bundle by path through
+// the bundle's exports, as a DAW does, and reports, renders, saves and
+// restores state and opens the editor.
+#include "commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace sv1host {
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* usage;
+    int (*run)(const Args&);
+};
+
+const Command kCommands[] = {
+    {"info", "info BUNDLE", runInfo},
+    {"params", "params BUNDLE [--state FILE]", runParams},
+    {"render",
+     "render BUNDLE -o OUT.wav [--rate HZ] [--block N] [--seconds S] [--note NOTE:VEL:START:END]... "
+     "[--midi FILE.mid] [--state FILE]",
+     runRender},
+    {"save-state", "save-state BUNDLE FILE [--state FILE]", runSaveState},
+    {"editor", "editor BUNDLE --seconds S", runEditor},
+};
+
+void printUsage(std::FILE* to) {
+    std::fprintf(to, "usage: sv1host COMMAND ARGS\ncommands:\n");
+    for (const Command& c : kCommands)
+        std::fprintf(to, "  %s\n", c.usage);
+    std::fprintf(to,
+                 "render writes a 32-bit float stereo WAV (defaults: --rate 44100, --block 512, --seconds until\n"
+                 "1 s after the last MIDI event); note times are in seconds. --state restores a component state\n"
+                 "file before the work. Exit codes: 0 done, 1 failed, 2 bad command line.\n");
+}
+
+} // namespace
+
+int usageError(const char* command, const std::string& message) {
+    std::fprintf(stderr, "sv1host: %s\n", message.c_str());
+    for (const Command& c : kCommands)
+        if (std::strcmp(c.name, command) == 0)
+            std::fprintf(stderr, "usage: sv1host %s\n", c.usage);
+    return 2;
+}
+
+int failure(const std::string& message) {
+    std::fprintf(stderr, "sv1host: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace sv1host
+
+int main(int argc, char** argv) {
+    using namespace sv1host;
+    if (argc < 2) {
+        printUsage(stderr);
+        return 2;
+    }
+    const std::string name = argv[1];
+    if (name == "help" || name == "--help" || name == "-h") {
+        printUsage(stdout);
+        return 0;
+    }
+    for (const auto& command : kCommands) {
+        if (name != command.name)
+            continue;
+        try {
+            return command.run(Args(argv + 2, argv + argc));
+        } catch (const std::exception& e) {
+            return failure(e.what());
+        }
+    }
+    std::fprintf(stderr, "sv1host: unknown command '%s' (try sv1host help)\n", name.c_str());
+    return 2;
+}
