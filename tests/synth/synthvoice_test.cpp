@@ -389,3 +389,26 @@ TEST(SynthVoice, FingeredGlideOnlyFromASoundingNote) {
     EXPECT_LT(fromSounding, 60 * 256); // one update on its way up
     EXPECT_EQ(glideStart(false), 60 * 256); // no glide after the note ended
 }
+
+TEST(SynthVoice, OutOfRangeParametersKeepTheOutputFinite) {
+    const float bad[] = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f, 3.0f, -1.0f};
+    for (float value : bad) {
+        auto rig = std::make_unique<VoiceRig>();
+        for (int p = 0; p <= pid::SoloOsc; ++p)
+            rig->set(p, value);
+        rig->timbre().smoothedPitchBend = value;
+        rig->timbre().controllerTable[18] = value;
+        rig->alloc().doOnsetVoice(60, 200, value, rig->now(), 0);
+        rig->alloc().doOnsetVoice(-5, -1, 1.0f, rig->now(), 0);
+        for (int b = 0; b < 1500; ++b) {
+            rig->block();
+            for (int n = 0; n < 2; ++n)
+                ASSERT_TRUE(blockIsFinite(rig->voice(n))) << value << " block " << b;
+        }
+        rig->alloc().releaseAllVoices(rig->now());
+        for (int b = 0; b < 1500; ++b)
+            rig->block();
+        for (int n = 0; n < 2; ++n)
+            ASSERT_TRUE(blockIsFinite(rig->voice(n))) << value;
+    }
+}
