@@ -65,14 +65,38 @@ public:
     std::uint8_t firstBlock = 0;     // this block started a note
     std::uint64_t earlyStepCountdown = 0; // samples
 
-    // The voice step (one 16-sample block) and the amplitude target belong
-    // to the voice step's own source file.
+    // One 16-sample block into the framework voice's output blocks 2 and 3
+    // (left, right): note start at the voice's turn, control update, the
+    // per-sample sources, filter, amplifier and pan, a queued release and
+    // the cancel fade.
     void pass2();
+
+    // Amplitude target from the amplifier envelope, volumes and modulation.
     void updateVCA();
+
+    // The glide of a silent voice: at its turn, both oscillators' glide
+    // pitches move on towards their last targets, so that the next note's
+    // glide starts from where the previous one would have got to.
+    void idleGlide();
+
+    // Draws for the oscillators' random start positions, shared by all
+    // voices; stepped atomically (instances may render on different threads).
+    static std::atomic<std::uint32_t> startPositionGen;
 
     // Filter targets from parameters, modulation and calibration; once per
     // control update.
     void updateFilter();
+
+private:
+    float param(int pid) const;
+    void noteStart();
+    void controlUpdate();
+    void updateSources();
+    void updateOscillators();
+    void updatePitch();
+    void updatePan();
+    void applyRelease();
+    void applyCancelFade(float* left, float* right) const;
 };
 
 } // namespace tul
