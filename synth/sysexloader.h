@@ -109,8 +109,8 @@ public:
     // Messages applied and ignored, by type byte (diagnostics of a read).
     int appliedCount(std::uint8_t type) const { return tally[type].applied; }
     int ignoredCount(std::uint8_t type) const { return tally[type].ignored; }
-    // Runs too short to carry a type byte, and runs cut off by another F0 or
-    // by the end of the stream.
+    // Ignored runs too short to carry a type byte. (Runs cut off by another
+    // F0 or by the end of the stream count as ignored under their type.)
     int ignoredUntyped() const { return untyped; }
 
     bool programsLoaded = false;  // a 'P' or 'T' was applied
