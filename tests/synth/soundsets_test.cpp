@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -395,4 +396,50 @@ TEST(SoundSets, StartupSound) {
     EXPECT_GE(value("FilterFreq"), 80.0f / 128);
     EXPECT_GE(value("AmpEnvRelease"), 30.0f / 128);
     EXPECT_LT(indexOf(value("Osc1Wavetable")), 32); // plays whatever set was read before
+}
+
+// Wave envelopes, wave modulation and key tracking at their fullest keep an
+// oscillator inside its wavetable (positions 0-60); past it lie the fixed
+// triangle, square and saw, which a sound reaches only by choosing one of
+// them as its wave.
+TEST(SoundSets, WaveSweepsStayInsideTheirTables) {
+    const Sets& all = sets();
+    auto rec = [](const std::string& id) {
+        for (int r = 0; r < DSPParams::kFirstInstrument; ++r)
+            if (id == DSPParams::Infos[r].id)
+                return r;
+        ADD_FAILURE() << id;
+        return 0;
+    };
+    // The modulation amount curve, about 8 (a - 64)^2 / 32768 above the centre.
+    auto curve = [](float amount) {
+        const int a = static_cast<int>(amount * 128);
+        if (a >= 127)
+            return 1.0;
+        if (a == 126)
+            return 31000.0 / 32768;
+        return a > 64 ? 8.0 * (a - 64) * (a - 64) / 32768 : 0.0;
+    };
+    for (int s = 0; s < 6; ++s) {
+        for (int p = 0; p < 64; ++p) {
+            auto v = [&](const std::string& id) { return all.value(s, p, rec(id)); };
+            float envMax = 0;
+            for (int i = 1; i <= 8; ++i)
+                envMax = std::max(envMax, v("Osc1WaveEnvPt" + std::to_string(i) + "Val"));
+            for (int osc = 1; osc <= 2; ++osc) {
+                const std::string o = "Osc" + std::to_string(osc);
+                if (v(o + "Volume") == 0)
+                    continue;
+                const int wave = static_cast<int>(v(o + "Wave") * 64);
+                if (wave > 60)
+                    continue; // a fixed wave, chosen as such
+                const double depth = std::min(1.0, 2.0 * (v(o + "WaveEnvAmnt") - 0.5 + std::max(0.0f, v(o + "WaveEnvVelAmnt") - 0.5f)));
+                const std::string mods = osc == 1 || v("Osc2WaveLinkMode") > 0 ? "Osc1" : "Osc2";
+                const double keys = std::max(0.0, (v(o + "WaveKeytrkAmnt") * 4.0 - 2.0) * 67 / 128);
+                const double reach = wave + std::max(0.0, depth) * envMax * 64 +
+                                     (curve(v(mods + "WaveMod1Amount")) + curve(v(mods + "WaveMod2Amount")) + keys) * 64;
+                EXPECT_LE(reach, 60.99) << "set " << s << " program " << p << " oscillator " << osc;
+            }
+        }
+    }
 }
