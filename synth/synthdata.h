@@ -144,11 +144,21 @@ public:
     // member, not on a small stack.
     SynthData();
 
+    // Image of program 0-63 (180 bytes) or multi 0-63 (226 bytes) of factory
+    // set `bank` (0-5) inside this object; null when a number is out of
+    // range. When `bank` is not the loaded set, or `force` is set, the whole
+    // set is read first: its user waves and tables replace the user data (what
+    // the set does not hold is left cleared) and its programs, multis and
+    // tuning and velocity tables are written over this object's. Message
+    // thread. (synth/factorydata.cpp)
+    const std::uint8_t* getFactoryProgramData(int bank, int program, bool force);
+    const std::uint8_t* getFactoryMultiData(int bank, int multi, bool force);
+
     UserTuningEntry userTunings[4][128];
     std::uint8_t userVelocities[4][128];
     dsp::SV1Wavetable wavetable;
-    int loadedFactoryBank = -1;
-    int multiCount = 0;
+    int loadedFactoryBank = -1; // factory set whose data is here, -1 for none
+    int multiCount = 0;         // multis the last factory read delivered
     std::uint8_t programs[kNumPrograms][kProgramBytes];
     std::uint8_t multis[kNumMultis][kMultiBytes];
 };

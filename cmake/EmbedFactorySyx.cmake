@@ -1,0 +1,32 @@
+# Turns the six factory sound-set files into one C++ source of byte arrays.
+# Usage: cmake -DSRC_DIR=<folder of set0.syx .. set5.syx> -DOUT=<file.cpp> -P EmbedFactorySyx.cmake
+# The output depends only on the files' bytes, so it is the same on every run.
+set(text "// Generated at build time by cmake/EmbedFactorySyx.cmake from resources/factory/; do not edit.\n")
+string(APPEND text "#include \"synth/factorydata.h\"\n\nnamespace tul {\n\nnamespace {\n\n")
+set(names "")
+set(sizes "")
+foreach(i RANGE 5)
+  set(file "${SRC_DIR}/set${i}.syx")
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "missing factory sound set ${file}")
+  endif()
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  if(digits EQUAL 0)
+    message(FATAL_ERROR "empty factory sound set ${file}")
+  endif()
+  math(EXPR bytes "${digits} / 2")
+  # 16 bytes to a line.
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," hex "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n    " hex "${hex}")
+  string(APPEND text "// set${i}.syx\nconst std::uint8_t kSet${i}[${bytes}] = {\n    ${hex}\n};\n\n")
+  string(APPEND names "kSet${i}, ")
+  string(APPEND sizes "${bytes}, ")
+endforeach()
+string(APPEND text "} // namespace\n\n")
+string(APPEND text "const std::uint8_t* const FactorySyx[kNumFactorySets] = {${names}};\n")
+string(APPEND text "const int FactorySyxSize[kNumFactorySets] = {${sizes}};\n\n} // namespace tul\n")
+file(WRITE "${OUT}.tmp" "${text}")
+# Only touch the output when it changed, so unchanged sets cause no rebuild.
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUT}.tmp" "${OUT}")
+file(REMOVE "${OUT}.tmp")
