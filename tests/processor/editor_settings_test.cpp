@@ -28,11 +28,20 @@ void writeSettings(std::initializer_list<std::pair<const char*, const char*>> va
     ASSERT_TRUE(root.writeTo(settingsFile()));
 }
 
-// The editor as the host gets it; deleted before its processor.
-std::unique_ptr<VelmoraASICEditor> openEditor(PluginProcessor& p) {
+// The editor as a host handles it: made through the processor, and on
+// deletion first detached from it, then deleted before the processor.
+struct CloseEditor {
+    void operator()(VelmoraASICEditor* editor) const {
+        editor->processor.editorBeingDeleted(editor);
+        delete editor;
+    }
+};
+using EditorPtr = std::unique_ptr<VelmoraASICEditor, CloseEditor>;
+
+EditorPtr openEditor(PluginProcessor& p) {
     auto* editor = dynamic_cast<VelmoraASICEditor*>(p.createEditorIfNeeded());
     EXPECT_NE(editor, nullptr);
-    return std::unique_ptr<VelmoraASICEditor>(editor);
+    return EditorPtr(editor);
 }
 
 juce::PropertiesFile& userSettings(PluginProcessor& p) { return *p.settings.getUserSettings(); }
