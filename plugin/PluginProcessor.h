@@ -1,10 +1,30 @@
-// The VST3-facing audio processor: one stereo output, MIDI in and out.
+// The VST3-facing audio processor: one stereo output, MIDI in and out, the
+// host parameter tree built from the plug-in parameter table, the settings
+// file, the preset catalogue and the request flags through which the message
+// thread and the audio thread hand work to each other. The editor classes
+// reach the members below directly.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/PresetManager.h"
+#include "synth/DSPParams.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
+
+#include <atomic>
+#include <memory>
+
 class PluginProcessor : public juce::AudioProcessor {
 public:
+    static constexpr int kNumParts = 9;
+    static constexpr int kNumSoundRecords = DSPParams::kFirstInstrument - DSPParams::kFirstSound;     // 188
+    static constexpr int kNumInstrumentRecords = DSPParams::kFirstMulti - DSPParams::kFirstInstrument; // 21
+    static constexpr int kNumMultiRecords = DSPParams::kFirstGlobal - DSPParams::kFirstMulti;          // 7
+    static constexpr int kNumGlobalRecords = DSPParams::kFirstPlugin - DSPParams::kFirstGlobal;        // 25
+    static constexpr int kNumPluginRecords = DSPParams::kNumInfos - DSPParams::kFirstPlugin;           // 19
+    static constexpr int kNumHostParameters =
+        kNumParts * kNumSoundRecords + (kNumParts - 1) * kNumInstrumentRecords + DSPParams::kNumInfos - DSPParams::kFirstMulti;
+
     PluginProcessor();
     ~PluginProcessor() override;
 
@@ -32,6 +52,117 @@ public:
 
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // The host parameter id of a record for a part: the record's id, followed
+    // by "_P" and the part number for parts other than 0 of records below
+    // 209; "unknown" for records outside the table. Makes no further check:
+    // callers look the id up and handle a missing parameter.
+    static juce::String getFullParamName(int record, int part);
+
+    // Parameter value texts are 8-bit Latin-1: each byte becomes the
+    // character of the same code.
+    static juce::String textFromLatin1(const char* text);
+
+    // Ends every preset load: lowers the preset-loading flag, asks for a full
+    // push and a GUI refresh, switches the oscillator solo off and turns
+    // soloed instruments back to on. Message thread.
+    void endPresetLoad();
+
+    // Takes the loaded-value snapshot of every sound, instrument, multi and
+    // global parameter, as engine values. Message thread.
+    void saveParamsToLastLoaded();
+
+    // The value "Set to Last Loaded" returns a control of (record, part) to,
+    // as an engine value (the choice index of a discrete record, the
+    // normalised value of a continuous one): the snapshot entry for sound,
+    // instrument, multi and global records, the table default for plug-in
+    // records. False for a pair that names no host parameter.
+    bool getLastLoadedValue(int record, int part, float& value) const;
+
+    // The engine value of a host parameter of record: normalised value x
+    // (numValues - 1) for discrete records, the normalised value otherwise.
+    static float engineValue(int record, const juce::RangedAudioParameter& parameter);
+
+    // --- Members, in construction order ------------------------------------
+
+    // The one skin object of this instance.
+    SV1LookAndFeel lookAndFeel;
+
+private:
+    // Set once createEditor has made lookAndFeel the framework's default.
+    bool madeLookAndFeelDefault = false;
+
+public:
+
+    // Added with the engine kernel: the kernel (live sound data, sample-time
+    // counter, the nine parts, multi-mode flag), instrument count, solo
+    // state, output carry-over, analyzer capture and output meters.
+
+    // Request to cancel every voice of all nine parts; raised by preset
+    // loads and menu actions, cleared by the render callback.
+    std::atomic<bool> cancelVoicesRequested{false};
+
+    // Added with the audio callback: the load measurer.
+
+    // Polling caches and loaded-value snapshot, per group: the values last
+    // pushed to the engine (-1 until the first push), the snapshot (engine
+    // values), and the host parameters, looked up once here so that the
+    // audio callback never searches by id.
+    float soundLastPushed[kNumParts][kNumSoundRecords];
+    float soundLastLoaded[kNumParts][kNumSoundRecords] = {};
+    juce::RangedAudioParameter* soundParams[kNumParts][kNumSoundRecords] = {};
+    float instLastPushed[kNumParts - 1][kNumInstrumentRecords]; // parts 1 to 8
+    float instLastLoaded[kNumParts - 1][kNumInstrumentRecords] = {};
+    juce::RangedAudioParameter* instParams[kNumParts - 1][kNumInstrumentRecords] = {};
+    float multiLastPushed[kNumMultiRecords];
+    float multiLastLoaded[kNumMultiRecords] = {};
+    juce::RangedAudioParameter* multiParams[kNumMultiRecords] = {};
+    float globalLastPushed[kNumGlobalRecords];
+    float globalLastLoaded[kNumGlobalRecords] = {};
+    juce::RangedAudioParameter* globalParams[kNumGlobalRecords] = {};
+    float pluginLastPushed[kNumPluginRecords];
+    juce::RangedAudioParameter* pluginParams[kNumPluginRecords] = {};
+
+    // Request to push every polled parameter on the next audio callback.
+    std::atomic<bool> forceUpdateRequested{true};
+
+    // Added with the engine kernel: play-head fields, anti-alias filter and
+    // resampler state.
+    // Added with the controller map: CC map, learn listener, learn-pending
+    // parameter.
+    // Added with the audio callback: keyboard state and its enable flag, the
+    // playing-surface MIDI buffer.
+
+    // The per-user settings file (options set in the constructor).
+    juce::ApplicationProperties settings;
+
+    // Request to the editor to re-read everything; its timer clears it.
+    std::atomic<bool> guiRefreshRequested{true};
+
+    // The "Editor" element: the last restored one, or the empty one made by
+    // createEditor; the editor sizes itself from it and writes its geometry
+    // and skin into it. Guarded by editorXmlLock, as a state restore may
+    // replace it on the host's thread while the editor writes to it.
+    std::unique_ptr<juce::XmlElement> editorXml;
+    juce::CriticalSection editorXmlLock;
+
+    // The "Info" element written into every saved state.
+    const juce::XmlElement infoXml;
+
+    PresetManager presetManager;
+
+    // Added with the hardware link: the HardwareManager.
+
+    // A preset load is under way: a state restore then keeps the global and
+    // plug-in settings. Raised by every load, lowered by endPresetLoad.
+    std::atomic<bool> presetLoading{false};
+
+    // Added with the audio callback: the injected MIDI buffer and the
+    // developer flag.
+
+    // The host parameters. Last member: built after all others, destroyed
+    // first.
+    juce::AudioProcessorValueTreeState parameters;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)

@@ -1,6 +1,8 @@
 // What a DAW sees when it scans the built bundle.
 #include "hostrun.h"
 
+#include "synth/DSPParams.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -53,6 +55,28 @@ TEST(HostInfo, ReportsTheClassBusesAndPrograms) {
     }
 }
 
+// The host parameters of the tree in host order: (record, id).
+static std::vector<std::pair<int, std::string>> expectedParameters() {
+    std::vector<std::pair<int, std::string>> list;
+    auto add = [&list](int record, int part) {
+        std::string id = DSPParams::Infos[record].id;
+        if (part != 0)
+            id += "_P" + std::to_string(part);
+        list.emplace_back(record, id);
+    };
+    for (int r = 0; r < DSPParams::kFirstInstrument; ++r)
+        add(r, 0);
+    for (int part = 1; part <= 8; ++part)
+        for (int r = 0; r < DSPParams::kFirstInstrument; ++r)
+            add(r, part);
+    for (int part = 1; part <= 8; ++part)
+        for (int r = DSPParams::kFirstInstrument; r < DSPParams::kFirstMulti; ++r)
+            add(r, part);
+    for (int r = DSPParams::kFirstMulti; r < DSPParams::kNumInfos; ++r)
+        add(r, 0);
+    return list;
+}
+
 TEST(HostInfo, ParameterListMatchesTheCountAndCarriesIdsAndTexts) {
     const HostResult info = runHost({"info", bundle()});
     const HostResult params = runHost({"params", bundle()});
@@ -68,7 +92,7 @@ TEST(HostInfo, ParameterListMatchesTheCountAndCarriesIdsAndTexts) {
     int controllerProxies = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
-        ASSERT_EQ(row.size(), 5u) << "row " << i;
+        ASSERT_EQ(row.size(), 6u) << "row " << i;
         EXPECT_EQ(row[0], std::to_string(i));
         EXPECT_TRUE(ids.insert(row[1]).second) << "duplicate id " << row[1];
         const double value = std::stod(row[3]);
@@ -85,4 +109,41 @@ TEST(HostInfo, ParameterListMatchesTheCountAndCarriesIdsAndTexts) {
     // VST3 hosts deliver controllers, pitch bend and channel pressure only
     // through these proxies: 16 channels x (128 controllers + 2).
     EXPECT_EQ(controllerProxies, 16 * 130);
+}
+
+TEST(HostInfo, TreeParametersComeInHostOrderWithDefaultsAndAutomation) {
+    const HostResult params = runHost({"params", bundle()});
+    ASSERT_EQ(params.status, 0) << params.err;
+    const auto rows = tabRows(params.out);
+    const auto expected = expectedParameters();
+    ASSERT_EQ(expected.size(), 1911u);
+    // The tree's parameters first, then only the wrapper's own.
+    ASSERT_EQ(rows.size(), expected.size() + 1 + 16 * 130);
+    int automatable = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& [record, id] = expected[i];
+        const auto& row = rows[i];
+        SCOPED_TRACE(id);
+        ASSERT_EQ(row.size(), 6u);
+        EXPECT_EQ(row[2], id);
+        const bool canAutomate = DSPParams::CanAutomate(record);
+        EXPECT_EQ(row[5], canAutomate ? "automatable" : "fixed");
+        automatable += canAutomate ? 1 : 0;
+
+        // The default value and its text, as the table gives them.
+        const DSPParams::Info& r = DSPParams::Infos[record];
+        float plain = r.defaultValue;
+        double normalised = r.defaultValue;
+        if (r.numValues >= 2) {
+            plain = static_cast<float>(static_cast<int>(r.defaultValue + 0.0001));
+            normalised = plain / (r.numValues - 1);
+        }
+        EXPECT_NEAR(std::stod(row[3]), normalised, 1e-5);
+        char text[DSPParams::kTextSize] = {};
+        DSPParams::PrintParam(record, plain, text);
+        EXPECT_EQ(row[4], text);
+    }
+    EXPECT_LT(automatable, 1911);
+    EXPECT_GT(automatable, 0);
+    EXPECT_EQ(rows[expected.size()][2], "Bypass");
 }

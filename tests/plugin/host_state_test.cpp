@@ -18,8 +18,9 @@ std::string paramText(const std::string& paramsOutput, const std::string& name) 
     const auto at = paramsOutput.find(key);
     if (at == std::string::npos)
         return "";
+    // index, id, name, value, text, automatable
     const auto textStart = paramsOutput.find('\t', at + key.size()) + 1;
-    return paramsOutput.substr(textStart, paramsOutput.find('\n', textStart) - textStart);
+    return paramsOutput.substr(textStart, paramsOutput.find('\t', textStart) - textStart);
 }
 
 } // namespace

@@ -84,14 +84,15 @@ int runParams(const Args& args) {
     juce::AudioPluginInstance& instance = *plugin.instance;
     if (p.has("--state") && !restoreStateFile(instance, p.value("--state"), error))
         return failure(error);
-    // index, VST3 parameter id, name, normalised value, value text
+    // index, VST3 parameter id, name, normalised value, value text, automatable
     const auto& params = instance.getParameters();
     for (int i = 0; i < params.size(); ++i) {
         const juce::AudioProcessorParameter* param = params[i];
         const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*>(param);
         const juce::String id = hosted != nullptr ? hosted->getParameterID() : juce::String(i);
-        std::printf("%d\t%s\t%s\t%.6g\t%s\n", i, id.toRawUTF8(), param->getName(1024).toRawUTF8(),
-                    static_cast<double>(param->getValue()), param->getCurrentValueAsText().toRawUTF8());
+        std::printf("%d\t%s\t%s\t%.6g\t%s\t%s\n", i, id.toRawUTF8(), param->getName(1024).toRawUTF8(),
+                    static_cast<double>(param->getValue()), param->getCurrentValueAsText().toRawUTF8(),
+                    param->isAutomatable() ? "automatable" : "fixed");
     }
     return 0;
 }

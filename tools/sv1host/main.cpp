@@ -34,8 +34,10 @@ void printUsage(std::FILE* to) {
         std::fprintf(to, "  %s\n", c.usage);
     std::fprintf(to,
                  "render writes a 32-bit float stereo WAV (defaults: --rate 44100, --block 512, --seconds until\n"
-                 "1 s after the last MIDI event); note times are in seconds. --state restores a component state\n"
-                 "file before the work. Exit codes: 0 done, 1 failed, 2 bad command line.\n");
+                 "1 s after the last MIDI event); note times are in seconds. params prints one tab-separated line\n"
+                 "per parameter: index, id, name, normalised value, value text, automatable or fixed.\n"
+                 "--state restores a component state file before the work. Exit codes: 0 done, 1 failed,\n"
+                 "2 bad command line.\n");
 }
 
 } // namespace

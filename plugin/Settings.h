@@ -1,0 +1,25 @@
+// The per-user settings file: one file shared by every instance, holding the
+// choices that belong to the machine rather than to a song.
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace sv1settings {
+
+// Key names are case-sensitive and stored in existing files: never rename.
+inline constexpr const char* kMidiOutput = "MidiOutput";           // text, default ""
+inline constexpr const char* kMidiInput = "MidiInput";             // text, default "All"
+inline constexpr const char* kBackgroundAudio = "BackgroundAudio"; // bool, default false
+inline constexpr const char* kLayoutScale = "LayoutScale";         // double, default the editor's own scale
+inline constexpr const char* kClassicMode = "ClassicMode";         // bool, default false
+inline constexpr const char* kJadeline = "Jadeline";               // bool, default false
+
+// The controller map adds "CCMap" + controller (0-127) + "_" + slot (0-7),
+// decimal without leading zeros; the value is a host parameter id.
+
+// The storage options. On macOS the file lands beside the data folder
+// (~/Library/Application Support/Velmora/Sorvane 1/Sorvane1.props); elsewhere
+// the framework's per-user rule applies (Linux: ~/Sorvane 1/Sorvane1.props).
+juce::PropertiesFile::Options options();
+
+} // namespace sv1settings

@@ -1,0 +1,43 @@
+#include "fixture.h"
+
+#include <cstdlib>
+
+namespace sv1test {
+
+namespace {
+
+// JUCE's message manager and GUI singletons, alive for the whole run.
+class JuceEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { juce.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+};
+
+[[maybe_unused]] ::testing::Environment* const kJuce = ::testing::AddGlobalTestEnvironment(new JuceEnvironment);
+
+} // namespace
+
+juce::File home() {
+    const char* h = std::getenv("HOME");
+    return juce::File(juce::String::fromUTF8(h != nullptr ? h : ""));
+}
+
+juce::RangedAudioParameter& param(PluginProcessor& p, const juce::String& id) {
+    juce::RangedAudioParameter* parameter = p.parameters.getParameter(id);
+    if (parameter == nullptr)
+        throw std::runtime_error(("no parameter " + id).toStdString());
+    return *parameter;
+}
+
+void ProcessorTest::SetUp() {
+    // The test main points HOME at a fresh temporary folder; never touch a
+    // real home folder.
+    ASSERT_TRUE(home().getFullPathName().startsWith("/tmp/")) << home().getFullPathName();
+    home().getChildFile("Sorvane 1").deleteRecursively();
+    home().getChildFile(".config/Velmora").deleteRecursively();
+}
+
+} // namespace sv1test

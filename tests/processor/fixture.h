@@ -1,0 +1,26 @@
+// Shared set-up of the in-process tests: one JUCE GUI initialiser for the
+// whole run, and a fixture that starts every test without user files.
+#pragma once
+
+#include "plugin/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace sv1test {
+
+// The test run's HOME (a temporary folder, set by the test main).
+juce::File home();
+
+// The parameter of the tree with this id; fails the test when missing.
+juce::RangedAudioParameter& param(PluginProcessor& p, const juce::String& id);
+
+class ProcessorTest : public ::testing::Test {
+protected:
+    // Removes the settings file's folder and the data folder, so that each
+    // test starts as on a machine that never ran the plug-in.
+    void SetUp() override;
+};
+
+} // namespace sv1test
