@@ -62,8 +62,10 @@ public:
     }
 
     // One 16-sample block of what the part's block step does around the
-    // performer: tempo, performer (latches, section, tracks), clock.
+    // performer: timbre values, tempo, performer (latches, section, tracks),
+    // clock.
     void block() {
+        timbre().paramHost.processQueues();
         tul::Time& t = timbre().time;
         t.update(host);
         performer().calc16();
@@ -71,12 +73,15 @@ public:
         now += 16;
     }
 
-    // The note of the newest onset request since the last call, or -1.
-    int takeOnset() {
+    // The note of the newest onset request since the last call, or -1; its
+    // time stamp goes to *time.
+    int takeOnset(long long* time = nullptr) {
         tul::Timbre& t = timbre();
         if (!t.newestOnset || !t.newestOnsetVoice)
             return -1;
         t.newestOnset = false;
+        if (time)
+            *time = t.newestOnsetVoice->queued.time;
         return t.newestOnsetVoice->queued.note;
     }
 };
