@@ -100,6 +100,19 @@ protected:
         return out;
     }
 
+    // The first generated note: the tracks start at the beat position, and
+    // the first step waits for the block whose beat position, in float
+    // precision, has reached it.
+    int firstOnset() {
+        for (int b = 0; b < 2; ++b) {
+            rig.block();
+            const int note = rig.takeOnset();
+            if (note >= 0)
+                return note;
+        }
+        return -1;
+    }
+
     EnsembleRig rig;
 };
 
@@ -469,13 +482,14 @@ TEST_F(PerformerTest, TracksReleaseWithTheGateAndResetAfterSteps) {
         notes.push_back(o.note);
     EXPECT_EQ(notes, (std::vector<int>{C, E, G, C, C, E, G, C, C}));
 
-    // Half a step after an onset its voice is asked to release.
+    // Half a step after an onset its voice is asked to release (even steps).
     rig.prepare();
     rig.setPerformer(tul::RhythmGenerator::kStepValuePid, 16.0f);
     rig.setPerformer(tul::RhythmGenerator::kGatePid, 0.5f);
+    rig.setPerformer(tul::RhythmGenerator::kSwingPid, 0.5f);
     sectionOn(1);
     press({{C, 0.5f}});
-    runUntil(static_cast<long long>(rig.timbre().time.sampleClock) + 16);
+    ASSERT_EQ(firstOnset(), C);
     const int v = rig.timbre().newestOnsetVoice->index;
     runUntil(3800);
     EXPECT_EQ(rig.state(v), tul::kVoiceOnsetQueued);
@@ -490,8 +504,7 @@ TEST_F(PerformerTest, SectionDrivesTheVoicesUntilSwitchedOff) {
     EXPECT_TRUE(rig.performer().drive);
     press({{C, 0.5f}});
     EXPECT_EQ(rig.takeOnset(), -1); // the key only enters the key map
-    rig.block();
-    EXPECT_EQ(rig.takeOnset(), C);  // the arpeggiator plays it
+    EXPECT_EQ(firstOnset(), C); // the arpeggiator plays it
     EXPECT_TRUE(player().active);
     EXPECT_EQ(player().generatedNotes[C], 100);
 

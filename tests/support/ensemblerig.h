@@ -17,15 +17,21 @@ namespace sv1test {
 
 class EnsembleRig {
 public:
-    std::unique_ptr<tul::Ensemble> ens = std::make_unique<tul::Ensemble>();
+    // Built once the parameter table is registered, as in a process whose
+    // first instance has been prepared: endpoints start out changed by scope.
+    std::unique_ptr<tul::Ensemble> ens = build();
     tul::HostPosition host;
     std::uint64_t now = 0; // the kernel's sample-time counter for the next event
 
     EnsembleRig() {
-        tul::Param::Init();
-        dsp::dsp_sample_rate = dsp::kEngineRate;
         host.tempoValid = true;
         host.tempo = 120.0;
+    }
+
+    static std::unique_ptr<tul::Ensemble> build() {
+        tul::Param::Init();
+        dsp::dsp_sample_rate = dsp::kEngineRate;
+        return std::make_unique<tul::Ensemble>();
     }
 
     void prepare() {
