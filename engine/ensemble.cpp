@@ -255,7 +255,9 @@ void Ensemble::init(Synth* synthArg, SynthTimbre* productTimbre, SynthVoice* pro
         v.paramHost.setParamHostName(voiceNames_[n]);
         v.paramHost.valueQueue.reset();
         voiceGroup[n] = kVoiceGroups[n];
-        meters[n].input = v.out[2]; // the voice's left output block
+        // A meter scans 16 samples, so voice n's meter reads the voice's left
+        // output block, whose first sample goes into its monitor value.
+        meters[n].input = v.out[2];
     }
     bindProductVoices(productTimbre, productVoices);
 

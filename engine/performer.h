@@ -26,8 +26,6 @@ public:
     static constexpr int kLatchPid = 610;
     static constexpr int kChordLatchPid = 611;
     static constexpr int kSectionPid = 618;
-    static constexpr int kFirstPid = 608;
-    static constexpr int kLastPid = 1402;
 
     Performer() { paramHost.setParamHostName("Performer::ParamHost"); }
     Performer(const Performer&) = delete;
