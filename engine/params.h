@@ -69,6 +69,20 @@ public:
 // (paraminit.cpp) and called by Param::Init before the product's hook.
 void registerFrameworkParams();
 
+// Integer setting of an engine value: the integer part of (value + 0.0001),
+// computed in double, saturated to the int range; NaN gives 0. Callers limit
+// the result before doing arithmetic with it.
+inline int intSetting(float value) {
+    const double x = static_cast<double>(value) + 0.0001;
+    if (!(x == x))
+        return 0;
+    if (x >= 2147483647.0)
+        return 2147483647;
+    if (x <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(x);
+}
+
 // Pitch-class names used by key and note value names.
 extern const char* const kPitchClassNames[12];
 

@@ -8,6 +8,7 @@
 namespace tul {
 
 const float Timbre::PerNotePitchBendFactors[5] = {0.0f, 12.0f, 24.0f, 48.0f, 96.0f};
+const int Timbre::AssignablePids[6] = {588, 589, 596, 597, 598, 599};
 
 Timbre::Timbre() {
     paramHost.setParamHostName("Timbre::ParamHost");

@@ -91,6 +91,11 @@ public:
     std::atomic<bool> cancelled{false}; // fading out
     int fadeCountdown = kVoiceFadeBlocks; // blocks left of the fade
 
+    // The five layer values (pids 476 to 480) bound on the voice's endpoint
+    // when the voices are assigned to a timbre.
+    static constexpr int kFirstLayerPid = 476;
+    float layerValues[5] = {};
+
     // Playing: about to start (or holding) a note that counts for the
     // allocator. A stolen voice that still fades out its old note does not.
     bool isPlaying() const;

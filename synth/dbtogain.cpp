@@ -5,6 +5,7 @@
 namespace dsp {
 
 float DbToGain[kDbToGainSize];
+StandardTables gStandardTables;
 
 namespace {
 bool fill() {

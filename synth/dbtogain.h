@@ -1,6 +1,8 @@
 // Level table: decibel-scaled index to linear gain.
 #pragma once
 
+#include <atomic>
+
 namespace dsp {
 
 constexpr int kDbToGainSize = 65536;
@@ -13,6 +15,13 @@ extern float DbToGain[kDbToGainSize];
 // calls return at once), so readers on running audio threads never see it
 // being rewritten.
 void fillDbToGain();
+
+// Where the engine's shared tables are found; an ensemble's initialisation
+// publishes the filled level table here.
+struct StandardTables {
+    std::atomic<const float*> dbToGain{nullptr};
+};
+extern StandardTables gStandardTables;
 
 // The table read at a fractional index, interpolated linearly between
 // neighbouring entries; the first entry below index 0 (and for NaN), the
