@@ -54,7 +54,9 @@ HardwareSendQueue::HardwareSendQueue(Deliver d, int capacityBytes)
 }
 
 HardwareSendQueue::~HardwareSendQueue() {
-    stopThread(1000);
+    // Waits for a delivery under way however long the device takes: a thread
+    // killed inside the framework could leave the device unusable.
+    stopThread(-1);
     drain();
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kSoloOsc = DSPParams::kFirstPlugin;          // record 241
-constexpr int kForwardMidiToHW = 244;
+constexpr int kForwardMidiToHW = 244;                     // record 244: off, on
 constexpr int kInstEnable = DSPParams::kFirstInstrument;   // record 188: off, on, solo
 
 // PrintParam writes at most DSPParams::kTextSize bytes; the margin keeps a

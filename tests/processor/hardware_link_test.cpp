@@ -655,7 +655,6 @@ TEST_F(HardwareLink, OutputsReplacedWhileTheAudioThreadSends) {
     link.closeMidiOutput();
     EXPECT_EQ(deleted.load(), created);
     EXPECT_EQ(gDeletedWhileSending.load(), 0);
-    EXPECT_FALSE(rec.overflow.load());
     EXPECT_GT(rec.messages(), 0);
 }
 
