@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kSoloOsc = DSPParams::kFirstPlugin;          // record 241
+constexpr int kForwardMidiToHW = 244;                     // record 244: off, on
 constexpr int kInstEnable = DSPParams::kFirstInstrument;   // record 188: off, on, solo
 
 // PrintParam writes at most DSPParams::kTextSize bytes; the margin keeps a
@@ -107,7 +108,7 @@ PluginProcessor::PluginProcessor()
     for (int i = 0; i < kNumPluginRecords; ++i)
         pluginParams[i] = parameters.getParameter(getFullParamName(DSPParams::kFirstPlugin + i, 0));
 
-    // Added with the hardware link: the output named under "MidiOutput".
+    hardwareManager.setMidiOutput(settings.getUserSettings()->getValue(sv1settings::kMidiOutput, ""));
     // Added with the controller map: the map from the "CCMap" settings keys.
 }
 
@@ -254,6 +255,42 @@ bool PluginProcessor::getLastLoadedValue(int record, int part, float& value) con
         return false;
     }
     return true;
+}
+
+void PluginProcessor::fillBPRD(juce::uint8* out, int size) const {
+    constexpr int kImageBytes = HardwareManager::kProgramImageBytes;
+    constexpr int kNameStart = 148;
+    constexpr int kNameLength = 16;
+    if (out == nullptr || size < kImageBytes)
+        return;
+    std::fill_n(out, kImageBytes, juce::uint8{0});
+
+    for (int i = 0; i < kNumSoundRecords; ++i) {
+        const juce::RangedAudioParameter* parameter = soundParams[0][i];
+        if (parameter == nullptr)
+            continue;
+        const int record = DSPParams::kFirstSound + i;
+        unsigned short number = 0;
+        unsigned char byte = 0;
+        if (DSPParams::CanSendToHW(record, engineValue(record, *parameter), number, byte) == 1 &&
+            number < kImageBytes)
+            out[number] = byte;
+    }
+
+    // The instrument shows 7-bit text: any other character is a blank.
+    auto name = presetManager.programNames[0].getCharPointer();
+    for (int k = 0; k < kNameLength && !name.isEmpty(); ++k) {
+        const juce::juce_wchar c = name.getAndAdvance();
+        out[kNameStart + k] = static_cast<juce::uint8>(c >= 32 && c <= 127 ? c : 32);
+    }
+
+    out[kImageBytes - 1] = 0x55;
+}
+
+void PluginProcessor::forwardMidiToHardware(const juce::MidiBuffer& midi) noexcept {
+    const juce::RangedAudioParameter* forward = pluginParams[kForwardMidiToHW - DSPParams::kFirstPlugin];
+    if (forward != nullptr && forward->getValue() == 1.0f)
+        hardwareManager.forwardMidi(midi);
 }
 
 // The plug-in entry point: the VST3 wrapper creates one processor per instance.

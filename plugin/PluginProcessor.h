@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/HardwareManager.h"
 #include "plugin/PresetManager.h"
 #include "synth/DSPParams.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
@@ -83,6 +84,18 @@ public:
     // (numValues - 1) for discrete records, the normalised value otherwise.
     static float engineValue(int record, const juce::RangedAudioParameter& parameter);
 
+    // Writes the 180-byte program image of the single part into out: every
+    // sound record's hardware byte for its current value in the parameter
+    // tree (so the image is the loaded sound even before an audio callback
+    // has pushed it), the program name of part 0 in bytes 148-163, 0x55 at
+    // byte 179. Writes nothing when size is below 180. Message thread.
+    void fillBPRD(juce::uint8* out, int size) const;
+
+    // Audio thread: passes the block's MIDI on to the hardware output while
+    // "ForwardMIDIToHW" is on. Live parameter messages go through
+    // hardwareManager.sendLiveParameter.
+    void forwardMidiToHardware(const juce::MidiBuffer& midi) noexcept;
+
     // --- Members, in construction order ------------------------------------
 
     // The one skin object of this instance.
@@ -151,7 +164,9 @@ public:
 
     PresetManager presetManager;
 
-    // Added with the hardware link: the HardwareManager.
+    // The link to the hardware instrument; its output is the one named
+    // under "MidiOutput" when that device exists.
+    HardwareManager hardwareManager;
 
     // A preset load is under way: a state restore then keeps the global and
     // plug-in settings. Raised by every load, lowered by endPresetLoad.
