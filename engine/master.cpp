@@ -10,13 +10,6 @@ namespace tul {
 
 namespace {
 
-int integerPart(float v) {
-    const double x = static_cast<double>(v) + 0.0001;
-    if (!(x > -2147483648.0 && x < 2147483647.0))
-        return INT_MIN;
-    return static_cast<int>(x);
-}
-
 float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 void bindRamp(ParamHost& host, MasterRamp& ramp, int pid, float initial) {
@@ -58,7 +51,7 @@ void Master::requestAlgo(int algorithm, MasterFX* slot) {
         if (&fx[n] == slot)
             continue;
         const int pid = kFxTypePid + 2 * n;
-        if (integerPart(timbre->getParam(pid)) == algorithm)
+        if (intSetting(timbre->getParam(pid)) == algorithm)
             timbre->setParam(pid, 0.0f, 4);
     }
 }
@@ -101,7 +94,7 @@ void Master::process16() {
 
     for (MasterFX& s : fx) {
         if (*s.typeChanged) {
-            const int t = integerPart(s.type);
+            const int t = intSetting(s.type);
             if (t != s.currentType) {
                 s.currentType = t;
                 if (t != 0)
@@ -115,7 +108,7 @@ void Master::process16() {
     // Every slot passes its input, so every lane of the routing carries the
     // summed input; two or three lanes are levelled, panned and summed.
     int lanes = 1;
-    switch (integerPart(routing)) {
+    switch (intSetting(routing)) {
     case 1: case 2: case 5: case 6: lanes = 2; break;
     case 3: case 4: lanes = 3; break;
     default: lanes = 1; break;

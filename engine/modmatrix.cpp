@@ -8,32 +8,11 @@
 
 namespace tul {
 
-namespace {
-
-// Integer part of (v + 0.0001), with values no int holds mapped to a
-// sentinel that every index check rejects.
-int integerPart(float v) {
-    const double x = static_cast<double>(v) + 0.0001;
-    if (!(x > -2147483648.0 && x < 2147483647.0))
-        return INT_MIN;
-    return static_cast<int>(x);
-}
-
-} // namespace
-
 ModMatrix::ModMatrix() { drawRandom(); }
 
-// The C library's rand() takes a process-wide lock, which the audio thread
-// must never wait on; each matrix draws from a small generator of its own
-// (31-bit linear congruential, same ranges as before).
-int ModMatrix::nextRandom() {
-    randomState = randomState * 1103515245u + 12345u;
-    return static_cast<int>((randomState >> 1) & 0x7fffffffu);
-}
-
 void ModMatrix::drawRandom() {
-    randomUnipolar = static_cast<float>(nextRandom() % 10001) * 0.0001f;
-    randomBipolar = static_cast<float>(nextRandom() % 20001) * 0.0001f - 1.0f;
+    randomUnipolar = static_cast<float>(random_.next() % 10001) * 0.0001f;
+    randomBipolar = static_cast<float>(random_.next() % 20001) * 0.0001f - 1.0f;
 }
 
 void ModMatrix::onset(onset_data_t*) {
@@ -58,9 +37,9 @@ void ModMatrix::bind(ParamHost& host) {
         }
         for (int k = 0; k < 3; ++k)
             params_[i][k] = &host.slots[kFirstSlotPid + 6 * i + k];
-        s.source = integerPart(s.sourceValue);
-        s.control = integerPart(s.controlValue);
-        s.destination = integerPart(s.destinationValue);
+        s.source = intSetting(s.sourceValue);
+        s.control = intSetting(s.controlValue);
+        s.destination = intSetting(s.destinationValue);
     }
 }
 
@@ -72,15 +51,15 @@ void ModMatrix::updateSlots() {
         Slot& s = slots[i];
         if (params_[i][0]->changed) {
             params_[i][0]->changed = false;
-            s.source = integerPart(s.sourceValue);
+            s.source = intSetting(s.sourceValue);
         }
         if (params_[i][1]->changed) {
             params_[i][1]->changed = false;
-            s.control = integerPart(s.controlValue);
+            s.control = intSetting(s.controlValue);
         }
         if (params_[i][2]->changed) {
             params_[i][2]->changed = false;
-            s.destination = integerPart(s.destinationValue);
+            s.destination = intSetting(s.destinationValue);
             destinationChanged = true;
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/params.h"
+#include "engine/random.h"
 
 namespace tul {
 
@@ -84,9 +85,7 @@ public:
 
 private:
     void drawRandom();
-    int nextRandom();
-
-    unsigned randomState = 0x2545f491u;
+    SmallRandom random_{0x2545f491u}; // see engine/random.h
 
     // Endpoint slots of each matrix slot's source, control and destination.
     ParamHost::Slot* params_[kSlots][3] = {};

@@ -44,14 +44,6 @@ int nameHash(const char* name) {
     return static_cast<int>(h & 0xff);
 }
 
-// Integer part (toward zero) of a double, with values that no int can hold
-// mapped to a sentinel outside every range the callers accept.
-int truncToInt(double v) {
-    if (!(v > -2147483648.0 && v < 2147483647.0))
-        return v > 0 ? 2147483647 : -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
 } // namespace
 
 const char* const kPitchClassNames[12] = {"C", "C#/Db", "D", "D#/Eb", "E", "F",
@@ -134,7 +126,7 @@ void Param::PrintValue(int pid, char* buf, int len, float value, Timbre*) {
         if (p.displayFun) {
             p.displayFun(pid, text, 32, value, nullptr);
         } else if (p.type == kParamDiscrete) {
-            const int idx = truncToInt(static_cast<double>(value) + 0.0001);
+            const int idx = intSetting(value);
             if (idx >= 0 && idx < p.numValues) {
                 if (p.valueNames[idx])
                     copyOut(text, 32, p.valueNames[idx]);
@@ -234,7 +226,7 @@ void bpm_display_fun(int, char* buf, int len, float x, Timbre* timbre) {
     char s[32];
     const double internal = static_cast<double>(20.0f + 380.0f * x);
     // Without a timbre there is no sync state to read: show the internal tempo.
-    if (!timbre || truncToInt(static_cast<double>(timbre->getParam(617)) + 0.0001) == 0)
+    if (!timbre || intSetting(timbre->getParam(617)) == 0)
         std::snprintf(s, sizeof s, "Internal %.1f", internal);
     else if (timbre->time.synced)
         std::snprintf(s, sizeof s, "Synced %.1f", timbre->time.tempo);

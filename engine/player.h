@@ -8,6 +8,7 @@
 
 #include "engine/notemap.h"
 #include "engine/params.h"
+#include "engine/random.h"
 #include "engine/scale.h"
 
 #include <cstdint>
@@ -22,20 +23,6 @@ class VoiceAllocator;
 constexpr int kMaxGeneratedNotes = 16;
 constexpr int kNumTracks = 8;
 constexpr int kNeverReset = 2147483647;
-
-// Small generator for the random direction and start modes. The C library's
-// rand() and random() take a process-wide lock, which the audio thread must
-// never wait on.
-class GeneratorRandom {
-public:
-    int next() {
-        state_ = state_ * 1103515245u + 12345u;
-        return static_cast<int>((state_ >> 1) & 0x7fffffffu);
-    }
-
-private:
-    unsigned state_ = 0x9e3779b9u;
-};
 
 class NoteGenerator {
 public:
@@ -99,7 +86,7 @@ public:
     int currentKey = -1;
     int lastDirectionMode = 0;
     int direction = 0; // 0 up, 1 down
-    GeneratorRandom random;
+    SmallRandom random;
 
 private:
     void chooseKey(int mode);
@@ -146,7 +133,7 @@ public:
     int lastKey = -1;
     Scale scale; // empty until the first set-up
     float lanes[kLanes] = {}; // -1 to 1, sources of the modulation matrix
-    GeneratorRandom random;
+    SmallRandom random;
 
 private:
     void setUpScaleIfDue();

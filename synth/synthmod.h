@@ -4,6 +4,8 @@
 // multi, global and plug-in settings.
 #pragma once
 
+#include "engine/params.h"
+
 #include "synth/envelope.h"
 #include "synth/lfo.h"
 
@@ -245,18 +247,8 @@ namespace pid {
     constexpr int SoloOsc = 226;
 } // namespace pid
 
-// Integer setting of a parameter value: the integer part of value + 0.0001
-// (the sum in double precision), limited to the int range; not-a-number is 0.
-inline int paramInt(float value) {
-    const double v = static_cast<double>(value) + 0.0001;
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
-}
+// Integer setting of a parameter value (see tul::intSetting).
+inline int paramInt(float value) { return intSetting(value); }
 
 // Limits to 0..1; not-a-number gives 0.
 inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }

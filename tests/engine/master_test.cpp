@@ -454,8 +454,10 @@ TEST_F(MatrixTest, BoundSlotsFollowTheirParameters) {
     t->paramHost.processQueues();
     mm.updateSlots();
     mm.advanceBlockStamp();
-    mm.calc(); // an index no int holds is rejected like any other
-    EXPECT_LT(mm.slots[3].destination, 0);
+    mm.calc(); // not a number reads as 0, the "none" destination
+    EXPECT_EQ(mm.slots[3].destination, 0);
+    for (int d = 1; d < tul::ModMatrix::kDestinations; ++d)
+        EXPECT_EQ(mm.destinations[d].value, mm.destinations[d].base) << d;
 }
 
 // --- level meter ----------------------------------------------------------------
