@@ -17,6 +17,7 @@
 // back-and-forth for the "Drift" tables. Positions 0 and 60 are always keys.
 #include "detmath.h"
 #include "wavegen.h"
+#include "spectrum.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -25,12 +26,6 @@
 namespace wavegen {
 
 namespace {
-
-constexpr int kMaxHarmonic = 40;
-constexpr double kPeak = 117.0; // the sine's peak: bytes 131..245..131
-using Spectrum = std::vector<double>; // index = harmonic number, [0] unused
-
-Spectrum emptySpectrum() { return Spectrum(kMaxHarmonic + 1, 0.0); }
 
 // sin(2 pi m / 256): the 128-sample cycle at half-sample offsets.
 const std::array<double, 256>& cycleSines() {
@@ -61,34 +56,6 @@ Wave render(const Spectrum& a) {
         w[k] = static_cast<std::uint8_t>(b < 0 ? 0 : (b > 255 ? 255 : b));
     }
     return w;
-}
-
-double lanczos(int n) {
-    const double x = kPi * n / (kMaxHarmonic + 1);
-    return dsin(x) / x;
-}
-
-// Sine series of a shape given over the whole cycle (it must be odd about
-// t = pi), up to kMaxHarmonic with a Lanczos taper.
-Spectrum sineSeries(const std::function<double(double)>& shape) {
-    constexpr int M = 4096;
-    static const std::vector<double> sines = [] {
-        std::vector<double> t(2 * M);
-        for (int m = 0; m < 2 * M; ++m)
-            t[m] = dsin(kPi * m / M);
-        return t;
-    }();
-    std::vector<double> g(M);
-    for (int j = 0; j < M; ++j)
-        g[j] = shape(2.0 * kPi * (j + 0.5) / M);
-    Spectrum a = emptySpectrum();
-    for (int n = 1; n <= kMaxHarmonic; ++n) {
-        double sum = 0.0;
-        for (int j = 0; j < M; ++j)
-            sum += g[j] * sines[(static_cast<long>(n) * (2 * j + 1)) % (2 * M)];
-        a[n] = 2.0 * sum / M * lanczos(n);
-    }
-    return a;
 }
 
 // Magnitudes of simple filter sections at r = harmonic / cutoff.

@@ -25,6 +25,7 @@
 #include "soundgen.h"
 
 #include "../gen/detmath.h"
+#include "../gen/spectrum.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -42,10 +43,11 @@ using wavegen::roundHalfAway;
 
 namespace {
 
-constexpr int kMaxHarmonic = 40;
-constexpr double kPeak = 117.0;
-
-using Spectrum = std::vector<double>;
+using wavegen::kMaxHarmonic;
+using wavegen::kPeak;
+using wavegen::lanczos;
+using wavegen::sineSeries;
+using wavegen::Spectrum;
 
 bool parseNumber(const std::string& s, double& out) {
     if (s.empty())
@@ -76,34 +78,7 @@ bool parseTuple(const std::string& s, std::vector<double>& out) {
     return out.size() >= 2;
 }
 
-double lanczos(int n) {
-    const double x = kPi * n / (kMaxHarmonic + 1);
-    return dsin(x) / x;
-}
-
-Spectrum empty() { return Spectrum(kMaxHarmonic + 1, 0.0); }
-
-// Sine series of a shape given over the whole cycle (odd about t = pi).
-Spectrum sineSeries(const std::function<double(double)>& shape) {
-    constexpr int M = 4096;
-    static const std::vector<double> sines = [] {
-        std::vector<double> t(2 * M);
-        for (int m = 0; m < 2 * M; ++m)
-            t[m] = dsin(kPi * m / M);
-        return t;
-    }();
-    std::vector<double> g(M);
-    for (int j = 0; j < M; ++j)
-        g[j] = shape(2.0 * kPi * (j + 0.5) / M);
-    Spectrum a = empty();
-    for (int n = 1; n <= kMaxHarmonic; ++n) {
-        double sum = 0.0;
-        for (int j = 0; j < M; ++j)
-            sum += g[j] * sines[(static_cast<long>(n) * (2 * j + 1)) % (2 * M)];
-        a[n] = 2.0 * sum / M * lanczos(n);
-    }
-    return a;
-}
+Spectrum empty() { return wavegen::emptySpectrum(); }
 
 // The half cycle of a spectrum at the 64 sample points.
 std::array<double, 64> halfCycle(const Spectrum& a) {
