@@ -2,6 +2,7 @@
 // alone, at the engine rate and through the host-rate path; and every
 // factory program rendered in-process through a kernel part.
 #include "support/capture.h"
+#include "support/kernelrig.h"
 
 #include "synth/DSPKernel.h"
 #include "synth/DSPParams.h"

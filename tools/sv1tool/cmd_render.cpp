@@ -10,6 +10,7 @@
 // Writes a stereo 32-bit float WAV and prints each channel's peak and RMS.
 #include "command.h"
 
+#include "engine/file.h"
 #include "engine/params.h"
 #include "engine/timbre.h"
 #include "synth/DSPKernel.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +204,13 @@ std::vector<Event> schedule(const Options& o) {
 
 // The part of a fresh kernel, set up as described at the top of the file.
 void setUp(DSPKernel& k, const Options& o) {
+    // A processor's construction has made the data folder (its user preset
+    // folder lies inside) before the first preparation makes "config" there.
+    char dataFolder[CosFileManager::kPathSize];
+    if (CosFileManager::GetDataFolder(dataFolder)) {
+        std::error_code ec;
+        std::filesystem::create_directories(dataFolder, ec);
+    }
     k.wireParts();
     k.prepare();
     k.multiMode = o.part > 0;
