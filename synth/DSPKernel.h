@@ -10,7 +10,9 @@
 // the editor uses (meters, voice states, PlayPos readers, shared LFO values),
 // which read values the audio thread publishes: voice states and envelope
 // counters atomically, the meters' peaks by atomic exchange, the shared LFO
-// values by atomic exchange.
+// values by atomic exchange. The readers take no lock: the plain values they
+// read with those (an envelope's level) may belong to the block before or
+// after, which misplaces a marker for one frame at most.
 //
 // The kernel is large (each part's scope capture maps tens of megabytes of
 // untouched pages): hold it on the heap or inside an object on the heap.

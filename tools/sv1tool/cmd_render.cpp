@@ -36,14 +36,14 @@ constexpr double kMaxSeconds = 3600.0;
 constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 768000;
 
-struct NoteSpec {
+struct NoteArg {
     int note;
     int velocity;
     double start; // seconds
     double end;
 };
 
-struct SetSpec {
+struct SetArg {
     int pid;
     float value;
 };
@@ -55,8 +55,8 @@ struct Options {
     int rate = 250000;
     int programSet = -1;
     int programNumber = -1;
-    std::vector<NoteSpec> notes;
-    std::vector<SetSpec> sets;
+    std::vector<NoteArg> notes;
+    std::vector<SetArg> sets;
 };
 
 // Splits text at every separator; empty fields are kept (and rejected by
@@ -95,7 +95,7 @@ bool parseRange(const std::string& text, int lo, int hi, const char* what, int& 
     return true;
 }
 
-bool parseNote(const std::string& text, NoteSpec& n) {
+bool parseNote(const std::string& text, NoteArg& n) {
     const auto f = split(text, ':');
     if (f.size() != 4) {
         std::fprintf(stderr, "sv1tool: --note wants NOTE:VELOCITY:START:END, got %s\n", text.c_str());
@@ -111,7 +111,7 @@ bool parseNote(const std::string& text, NoteSpec& n) {
     return true;
 }
 
-bool parseSet(const std::string& text, SetSpec& s) {
+bool parseSet(const std::string& text, SetArg& s) {
     const auto f = split(text, '=');
     if (f.size() != 2) {
         std::fprintf(stderr, "sv1tool: --set wants PID=VALUE, got %s\n", text.c_str());
@@ -158,11 +158,11 @@ int parseOptions(const Args& args, Options& o) {
         } else if (a == "--rate") {
             ok = parseRange(v, kMinRate, kMaxRate, "rate", o.rate);
         } else if (a == "--note") {
-            NoteSpec n{};
+            NoteArg n{};
             ok = parseNote(v, n);
             o.notes.push_back(n);
         } else if (a == "--set") {
-            SetSpec s{};
+            SetArg s{};
             ok = parseSet(v, s);
             o.sets.push_back(s);
         } else if (a == "--program") {
@@ -192,7 +192,7 @@ struct Event {
 
 std::vector<Event> schedule(const Options& o) {
     std::vector<Event> events;
-    for (const NoteSpec& n : o.notes) {
+    for (const NoteArg& n : o.notes) {
         events.push_back({static_cast<std::uint64_t>(std::llround(n.start * o.rate)), true, n.note, n.velocity});
         events.push_back({static_cast<std::uint64_t>(std::llround(n.end * o.rate)), false, n.note, 0});
     }
@@ -236,7 +236,7 @@ void setUp(DSPKernel& k, const Options& o) {
     k.updateParams(values + DSPParams::kFirstPlugin, nullptr, 0.0f, true, DSPKernel::kGroupPlugin, o.part);
 
     tul::Timbre& t = part.ensemble.timbres[0];
-    for (const SetSpec& s : o.sets)
+    for (const SetArg& s : o.sets)
         t.setParam(s.pid, s.value, 4);
 }
 
