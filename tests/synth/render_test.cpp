@@ -12,12 +12,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -235,6 +237,32 @@ TEST(Render, HostRatesKeepPitchAndLevel) {
         EXPECT_NEAR(20.0 * std::log10(level / refLevel), 0.0, 0.1);
         EXPECT_LT(rms(w.left, 0.8, 1.0, w.rate), refLevel * 1e-3);
     }
+}
+
+// The printed left-channel peak and RMS.
+std::pair<double, double> printedLeft(const std::string& out) {
+    double p = -1.0, r = -1.0;
+    const auto at = out.find("left peak ");
+    if (at != std::string::npos)
+        std::sscanf(out.c_str() + at, "left peak %lf rms %lf", &p, &r);
+    return {p, r};
+}
+
+// Programs, engine values and instrument parts reach the rendered part.
+TEST(Render, OptionsReachThePart) {
+    const std::string note = "--seconds 0.5 --note 57:100:0.05:0.3 ";
+    const auto plain = printedLeft(render("plain.wav", note).out);
+    ASSERT_GT(plain.second, 0.01);
+    // SoundVolume 0 silences the part.
+    EXPECT_EQ(printedLeft(render("quiet.wav", note + "--set 180=0").out).first, 0.0);
+    // Another sound, and the same sound on an instrument part of multi mode.
+    for (const char* other : {"--program 0:0", "--program 3:10", "--part 8 --program 2:5"}) {
+        const auto levels = printedLeft(render("other.wav", note + other).out);
+        EXPECT_GT(levels.second, 0.01) << other;
+        EXPECT_NE(levels.second, plain.second) << other;
+    }
+    const Rendered inst = render("inst.wav", note + "--part 4");
+    EXPECT_GT(printedLeft(inst.out).second, 0.01);
 }
 
 TEST(Render, BadArgumentsExitWithTwo) {
