@@ -122,6 +122,12 @@ void DSPKernel::prepare() {
         tul::Timbre* t = p.ensemble.currentTimbre ? p.ensemble.currentTimbre : &p.ensemble.timbres[0];
         t->setParam(kPidFinalColor, 0.0f, 4);
         t->setParam(tul::kPidTimeSync, 1.0f, 4); // "External": the tempo follows the host
+        // The initialisation put the performer back to poly and the
+        // allocator to its defaults, while the part keeps its voice mode; a
+        // push of the same mode sends nothing, so the mode is given to the
+        // fresh ensemble here.
+        if (p.voiceMode != 0)
+            p.applyVoiceMode();
     }
 }
 
@@ -136,6 +142,14 @@ void DSPKernel::Part::recordLoop(const float* values, const bool* changed, bool 
         if (pid >= 0 && pid < tul::kNumParams)
             t.setParam(pid, values[i], 4);
     }
+}
+
+void DSPKernel::Part::applyVoiceMode() {
+    const int m = voiceMode;
+    ensemble.timbres[0].setParam(tul::Performer::kMonoPid, m > 0 ? 1.0f : 0.0f, 4);
+    tul::VoiceAllocator& a = ensemble.timbres[0].performer.allocator;
+    a.returnToHeldKey = m >= 4;
+    a.notePriority = (m == 2 || m == 5) ? -1 : ((m == 3 || m == 6) ? 1 : 0);
 }
 
 void DSPKernel::Part::updateParams(const float* values, const bool* changed, bool all, int group) {
@@ -161,10 +175,7 @@ void DSPKernel::Part::updateParams(const float* values, const bool* changed, boo
         if (m != voiceMode) {
             voiceMode = m;
             mono = m > 0;
-            ensemble.timbres[0].setParam(tul::Performer::kMonoPid, m > 0 ? 1.0f : 0.0f, 4);
-            tul::VoiceAllocator& a = ensemble.timbres[0].performer.allocator;
-            a.returnToHeldKey = m >= 4;
-            a.notePriority = (m == 2 || m == 5) ? -1 : ((m == 3 || m == 6) ? 1 : 0);
+            applyVoiceMode();
         }
     }
     recordLoop(values, changed, all, kFirstRecordOfGroup[group], kRecordsOfGroup[group]);

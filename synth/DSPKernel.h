@@ -164,6 +164,8 @@ public:
         bool inputClicksOn = false;
 
     private:
+        friend class DSPKernel;
+        void applyVoiceMode();
         void applyEnsembleChanges();
         void applyTimbreChanges();
         void resendTimbreParams();

@@ -344,11 +344,18 @@ TEST(KernelParams, VoiceModeSetsMonoAndTheAllocator) {
         p.updateParams(v.data(), nullptr, false, 1);
         EXPECT_EQ(stored(p, tul::Performer::kMonoPid), -5.0f);
     }
-    // Mono reaches the performer at the next block.
-    v[20] = 2.0f;
+    // Mono reaches the performer at the next block, and outlives a new
+    // preparation, after which the push of the same mode sends nothing.
+    v[20] = 5.0f;
     p.updateParams(v.data(), nullptr, false, 1);
     rig.block();
     EXPECT_EQ(rig.timbre().performer.monoFlag, 1);
+    rig.kernel->prepare();
+    p.updateParams(v.data(), nullptr, true, 1);
+    rig.block();
+    EXPECT_EQ(rig.timbre().performer.monoFlag, 1);
+    EXPECT_TRUE(a.returnToHeldKey);
+    EXPECT_EQ(a.notePriority, -1);
 }
 
 TEST(KernelParams, RecordLoopSendsChangedRecordsOnly) {
