@@ -269,6 +269,39 @@ TEST(Kernel, PlayPosReaders) {
     EXPECT_EQ(p.filterEnvPlayPos(0).step, -1);
 }
 
+// An ensemble initialised without a product synth runs its own output
+// stages: at their defaults the compressor delays by 44 samples and passes
+// the level (its gain never goes below 1), the main volume 0.8 scales by
+// 0.64, and the limiter leaves a signal below 0.85 alone.
+TEST(Kernel, OutputChainWithoutProductSynth) {
+    KernelRig rig;
+    DSPKernel::Part& p = rig.p();
+    p.ensemble.init(nullptr, &p.synthTimbre, p.synthVoices);
+    rig.pushDefaults();
+    rig.on(57, 40);
+    std::vector<float> master;
+    std::vector<float> out;
+    for (int b = 0; b < 2000; ++b) {
+        rig.block();
+        for (int i = 0; i < 16; ++i) {
+            float sum = 0.0f;
+            for (int n = 0; n < tul::kNumVoices; ++n)
+                if (rig.voice(n).state.load() != tul::kVoiceIdle)
+                    sum += rig.voice(n).out[2][i];
+            master.push_back(0.75f * sum);
+            out.push_back(rig.left[i]);
+        }
+    }
+    float loudest = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float expected = i < 44 ? 0.0f : 0.64f * master[i - 44];
+        ASSERT_NEAR(out[i], expected, 1e-5f * std::fabs(expected) + 1e-9f) << i;
+        loudest = std::max(loudest, std::fabs(out[i]));
+    }
+    EXPECT_GT(loudest, 0.05f);
+    EXPECT_LT(loudest, 0.85f);
+}
+
 // --- parameter entry -------------------------------------------------------------
 
 // The 21 instrument values at their defaults.
