@@ -17,7 +17,7 @@
 // back-and-forth for the "Drift" tables. Positions 0 and 60 are always keys.
 #include "detmath.h"
 #include "wavegen.h"
-#include "spectrum.h"
+#include "harmonics.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -25,7 +25,7 @@
 #include "soundgen.h"
 
 #include "../gen/detmath.h"
-#include "../gen/spectrum.h"
+#include "../gen/harmonics.h"
 
 #include <cmath>
 #include <cstdlib>
