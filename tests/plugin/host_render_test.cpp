@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace sv1test;
@@ -22,6 +23,14 @@ void expectFloatStereoWav(const std::string& path, int rate, std::uint64_t frame
     ASSERT_EQ(w.samples.size(), frames * 2);
     for (float s : w.samples)
         ASSERT_TRUE(std::isfinite(s));
+}
+
+// Largest magnitude over both channels of frames [from, to).
+float peak(const Wav& w, std::uint64_t from, std::uint64_t to) {
+    float m = 0.0f;
+    for (std::uint64_t i = 2 * from; i < 2 * to && i < w.samples.size(); ++i)
+        m = std::max(m, std::fabs(w.samples[i]));
+    return m;
 }
 
 std::string midiFileWithOneNote() {
@@ -57,17 +66,37 @@ TEST(HostRender, RatesAndBlockSizesGiveExactLengths) {
         // The last note-off lies past the end and is not sent.
         EXPECT_NE(r.out.find("MIDI events sent: 5"), std::string::npos) << r.out;
         expectFloatStereoWav(out, c.rate, static_cast<std::uint64_t>(std::llround(1.25 * c.rate)));
+        EXPECT_GT(peak(readWav(out), 0, static_cast<std::uint64_t>(c.rate)), 0.05f);
     }
 }
 
-TEST(HostRender, StandInProcessorIsSilent) {
-    const std::string out = tempPath("silent.wav");
-    const HostResult r = runHost({"render", bundle(), "-o", out, "--seconds", "0.5", "--note", "60:127:0:0.4"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Wav w = readWav(out);
-    ASSERT_EQ(w.error, "");
-    for (float s : w.samples)
-        ASSERT_EQ(s, 0.0f);
+TEST(HostRender, TheStartUpSoundPlaysAtEveryRateAndDecaysToSilence) {
+    for (int rate : {44100, 48000, 96000}) {
+        SCOPED_TRACE("rate " + std::to_string(rate));
+        const std::string out = tempPath("note-" + std::to_string(rate) + ".wav");
+        const HostResult r = runHost({"render", bundle(), "-o", out, "--rate", std::to_string(rate), "--seconds", "5",
+                                      "--note", "60:100:0.25:0.75"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Wav w = readWav(out);
+        ASSERT_EQ(w.error, "");
+        ASSERT_EQ(w.frames, static_cast<std::uint64_t>(5 * rate));
+        for (float s : w.samples)
+            ASSERT_TRUE(std::isfinite(s));
+        const auto at = [rate](double seconds) { return static_cast<std::uint64_t>(seconds * rate); };
+        // Nothing before the note, not even the resampler's start.
+        EXPECT_EQ(peak(w, 0, at(0.25)), 0.0f);
+        // The note in both channels, at a sane level.
+        float left = 0.0f, right = 0.0f;
+        for (std::uint64_t i = at(0.25); i < at(0.75); ++i) {
+            left = std::max(left, std::fabs(w.samples[2 * i]));
+            right = std::max(right, std::fabs(w.samples[2 * i + 1]));
+        }
+        EXPECT_GT(left, 0.05f);
+        EXPECT_GT(right, 0.05f);
+        EXPECT_LT(std::max(left, right), 2.0f);
+        // The release dies away: below -120 dB four seconds after the note-off.
+        EXPECT_LT(peak(w, at(4.5), at(5.0)), 1e-6f);
+    }
 }
 
 TEST(HostRender, LengthDefaultsToOneSecondAfterTheLastEvent) {

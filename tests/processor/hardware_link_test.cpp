@@ -253,6 +253,7 @@ TEST_F(HardwareLink, ProgramDumpOfEveryFactorySoundIsItsImage) {
 
 TEST_F(HardwareLink, ProgramImageFollowsTheTreeAtOnce) {
     auto p = std::make_unique<PluginProcessor>();
+    p->presetManager.programNames[0] = {}; // no name: blank name bytes
     std::uint8_t image[181];
     std::memset(image, 0xEE, sizeof image);
     p->fillBPRD(image, 179); // too small a buffer: untouched
@@ -272,7 +273,7 @@ TEST_F(HardwareLink, ProgramImageFollowsTheTreeAtOnce) {
     EXPECT_EQ(image[179], 0x55);
     EXPECT_EQ(image[180], 0xEE);
     for (int b = 148; b < 164; ++b)
-        EXPECT_EQ(image[b], 0) << b; // no program name yet
+        EXPECT_EQ(image[b], 0) << b;
 
     // A later change shows in the next image without any audio callback.
     setEngineValue(*p, 2, 1.0f);
