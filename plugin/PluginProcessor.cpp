@@ -570,8 +570,10 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
             if (p > count || kernel.parts[p].enableState != solo)
                 kernel.parts[p].cancelAllVoices();
     } else {
+        // A part whose tail is over has nothing to fade.
         for (int p = 1; p < kNumParts; ++p)
-            kernel.parts[p].cancelAllVoices();
+            if (tailMaySound[p])
+                kernel.parts[p].cancelAllVoices();
     }
     if (cancelVoicesRequested.exchange(false))
         for (Part& p : kernel.parts)
@@ -595,8 +597,12 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
         for (int p = 1; p < kNumParts; ++p) {
             Part& part = kernel.parts[p];
             // In single mode an instrument costs nothing once its tail is over.
-            if (!multi && !hasSoundingVoice(part))
+            if (multi) {
+                tailMaySound[p] = true;
+            } else if (!tailMaySound[p] || !hasSoundingVoice(part)) {
+                tailMaySound[p] = false;
                 continue;
+            }
             part.process16(partLeft, partRight, tempo, playing, position);
             for (int i = 0; i < kBlock; ++i) {
                 blockLeft[i] += partLeft[i];

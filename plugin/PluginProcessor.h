@@ -194,6 +194,10 @@ private:
     alignas(16) float partRight[DSPKernel::kBlock] = {};
     // Per-record change flags of the group being polled.
     bool changedFlags[kNumSoundRecords] = {};
+    // Single mode: an instrument part may still have a voice sounding. Once
+    // its tail is over nothing in single mode can start it again, so it is
+    // not looked at any more until multi mode sets the flag again.
+    bool tailMaySound[kNumParts] = {true, true, true, true, true, true, true, true, true};
 
 public:
 
