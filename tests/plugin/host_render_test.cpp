@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace sv1test;
 
@@ -44,6 +46,39 @@ std::string midiFileWithOneNote() {
         0x00, 0xFF, 0x2F, 0x00,                                  // end of track
     };
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// A format-0 MIDI file at 480 ticks per quarter note and the default tempo
+// (120 BPM: 960 ticks a second) holding these events.
+struct TimedEvent {
+    int tick;
+    std::vector<unsigned char> bytes;
+};
+std::string midiFile(const std::vector<TimedEvent>& events) {
+    std::string track;
+    int now = 0;
+    auto delta = [&track](int ticks) {
+        unsigned char groups[4];
+        int n = 0;
+        do {
+            groups[n++] = static_cast<unsigned char>(ticks & 0x7F);
+            ticks >>= 7;
+        } while (ticks > 0);
+        while (n-- > 0)
+            track += static_cast<char>(groups[n] | (n > 0 ? 0x80 : 0));
+    };
+    for (const TimedEvent& e : events) {
+        delta(e.tick - now);
+        now = e.tick;
+        track.append(e.bytes.begin(), e.bytes.end());
+    }
+    delta(0);
+    track += std::string("\xFF\x2F\x00", 3);
+    const auto be32 = [](std::size_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    return std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14) + "MTrk" + be32(track.size()) + track;
 }
 
 } // namespace
@@ -132,4 +167,48 @@ TEST(HostRender, WriteFailureIsReportedAndLeavesNoFile) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
     EXPECT_FALSE(fileExists(out));
+}
+
+TEST(HostRender, AllNotesOffAndAllSoundOffSilenceTheInstrument) {
+    // A held note, and from 0.5 s on nothing unless a controller ends it.
+    for (const int controller : {0, 120, 123}) {
+        SCOPED_TRACE(controller);
+        std::vector<TimedEvent> events = {{0, {0x90, 60, 100}}};
+        if (controller != 0)
+            events.push_back({480, {0xB4, static_cast<unsigned char>(controller), 0}});
+        const std::string mid = tempPath("cc.mid");
+        writeBytes(mid, midiFile(events));
+        const std::string out = tempPath("cc.wav");
+        const HostResult r = runHost({"render", bundle(), "-o", out, "--midi", mid, "--seconds", "1"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Wav w = readWav(out);
+        ASSERT_EQ(w.error, "");
+        EXPECT_GT(peak(w, 4410, 17640), 0.05f);
+        // The voices fade out over 4,096 engine samples (16 ms).
+        if (controller == 0)
+            EXPECT_GT(peak(w, 24255, 44100), 0.05f);
+        else
+            EXPECT_LT(peak(w, 24255, 44100), 1e-6f);
+    }
+}
+
+TEST(HostRender, NotesStartWhereTheyLieInTheHostBlock) {
+    // Offsets within a block of 512 from sample 11,264 on. A voice starts at
+    // its next control update, at most about 3 ms after its note.
+    for (const int offset : {0, 3, 8, 100, 300, 511}) {
+        SCOPED_TRACE(offset);
+        const int at = 11264 + offset;
+        const std::string out = tempPath("onset.wav");
+        const std::string start = std::to_string(at / 44100.0);
+        const HostResult r = runHost({"render", bundle(), "-o", out, "--seconds", "0.5", "--note", "60:100:" + start + ":0.45"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Wav w = readWav(out);
+        ASSERT_EQ(w.error, "");
+        std::size_t first = 0;
+        while (first < w.samples.size() && w.samples[first] == 0.0f)
+            ++first;
+        const long onset = static_cast<long>(first / 2);
+        EXPECT_GE(onset, at);
+        EXPECT_LE(onset, at + 176);
+    }
 }
