@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -38,10 +37,9 @@ void fadeOut(tul::Voice& v) {
 // Polls one group of host parameters for one part: the engine value of each
 // record against the value last pushed (a comparison with a NaN counts as
 // equal), noting the changed records and taking their new values. Every
-// record counts as changed when `allChanged`. Returns whether any changed.
-bool pollGroup(juce::RangedAudioParameter* const* params, float* lastPushed, bool* changed, int firstRecord, int count,
+// record counts as changed when `allChanged`.
+void pollGroup(juce::RangedAudioParameter* const* params, float* lastPushed, bool* changed, int firstRecord, int count,
                bool allChanged) noexcept {
-    bool any = false;
     for (int i = 0; i < count; ++i) {
         changed[i] = false;
         const juce::RangedAudioParameter* p = params[i];
@@ -51,10 +49,8 @@ bool pollGroup(juce::RangedAudioParameter* const* params, float* lastPushed, boo
         if (x < lastPushed[i] || x > lastPushed[i] || (allChanged && x == x)) {
             changed[i] = true;
             lastPushed[i] = x;
-            any = true;
         }
     }
-    return any;
 }
 
 // PrintParam writes at most DSPParams::kTextSize bytes; the margin keeps a
@@ -164,7 +160,8 @@ PluginProcessor::PluginProcessor()
         presetManager.loadInit(part);
     presetManager.loadFactoryProgram(0, 0, 0);
 
-    // Whatever the loads pushed, the first audio callback pushes everything.
+    // Nothing is in the engine yet: the first audio callback finds every
+    // value changed.
     std::fill_n(&soundLastPushed[0][0], kNumParts * kNumSoundRecords, -1.0f);
     std::fill_n(&instLastPushed[0][0], (kNumParts - 1) * kNumInstrumentRecords, -1.0f);
     std::fill_n(multiLastPushed, kNumMultiRecords, -1.0f);
@@ -197,6 +194,7 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     guiRefreshRequested = true;
 
     loadMeasurer.reset(sampleRate, maximumExpectedSamplesPerBlock);
+    prepared = true;
 
     if (keyboardEnabled)
         keyboardState.reset();
@@ -220,6 +218,9 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     // where the resampler cannot fill a slice.
     buffer.clear();
     const int n = buffer.getNumSamples();
+    // Hosts prepare before they play; until then the engine is not set up.
+    if (!prepared)
+        return;
 
     // Transport. Values the host leaves out, and tempos and positions that
     // are no usable numbers, keep what they were.

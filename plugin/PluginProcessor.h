@@ -183,6 +183,7 @@ public:
 
 private:
     // Working state of the audio thread.
+    bool prepared = false; // set by the first prepareToPlay
     juce::MidiBuffer mergedMidi; // audio thread only
     // Where output goes for a channel the host's buffer lacks.
     float scratchLeft[dsp::HostRateOutput::kMaxSliceFrames] = {};

@@ -43,9 +43,11 @@ TEST_F(AudioCallback, SilenceBeforeAnyNoteWhateverTheHostLeftInTheBuffer) {
     // Where the resampler cannot deliver (no usable rate, or a rate so low
     // that one slice needs more engine frames than it holds), every channel
     // is silent all the same, and a note changes nothing.
-    for (const double rate : {0.0, 1.0}) {
+    // A host that plays before it prepares gets silence too.
+    for (const double rate : {-1.0, 0.0, 1.0}) {
         const auto owner = std::make_unique<PluginProcessor>();
-        owner->prepareToPlay(rate, 64);
+        if (rate >= 0.0)
+            owner->prepareToPlay(rate, 64);
         juce::AudioBuffer<float> buffer(3, 64);
         juce::MidiBuffer midi;
         midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 0);
