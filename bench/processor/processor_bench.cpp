@@ -2,8 +2,8 @@
 // second instance and of a preparation, the resident memory of one instance,
 // and the audio callback's cost as a real-time factor on one core at three
 // host rates and three block sizes, idle, with one voice, with eight voices
-// in single mode and with eight instruments in multi mode, plus the worst
-// single block.
+// in single mode and with eight instruments in multi mode, plus the slowest
+// single block and the 99.9th percentile of the blocks.
 //
 // Runs with HOME pointed at a temporary folder (the processor creates its
 // data folder and settings there).
@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,7 @@ long residentBytes() {
 }
 
 double mb(long bytes) { return static_cast<double>(bytes) / 1048576.0; }
+
 
 void setParam(PluginProcessor& p, int record, int part, float normalised) {
     if (auto* parameter = p.parameters.getParameter(PluginProcessor::getFullParamName(record, part)))
@@ -125,21 +127,33 @@ void BM_ProcessBlock(benchmark::State& state) {
         return;
     }
 
-    double worstSeconds = 0.0;
+    // Each block's time, for the slowest one and for the 99.9th percentile:
+    // on a shared or virtual machine the very slowest block is mostly the
+    // time the system gave to something else.
+    std::vector<double> times;
+    times.reserve(1 << 20);
     for (auto _ : state) {
         const auto start = Clock::now();
         p->processBlock(buffer, midi);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        worstSeconds = std::max(worstSeconds, seconds);
+        if (times.size() < times.capacity())
+            times.push_back(seconds);
         benchmark::DoNotOptimize(buffer.getReadPointer(0)[block - 1]);
     }
     const double blockSeconds = block / rate;
     // Seconds of audio per second of one core.
     state.counters["realtime_factor"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * blockSeconds, benchmark::Counter::kIsRate);
-    // The slowest block, as a share of the block's own duration.
-    state.counters["worst_block_load"] = worstSeconds / blockSeconds;
-    state.counters["worst_block_us"] = worstSeconds * 1e6;
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    const double worst = times.back();
+    const double p999 = times[static_cast<std::size_t>(0.999 * static_cast<double>(times.size() - 1))];
+    // As shares of the block's own duration (1.0: the block took as long as
+    // it plays).
+    state.counters["worst_block_load"] = worst / blockSeconds;
+    state.counters["p999_block_load"] = p999 / blockSeconds;
+    state.counters["worst_block_us"] = worst * 1e6;
 }
 
 void processBlockArgs(benchmark::internal::Benchmark* b) {
