@@ -347,3 +347,27 @@ TEST_F(ProcessorTest, TheRenderCallbackFeedsTheMetersAndTheAnalyzer) {
         loudest = std::max(loudest, std::fabs(s));
     EXPECT_GT(loudest, 0.01f);
 }
+
+TEST_F(MultiMode, ControllerSwitchesGateBendAndPressurePerInstrument) {
+    PlayRig rig;
+    rig.multi(3);
+    rig.set(201, 2, 0.0f); // InstPitchWheelEnable_P2: off
+    rig.set(203, 1, 0.0f); // InstChanPressEnable_P1: off
+    rig.set(kInstEnable, 3, 0.0f);
+    rig.play(64);
+    rig.play(64, {{0, juce::MidiMessage::pitchWheel(9, 16383)},
+                  {0, juce::MidiMessage::channelPressureChange(2, 127)},
+                  {0, juce::MidiMessage::aftertouchChange(1, 64, 127)}});
+    auto timbre = [&](int part) -> tul::Timbre& { return rig.part(part).ensemble.timbres[0]; };
+    EXPECT_FLOAT_EQ(timbre(1).pitchBend, 0.99987793f);
+    EXPECT_EQ(timbre(2).pitchBend, 0.0f);
+    EXPECT_EQ(timbre(1).channelPressure, 0.0f);
+    EXPECT_FLOAT_EQ(timbre(2).channelPressure, 1.0f);
+    EXPECT_FLOAT_EQ(timbre(1).pressurePerNote[64], 1.0f);
+    EXPECT_FLOAT_EQ(timbre(2).pressurePerNote[64], 1.0f);
+    // Instrument 3 is switched off: nothing reaches it.
+    EXPECT_EQ(timbre(3).pitchBend, 0.0f);
+    EXPECT_EQ(timbre(3).channelPressure, 0.0f);
+    // Nor the single part, in multi mode.
+    EXPECT_EQ(timbre(0).pitchBend, 0.0f);
+}
