@@ -1,5 +1,7 @@
 #include "engine/notemap.h"
 
+#include <cstring>
+
 namespace tul {
 
 namespace {
@@ -29,10 +31,15 @@ void NoteMap::reset() {
 }
 
 bool NoteMap::allOff() const {
-    for (const std::uint8_t s : keyState)
-        if (s != kUp)
-            return false;
-    return true;
+    // Asked several times per block: eight key states per word (kUp is 0).
+    static_assert(kUp == 0 && sizeof keyState % sizeof(std::uint64_t) == 0, "key states as words");
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i < sizeof keyState; i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, keyState + i, sizeof word);
+        any |= word;
+    }
+    return any == 0;
 }
 
 int NoteMap::getNextHigherVeloNote(int key) const {

@@ -1,15 +1,57 @@
 #include "plugin/PluginProcessor.h"
 
 #include "plugin/Settings.h"
+#include "synth/factorydata.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
 constexpr int kSoloOsc = DSPParams::kFirstPlugin;          // record 241
+constexpr int kSendLiveParamsToHW = 243;                  // record 243: off, on
 constexpr int kForwardMidiToHW = 244;                     // record 244: off, on
 constexpr int kInstEnable = DSPParams::kFirstInstrument;   // record 188: off, on, solo
+constexpr int kMultiMode = DSPParams::kFirstMulti;         // record 209: single, multi
+constexpr int kMultiInstCount = 215;                       // record 215: 1 to 8 instruments
+
+constexpr float kInv127 = 0.007874016f; // 7-bit values as 0 to 1
+
+using Part = DSPKernel::Part;
+
+bool hasSoundingVoice(const Part& part) {
+    for (const tul::Voice& v : part.ensemble.voices)
+        if (v.state.load(std::memory_order_relaxed) != tul::kVoiceIdle && !v.silenced.load(std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
+// Fades a voice out over its cancel fade, as a cancelled part does.
+void fadeOut(tul::Voice& v) {
+    v.fadeCountdown = tul::kVoiceFadeBlocks;
+    v.cancelled.store(true);
+}
+
+// Polls one group of host parameters for one part: the engine value of each
+// record against the value last pushed (a comparison with a NaN counts as
+// equal), noting the changed records and taking their new values. Every
+// record counts as changed when `allChanged`.
+void pollGroup(juce::RangedAudioParameter* const* params, float* lastPushed, bool* changed, int firstRecord, int count,
+               bool allChanged) noexcept {
+    for (int i = 0; i < count; ++i) {
+        changed[i] = false;
+        const juce::RangedAudioParameter* p = params[i];
+        if (p == nullptr)
+            continue;
+        const float x = PluginProcessor::engineValue(firstRecord + i, *p);
+        if (x < lastPushed[i] || x > lastPushed[i] || (allChanged && x == x)) {
+            changed[i] = true;
+            lastPushed[i] = x;
+        }
+    }
+}
 
 // PrintParam writes at most DSPParams::kTextSize bytes; the margin keeps a
 // longer text from ever reaching past the buffer.
@@ -75,26 +117,25 @@ juce::XmlElement makeInfoElement() {
 
 } // namespace
 
+const float PluginProcessor::kMultiLevels[kNumParts] = {1.0f, 1.0f, 1.0f, 0.8f, 0.7f, 0.65f, 0.6f, 0.6f, 0.6f};
+
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       infoXml(makeInfoElement()),
       presetManager(*this),
       parameters(*this, nullptr, "state", createParameterLayout()) {
-    // Engine kernel (added with it): part wiring and the factory name tables.
+    // The factory name tables are process-wide: the first instance builds
+    // them (blocking any other instance that asks meanwhile), later ones
+    // find them done.
+    tul::initFactoryNames();
+    kernel.wireParts();
 
-    settings.setStorageParameters(sv1settings::options());
+    mergedMidi.ensureSize(kMergedMidiBytes);
+    developerMode = juce::SystemStats::getEnvironmentVariable("SV1_DEVELOPER", {}) == "1";
 
-    presetManager.init();
-
-    // Added with preset loading: the init sound into parts 1 to 8, then
-    // program 0 of factory sound set 0 into the single part.
-
-    // Polling caches.
-    std::fill_n(&soundLastPushed[0][0], kNumParts * kNumSoundRecords, -1.0f);
-    std::fill_n(&instLastPushed[0][0], (kNumParts - 1) * kNumInstrumentRecords, -1.0f);
-    std::fill_n(multiLastPushed, kNumMultiRecords, -1.0f);
-    std::fill_n(globalLastPushed, kNumGlobalRecords, -1.0f);
-    std::fill_n(pluginLastPushed, kNumPluginRecords, -1.0f);
+    // The parameter pointer caches come first: the loads below end in
+    // endPresetLoad and the loaded-value snapshot, which reach the
+    // parameters through them.
     for (int part = 0; part < kNumParts; ++part)
         for (int i = 0; i < kNumSoundRecords; ++i)
             soundParams[part][i] = parameters.getParameter(getFullParamName(DSPParams::kFirstSound + i, part));
@@ -107,6 +148,25 @@ PluginProcessor::PluginProcessor()
         globalParams[i] = parameters.getParameter(getFullParamName(DSPParams::kFirstGlobal + i, 0));
     for (int i = 0; i < kNumPluginRecords; ++i)
         pluginParams[i] = parameters.getParameter(getFullParamName(DSPParams::kFirstPlugin + i, 0));
+
+    settings.setStorageParameters(sv1settings::options());
+
+    presetManager.init();
+
+    // The start-up sounds: the init sound in every instrument, then the
+    // first program of the first factory set in the single part (which
+    // leaves single mode on).
+    for (int part = 1; part < kNumParts; ++part)
+        presetManager.loadInit(part);
+    presetManager.loadFactoryProgram(0, 0, 0);
+
+    // Nothing is in the engine yet: the first audio callback finds every
+    // value changed.
+    std::fill_n(&soundLastPushed[0][0], kNumParts * kNumSoundRecords, -1.0f);
+    std::fill_n(&instLastPushed[0][0], (kNumParts - 1) * kNumInstrumentRecords, -1.0f);
+    std::fill_n(multiLastPushed, kNumMultiRecords, -1.0f);
+    std::fill_n(globalLastPushed, kNumGlobalRecords, -1.0f);
+    std::fill_n(pluginLastPushed, kNumPluginRecords, -1.0f);
 
     hardwareManager.setMidiOutput(settings.getUserSettings()->getValue(sv1settings::kMidiOutput, ""));
     // Added with the controller map: the map from the "CCMap" settings keys.
@@ -121,23 +181,466 @@ PluginProcessor::~PluginProcessor() {
 
 const juce::String PluginProcessor::getName() const { return "Sorvane 1"; }
 
-void PluginProcessor::prepareToPlay(double, int) {
-    // Added with the engine kernel: engine rate, configuration store,
-    // ensembles, resampler and anti-alias filter; with the audio callback:
-    // the load measurer.
+void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) {
+    // Engine rate, configuration store (its folder made when missing),
+    // every ensemble initialised and configured, tempo following the host.
+    kernel.prepare();
+
+    // The resampler from an empty history; below 250,000 Hz the anti-alias
+    // filter at half the host rate (its states are kept).
+    hostRateOutput.prepare(sampleRate, &PluginProcessor_StreamResampleCallback, this);
+
     forceUpdateRequested = true;
     guiRefreshRequested = true;
+
+    loadMeasurer.reset(sampleRate, maximumExpectedSamplesPerBlock);
+    prepared = true;
+
+    if (keyboardEnabled)
+        keyboardState.reset();
 }
 
-void PluginProcessor::releaseResources() {}
+void PluginProcessor::releaseResources() {
+    if (keyboardEnabled)
+        keyboardState.reset();
+}
 
 bool PluginProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
     // Any two-channel main output; input buses are not looked at.
     return !layouts.outputBuses.isEmpty() && layouts.outputBuses.getReference(0).size() == 2;
 }
 
-void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
+void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
+    const juce::AudioProcessLoadMeasurer::ScopedTimer loadTimer(loadMeasurer);
+    const juce::ScopedNoDenormals noDenormals;
+
+    // Whatever the host left in the buffer never reaches the output, not even
+    // where the resampler cannot fill a slice.
     buffer.clear();
+    const int n = buffer.getNumSamples();
+    // Hosts prepare before they play; until then the engine is not set up.
+    if (!prepared)
+        return;
+
+    // Transport. Values the host leaves out, and tempos and positions that
+    // are no usable numbers, keep what they were.
+    if (juce::AudioPlayHead* playHead = getPlayHead()) {
+        if (const auto info = playHead->getPosition()) {
+            if (const auto bpm = info->getBpm(); bpm && std::isfinite(*bpm) && *bpm > 0.0)
+                tempo = static_cast<float>(*bpm);
+            playing = info->getIsPlaying();
+            if (const auto ppq = info->getPpqPosition(); ppq && std::isfinite(*ppq))
+                position = *ppq;
+        }
+    }
+
+    // Single or multi mode, and the instruments in play.
+    const juce::RangedAudioParameter* multiParam = multiParams[kMultiMode - DSPParams::kFirstMulti];
+    const bool multi = multiParam != nullptr && multiParam->getValue() == 1.0f;
+    if (multi) {
+        const juce::RangedAudioParameter* countParam = multiParams[kMultiInstCount - DSPParams::kFirstMulti];
+        const float v = countParam != nullptr ? countParam->getValue() : 0.0f;
+        instrumentCount = juce::jlimit(1, 8, static_cast<int>(static_cast<double>(v * 7.0f) + 0.0001) + 1);
+    }
+    const bool modeChanged = multi != kernel.multiMode;
+    kernel.multiMode = multi;
+
+    const juce::RangedAudioParameter* liveParam = pluginParams[kSendLiveParamsToHW - DSPParams::kFirstPlugin];
+    const bool liveSend = liveParam != nullptr && liveParam->getValue() == 1.0f;
+
+    // Taken and cleared at once: a request raised while this callback runs
+    // is served by the next one.
+    const bool force = forceUpdateRequested.exchange(false);
+    pollParameters(multi, modeChanged, liveSend, force);
+
+    const juce::MidiBuffer& events = mergeQueuedMidi(midi, n);
+
+    // Slices of at most 8 host samples: the slice's events, then its output.
+    const bool stereo = buffer.getNumChannels() >= 2;
+    float* outLeft = buffer.getNumChannels() >= 1 ? buffer.getWritePointer(0) : nullptr;
+    float* outRight = stereo ? buffer.getWritePointer(1) : nullptr;
+    auto next = events.cbegin();
+    const auto end = events.cend();
+    for (int s = 0; s < n;) {
+        const int m = std::min(n - s, dsp::HostRateOutput::kMaxSliceFrames);
+        // A buffer is ordered by sample position, so each event is looked at
+        // once; events before the block are passed over, events from its end
+        // on are never reached.
+        for (; next != end; ++next) {
+            const juce::MidiMessageMetadata e = *next;
+            if (e.samplePosition >= s + m)
+                break;
+            if (e.samplePosition >= s)
+                dispatch(e.data, e.numBytes);
+        }
+        hostRateOutput.process(outLeft != nullptr ? outLeft + s : scratchLeft,
+                               outRight != nullptr ? outRight + s : scratchRight, m);
+        s += m;
+    }
+
+    // The host's MIDI, with the injected events, to the hardware instrument.
+    forwardMidiToHardware(events);
+}
+
+void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend, bool force) noexcept {
+    // Sound records of the parts in play.
+    const int firstPart = multi ? 1 : 0;
+    const int lastPart = multi ? instrumentCount : 0;
+    for (int part = firstPart; part <= lastPart; ++part) {
+        pollGroup(soundParams[part], soundLastPushed[part], changedFlags, DSPParams::kFirstSound, kNumSoundRecords,
+                  false);
+        if (liveSend && !multi)
+            for (int i = 0; i < kNumSoundRecords; ++i)
+                if (changedFlags[i])
+                    hardwareManager.sendLiveParameter(DSPParams::kFirstSound + i, soundLastPushed[part][i]);
+        kernel.parts[part].updateParams(soundLastPushed[part], changedFlags, force, DSPKernel::kGroupSound);
+    }
+
+    // Instrument and multi records: only while multi mode is on, so a change
+    // made in single mode arrives at the first multi-mode callback.
+    if (multi) {
+        for (int part = 1; part <= instrumentCount; ++part) {
+            pollGroup(instParams[part - 1], instLastPushed[part - 1], changedFlags, DSPParams::kFirstInstrument,
+                      kNumInstrumentRecords, false);
+            kernel.parts[part].updateParams(instLastPushed[part - 1], changedFlags, force,
+                                            DSPKernel::kGroupInstrument);
+        }
+        pollGroup(multiParams, multiLastPushed, changedFlags, DSPParams::kFirstMulti, kNumMultiRecords, false);
+        kernel.updateParams(multiLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupMulti, 0);
+    }
+
+    // Global records: all of them after a change of mode, since they now go
+    // to other parts.
+    pollGroup(globalParams, globalLastPushed, changedFlags, DSPParams::kFirstGlobal, kNumGlobalRecords, modeChanged);
+    if (liveSend)
+        for (int i = 0; i < kNumGlobalRecords; ++i)
+            if (changedFlags[i])
+                hardwareManager.sendLiveParameter(DSPParams::kFirstGlobal + i, globalLastPushed[i]);
+    kernel.updateParams(globalLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupGlobal, 0);
+
+    pollGroup(pluginParams, pluginLastPushed, changedFlags, DSPParams::kFirstPlugin, kNumPluginRecords, false);
+    kernel.updateParams(pluginLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupPlugin, 0);
+}
+
+const juce::MidiBuffer& PluginProcessor::mergeQueuedMidi(const juce::MidiBuffer& midi, int numSamples) noexcept {
+    // The playing surface waits for a block with samples; the developer
+    // test's events are taken (or dropped) by every callback.
+    const bool surface = numSamples > 0 && !playingSurfaceMidi.isEmpty();
+    if (!surface && injectedMidi.isEmpty())
+        return midi;
+
+    // Event storage in a buffer: the bytes, a 32-bit position, a 16-bit size.
+    constexpr int kEventOverhead = 6;
+    int used = 0;
+    for (const juce::MidiMessageMetadata e : midi)
+        used += e.numBytes + kEventOverhead;
+    if (used > kMergedMidiBytes)
+        return midi; // no room beside the host's events: the queues wait
+
+    mergedMidi.clear();
+    for (const juce::MidiMessageMetadata e : midi)
+        mergedMidi.addEvent(e.data, e.numBytes, e.samplePosition);
+
+    MidiInputQueue::Event q;
+    while (injectedMidi.front(q)) {
+        if (q.samplePosition >= 0 && q.samplePosition < numSamples) {
+            if (used + q.size + kEventOverhead > kMergedMidiBytes)
+                break; // the rest waits for the next callback
+            mergedMidi.addEvent(q.bytes, q.size, q.samplePosition);
+            used += q.size + kEventOverhead;
+        }
+        injectedMidi.pop();
+    }
+    while (surface && playingSurfaceMidi.front(q)) {
+        if (used + q.size + kEventOverhead > kMergedMidiBytes)
+            break;
+        mergedMidi.addEvent(q.bytes, q.size, 0);
+        used += q.size + kEventOverhead;
+        playingSurfaceMidi.pop();
+    }
+    return mergedMidi;
+}
+
+void PluginProcessor::dispatch(const juce::uint8* data, int size) noexcept {
+    if (data == nullptr || size < 1)
+        return;
+    const int status = data[0] & 0xF0; // every MIDI channel is taken alike
+    const int d1 = size > 1 ? data[1] & 0x7F : 0;
+    const int d2 = size > 2 ? data[2] & 0x7F : 0;
+    const bool multi = kernel.multiMode;
+    const int solo = soloState.load(std::memory_order_relaxed);
+    const std::uint64_t time = kernel.sampleTime;
+
+    // The instrument parts that take notes-off and controllers in multi mode.
+    auto forEachPlaying = [&](auto&& f) {
+        for (int p = 1; p <= instrumentCount; ++p)
+            if (kernel.parts[p].enableState == solo)
+                f(kernel.parts[p]);
+    };
+
+    switch (status) {
+    case 0x90:
+        if (size < 3)
+            return;
+        if (d2 > 0) {
+            if (multi)
+                noteOnMulti(d1, d2);
+            else
+                kernel.parts[0].ensemble.noteOn(0, d1, static_cast<float>(d2) * kInv127, time, 0, 0);
+            return;
+        }
+        [[fallthrough]]; // velocity 0: a note-off
+    case 0x80: {
+        if (size < 3)
+            return;
+        const float velocity = static_cast<float>(d2) * kInv127;
+        if (multi)
+            forEachPlaying([&](Part& p) { p.ensemble.noteOff(0, d1, velocity, time, 0, 0); });
+        else
+            kernel.parts[0].ensemble.noteOff(0, d1, velocity, time, 0, 0);
+        return;
+    }
+    case 0xB0:
+        if (size < 3)
+            return;
+        if (d1 == 120 || d1 == 123) {
+            cancelVoicesRequested = true;
+            return;
+        }
+        if (multi)
+            forEachPlaying([&](Part& p) { p.cc(d1, d2, time); });
+        else
+            kernel.parts[0].cc(d1, d2, time);
+        // Added with the controller map: learning and applying the map.
+        return;
+    case 0xE0: {
+        if (size < 3)
+            return;
+        const float bend = static_cast<float>(d2 * 128 + d1) * (1.0f / 8192.0f) - 1.0f;
+        auto send = [&](Part& p) {
+            if (p.controllerSwitches[Part::kSwitchPitchWheel])
+                p.ensemble.setPitchBend(0, bend, time, 0, 0, -1);
+        };
+        if (multi)
+            forEachPlaying(send);
+        else
+            send(kernel.parts[0]);
+        return;
+    }
+    case 0xD0: {
+        if (size < 2)
+            return;
+        const float pressure = static_cast<float>(d1) * kInv127;
+        auto send = [&](Part& p) {
+            if (p.controllerSwitches[Part::kSwitchChannelPressure])
+                p.ensemble.setChannelPressure(0, pressure, time, 0, 0, -1);
+        };
+        if (multi)
+            forEachPlaying(send);
+        else
+            send(kernel.parts[0]);
+        return;
+    }
+    case 0xA0: {
+        if (size < 3)
+            return;
+        const float pressure = static_cast<float>(d2) * kInv127;
+        auto send = [&](Part& p) {
+            if (p.controllerSwitches[Part::kSwitchPolyPressure])
+                p.ensemble.setAfterTouch(0, d1, pressure, time, 0, 0);
+        };
+        if (multi)
+            forEachPlaying(send);
+        else
+            send(kernel.parts[0]);
+        return;
+    }
+    default:
+        return; // program changes, system and system-exclusive messages
+    }
+}
+
+// The instruments in play share eight voices: while voices are free, every
+// admitting instrument gets the note; each further one takes the voice that
+// began its release first anywhere in play, and when none is releasing, the
+// oldest sounding voice of its own.
+void PluginProcessor::noteOnMulti(int note, int velocity) noexcept {
+    const int count = instrumentCount;
+    const int solo = soloState.load(std::memory_order_relaxed);
+    const float v = static_cast<float>(velocity) * kInv127;
+    const std::uint64_t time = kernel.sampleTime;
+
+    bool waiting[kNumParts] = {};
+    int numWaiting = 0;
+    for (int p = 1; p <= count; ++p) {
+        Part& part = kernel.parts[p];
+        if (part.enableState != solo || note < part.keyLow || note > part.keyHigh || velocity < part.velocityLow ||
+            velocity > part.velocityHigh)
+            continue;
+        if (part.mono && hasSoundingVoice(part)) {
+            part.ensemble.noteOn(0, note, v, time, 0, 0);
+            continue;
+        }
+        waiting[p] = true;
+        ++numWaiting;
+    }
+    if (numWaiting == 0)
+        return;
+
+    auto giveToFirstWaiting = [&] {
+        for (int p = 1; p <= count; ++p) {
+            if (waiting[p]) {
+                kernel.parts[p].ensemble.noteOn(0, note, v, time, 0, 0);
+                waiting[p] = false;
+                --numWaiting;
+                return;
+            }
+        }
+    };
+
+    int active = 0;
+    int releasing = 0;
+    for (int p = 1; p <= count; ++p) {
+        for (const tul::Voice& voice : kernel.parts[p].ensemble.voices) {
+            if (voice.cancelled.load(std::memory_order_relaxed))
+                continue;
+            const int state = voice.state.load(std::memory_order_relaxed);
+            if (state >= tul::kVoiceOnsetQueued && state <= tul::kVoiceLegatoQueued)
+                ++active;
+            else if (state == tul::kVoiceReleaseQueued || state == tul::kVoiceReleasing)
+                ++releasing;
+        }
+    }
+
+    for (int free = tul::kNumVoices - active - releasing; free > 0 && numWaiting > 0; --free)
+        giveToFirstWaiting();
+
+    while (numWaiting > 0 && releasing > 0) {
+        tul::Voice* oldest = nullptr;
+        for (int p = 1; p <= count; ++p) {
+            for (tul::Voice& voice : kernel.parts[p].ensemble.voices) {
+                const int state = voice.state.load(std::memory_order_relaxed);
+                if ((state != tul::kVoiceReleaseQueued && state != tul::kVoiceReleasing) ||
+                    voice.cancelled.load(std::memory_order_relaxed))
+                    continue;
+                if (oldest == nullptr || voice.releaseStartTime < oldest->releaseStartTime)
+                    oldest = &voice;
+            }
+        }
+        if (oldest == nullptr)
+            break;
+        fadeOut(*oldest);
+        giveToFirstWaiting();
+        --releasing;
+    }
+
+    for (int p = 1; p <= count && numWaiting > 0; ++p) {
+        if (!waiting[p])
+            continue;
+        tul::Voice* oldest = nullptr;
+        for (tul::Voice& voice : kernel.parts[p].ensemble.voices) {
+            if (voice.state.load(std::memory_order_relaxed) == tul::kVoiceIdle ||
+                voice.silenced.load(std::memory_order_relaxed) || voice.cancelled.load(std::memory_order_relaxed))
+                continue;
+            if (oldest == nullptr || voice.onsetTime < oldest->onsetTime)
+                oldest = &voice;
+        }
+        waiting[p] = false;
+        --numWaiting;
+        if (oldest == nullptr)
+            continue; // nothing of its own to give up: no note
+        fadeOut(*oldest);
+        kernel.parts[p].ensemble.noteOn(0, note, v, time, 0, 0);
+    }
+}
+
+void PluginProcessor::render(float* left, float* right, int n) noexcept {
+    const bool multi = kernel.multiMode;
+    const int count = instrumentCount;
+
+    int solo = 1;
+    for (int p = 1; p <= count; ++p)
+        if (kernel.parts[p].enableState == 2)
+            solo = 2;
+    soloState.store(solo, std::memory_order_relaxed);
+
+    // Parts out of play fade out (voices already fading are left alone).
+    if (multi) {
+        kernel.parts[0].cancelAllVoices();
+        for (int p = 1; p < kNumParts; ++p)
+            if (p > count || kernel.parts[p].enableState != solo)
+                kernel.parts[p].cancelAllVoices();
+    } else {
+        // A part whose tail is over has nothing to fade.
+        for (int p = 1; p < kNumParts; ++p)
+            if (tailMaySound[p])
+                kernel.parts[p].cancelAllVoices();
+    }
+    if (cancelVoicesRequested.exchange(false))
+        for (Part& p : kernel.parts)
+            p.cancelAllVoices();
+
+    if (n <= 0)
+        return;
+
+    // What the last call rendered beyond its request comes first.
+    const int fromCarry = std::min(carryOverCount, n);
+    std::memcpy(left, carryOverLeft, sizeof(float) * static_cast<std::size_t>(fromCarry));
+    std::memcpy(right, carryOverRight, sizeof(float) * static_cast<std::size_t>(fromCarry));
+    carryOverCount -= fromCarry;
+    std::memmove(carryOverLeft, carryOverLeft + fromCarry, sizeof(float) * static_cast<std::size_t>(carryOverCount));
+    std::memmove(carryOverRight, carryOverRight + fromCarry, sizeof(float) * static_cast<std::size_t>(carryOverCount));
+
+    constexpr int kBlock = DSPKernel::kBlock;
+    const float level = multi && count >= 2 ? kMultiLevels[count] : 1.0f;
+    for (int done = fromCarry; done < n;) {
+        kernel.parts[0].process16(blockLeft, blockRight, tempo, playing, position);
+        for (int p = 1; p < kNumParts; ++p) {
+            Part& part = kernel.parts[p];
+            // In single mode an instrument costs nothing once its tail is over.
+            if (multi) {
+                tailMaySound[p] = true;
+            } else if (!tailMaySound[p] || !hasSoundingVoice(part)) {
+                tailMaySound[p] = false;
+                continue;
+            }
+            part.process16(partLeft, partRight, tempo, playing, position);
+            for (int i = 0; i < kBlock; ++i) {
+                blockLeft[i] += partLeft[i];
+                blockRight[i] += partRight[i];
+            }
+        }
+        if (multi && count >= 2)
+            for (int i = 0; i < kBlock; ++i) {
+                blockLeft[i] *= level;
+                blockRight[i] *= level;
+            }
+
+        analyzerCapture.run16(blockLeft, blockRight, 60.0f, 2);
+        outputMeterLeft.input = blockLeft;
+        outputMeterRight.input = blockRight;
+        outputMeterLeft.scanInput();
+        outputMeterRight.scanInput();
+
+        const int wanted = n - done;
+        const int take = std::min(wanted, kBlock);
+        std::memcpy(left + done, blockLeft, sizeof(float) * static_cast<std::size_t>(take));
+        std::memcpy(right + done, blockRight, sizeof(float) * static_cast<std::size_t>(take));
+        if (take < kBlock) {
+            carryOverCount = kBlock - take;
+            std::memcpy(carryOverLeft, blockLeft + take, sizeof(float) * static_cast<std::size_t>(carryOverCount));
+            std::memcpy(carryOverRight, blockRight + take, sizeof(float) * static_cast<std::size_t>(carryOverCount));
+        }
+        done += take;
+    }
+
+    kernel.sampleTime += static_cast<std::uint64_t>(n);
+    // The anti-alias filter runs on these frames in hostRateOutput's pull.
+}
+
+void PluginProcessor_StreamResampleCallback(float* left, float* right, int frames, void* processor) {
+    if (processor != nullptr)
+        static_cast<PluginProcessor*>(processor)->render(left, right, frames);
 }
 
 double PluginProcessor::getTailLengthSeconds() const { return 0.0; }

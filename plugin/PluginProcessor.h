@@ -7,14 +7,21 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/meter.h"
+#include "engine/scope.h"
 #include "plugin/HardwareManager.h"
+#include "plugin/MidiInputQueue.h"
 #include "plugin/PresetManager.h"
+#include "synth/DSPKernel.h"
 #include "synth/DSPParams.h"
+#include "synth/resample.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <atomic>
 #include <memory>
 
+// Holds the whole engine by value (some 20 MB): create it with new, as the
+// plug-in entry point does, never on a stack.
 class PluginProcessor : public juce::AudioProcessor {
 public:
     static constexpr int kNumParts = 9;
@@ -107,15 +114,39 @@ private:
 
 public:
 
-    // Added with the engine kernel: the kernel (live sound data, sample-time
-    // counter, the nine parts, multi-mode flag), instrument count, solo
-    // state, output carry-over, analyzer capture and output meters.
+    // The engine: live sound data, sample-time counter, the nine parts and
+    // the multi-mode flag (written by the audio callback).
+    DSPKernel kernel;
+
+    // Instruments in play in multi mode, 1 to 8 (audio thread).
+    int instrumentCount = 1;
+
+    // 1, or 2 while an instrument in play is soloed. Written by the render
+    // callback; the editor reads it for display.
+    std::atomic<int> soloState{1};
+
+    // Engine-rate output rendered but not yet delivered, oldest first.
+    static constexpr int kCarryOverFrames = DSPKernel::kBlock - 1;
+    float carryOverLeft[kCarryOverFrames] = {};
+    float carryOverRight[kCarryOverFrames] = {};
+    int carryOverCount = 0;
+
+    // The instrument's output as the analyzer page reads it (its rings are
+    // written by the audio thread and read without a lock).
+    tul::Scope analyzerCapture;
+
+    // Output meters: raised by the render callback, read and cleared by the
+    // editor's top bar.
+    tul::VU outputMeterLeft{0.3f};
+    tul::VU outputMeterRight{0.3f};
 
     // Request to cancel every voice of all nine parts; raised by preset
-    // loads and menu actions, cleared by the render callback.
+    // loads, menu actions and controllers 120 and 123, cleared by the render
+    // callback.
     std::atomic<bool> cancelVoicesRequested{false};
 
-    // Added with the audio callback: the load measurer.
+    // CPU load of the audio callback, read by the editor's CPU display.
+    juce::AudioProcessLoadMeasurer loadMeasurer;
 
     // Polling caches and loaded-value snapshot, per group: the values last
     // pushed to the engine (-1 until the first push), the snapshot (engine
@@ -139,12 +170,53 @@ public:
     // Request to push every polled parameter on the next audio callback.
     std::atomic<bool> forceUpdateRequested{true};
 
-    // Added with the engine kernel: play-head fields, anti-alias filter and
-    // resampler state.
+    // The host's transport as the last audio callback saw it; the render
+    // callback hands it to every part.
+    float tempo = 120.0f; // beats per minute
+    bool playing = false;
+    double position = 0.0; // quarter notes
+
+    // The stream resampler to the host rate with the anti-alias filter that
+    // runs on the engine-rate frames it pulls while the host runs below
+    // 250,000 Hz. Set up by prepareToPlay, run by the audio callback.
+    dsp::HostRateOutput hostRateOutput;
+
+private:
+    // Working state of the audio thread.
+    bool prepared = false; // set by the first prepareToPlay
+    juce::MidiBuffer mergedMidi; // audio thread only
+    // Where output goes for a channel the host's buffer lacks.
+    float scratchLeft[dsp::HostRateOutput::kMaxSliceFrames] = {};
+    float scratchRight[dsp::HostRateOutput::kMaxSliceFrames] = {};
+    // One engine block: the sum of the parts, and one part's output.
+    alignas(16) float blockLeft[DSPKernel::kBlock] = {};
+    alignas(16) float blockRight[DSPKernel::kBlock] = {};
+    alignas(16) float partLeft[DSPKernel::kBlock] = {};
+    alignas(16) float partRight[DSPKernel::kBlock] = {};
+    // Per-record change flags of the group being polled.
+    bool changedFlags[kNumSoundRecords] = {};
+    // Single mode: an instrument part may still have a voice sounding. Once
+    // its tail is over nothing in single mode can start it again, so it is
+    // not looked at any more until multi mode sets the flag again.
+    bool tailMaySound[kNumParts] = {true, true, true, true, true, true, true, true, true};
+
+public:
+
     // Added with the controller map: CC map, learn listener, learn-pending
     // parameter.
-    // Added with the audio callback: keyboard state and its enable flag, the
-    // playing-surface MIDI buffer.
+
+    // Computer-keyboard note input. Nothing sets the enable flag: the
+    // keyboard state processes a block only under a lock the message thread
+    // holds while it adds keys, which the audio callback must never wait on,
+    // so the audio callback does not read it.
+    juce::MidiKeyboardState keyboardState;
+    bool keyboardEnabled = false;
+
+    // Notes and pressure from the playing surface (any thread but the audio
+    // thread adds, at sample position 0). The audio callback plays them at
+    // the start of its next block that has samples, as if they came from the
+    // host.
+    MidiInputQueue playingSurfaceMidi;
 
     // The per-user settings file (options set in the constructor).
     juce::ApplicationProperties settings;
@@ -172,13 +244,43 @@ public:
     // plug-in settings. Raised by every load, lowered by endPresetLoad.
     std::atomic<bool> presetLoading{false};
 
-    // Added with the audio callback: the injected MIDI buffer and the
-    // developer flag.
+    // Events of the developer test (a worker thread adds). The next audio
+    // callback plays those whose sample positions lie within its block as if
+    // they came from the host, forwards them to the hardware with the host's
+    // MIDI, and drops the others.
+    MidiInputQueue injectedMidi;
+
+    // Shows the developer items of the Functions menu. Off unless the
+    // environment variable SV1_DEVELOPER is set to 1 when the instance is
+    // created (message thread).
+    bool developerMode = false;
 
     // The host parameters. Last member: built after all others, destroyed
     // first.
     juce::AudioProcessorValueTreeState parameters;
 
+    // Multi-mode level applied to the instruments' sum, by instrument count
+    // (entries 2 to 8 are used).
+    static const float kMultiLevels[kNumParts];
+
 private:
+    friend void PluginProcessor_StreamResampleCallback(float* left, float* right, int frames, void* processor);
+
+    // Room for the host's MIDI and the queued events of one block, reserved
+    // at construction so that merging them never allocates.
+    static constexpr int kMergedMidiBytes = 1 << 16;
+
+    // Audio callback steps.
+    void pollParameters(bool multi, bool modeChanged, bool liveSend, bool force) noexcept;
+    const juce::MidiBuffer& mergeQueuedMidi(const juce::MidiBuffer& midi, int numSamples) noexcept;
+    void dispatch(const juce::uint8* data, int size) noexcept;
+    void noteOnMulti(int note, int velocity) noexcept;
+    // The render callback's work: n engine frames into left and right.
+    void render(float* left, float* right, int n) noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PluginProcessor)
 };
+
+// The resampler's pull callback: n engine-rate frames of the processor's
+// parts into left and right (audio thread).
+void PluginProcessor_StreamResampleCallback(float* left, float* right, int frames, void* processor);

@@ -1,5 +1,9 @@
 #include "plugin/PresetManager.h"
 
+#include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
+#include "synth/factorydata.h"
+
 namespace {
 
 // The names of the instrument's six factory sound sets. They equal the
@@ -12,6 +16,28 @@ constexpr const char* kPresetExtension = "sv1";
 
 bool hasSeparator(const juce::String& text) {
     return text.containsChar('/') || text.containsChar(juce::File::getSeparatorChar());
+}
+
+constexpr int kMultiModeRecord = DSPParams::kFirstMulti; // 209: "Single", "Multi"
+constexpr int kSoloOscRecord = DSPParams::kFirstPlugin;  // 241
+constexpr int kSendLiveParamsRecord = 243;               // 243: off, on
+
+// A record value (step index or normalised value) as a normalised value.
+float normalise(int record, float value) {
+    const int numValues = DSPParams::Infos[record].numValues;
+    return numValues >= 2 ? value / static_cast<float>(numValues - 1) : value;
+}
+
+// Sets the host parameter with this id and tells its listeners, the host
+// among them; an id no parameter has is skipped.
+void setParameter(PluginProcessor& processor, const juce::String& id, float normalised) {
+    if (juce::RangedAudioParameter* p = processor.parameters.getParameter(id))
+        p->setValueNotifyingHost(normalised);
+}
+
+bool isOn(PluginProcessor& processor, int record) {
+    const juce::RangedAudioParameter* p = processor.parameters.getParameter(PluginProcessor::getFullParamName(record, 0));
+    return p != nullptr && p->getValue() == 1.0f;
 }
 
 } // namespace
@@ -119,4 +145,78 @@ juce::String PresetManager::getUserProgramPath(const juce::String& bank, const j
         return {};
     // With ".sv1" appended the file name can be neither "." nor "..".
     return bankPath + name.replaceCharacter('/', ' ') + "." + kPresetExtension;
+}
+
+void PresetManager::loadInit(int part) {
+    if (part < 0 || part >= kNumParts)
+        return;
+    if (part == 0) {
+        processor.cancelVoicesRequested = true;
+        processor.presetLoading = true;
+    }
+    // The init sound in an instrument part means multi mode.
+    setParameter(processor, PluginProcessor::getFullParamName(kMultiModeRecord, 0), part == 0 ? 0.0f : 1.0f);
+    for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r) {
+        const DSPParams::Info& info = DSPParams::Infos[r];
+        const float value = info.initValue != -1.0f ? info.initValue : info.defaultValue;
+        setParameter(processor, PluginProcessor::getFullParamName(r, part), normalise(r, value));
+    }
+    bankNames[part] = {};
+    programNames[part] = {};
+    if (part == 0) {
+        isMulti = false;
+        isFactory = false;
+    }
+    setParameter(processor, PluginProcessor::getFullParamName(kSoloOscRecord, 0), 0.0f);
+    if (part == 0)
+        processor.endPresetLoad();
+}
+
+void PresetManager::loadFactoryProgram(int bank, int program, int part) {
+    if (bank < 0 || program < 0 || bank >= numFactoryBanks || part < 0 || part >= kNumParts)
+        return;
+    if (bank >= kNumSoundSets) {
+        // The built-in banks load through the whole-state and single-sound
+        // loads; none is registered yet (see init), so numFactoryBanks keeps
+        // every such bank out above.
+        return;
+    }
+    if (program >= tul::kNumPrograms)
+        return;
+
+    tul::SynthData& data = processor.kernel.synthData;
+    const int loadedSet = data.loadedFactoryBank;
+    // Always a fresh read: the set's waves and tables replace whatever the
+    // user edited since.
+    const std::uint8_t* image = data.getFactoryProgramData(bank, program, true);
+    if (image == nullptr)
+        return;
+
+    processor.cancelVoicesRequested = true;
+    processor.presetLoading = true;
+    if (part == 0)
+        setParameter(processor, PluginProcessor::getFullParamName(kMultiModeRecord, 0), 0.0f);
+
+    for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r) {
+        const DSPParams::Info& info = DSPParams::Infos[r];
+        // Records the instrument has no byte for (the second oscillator's
+        // wavetable, the LFO clocks) take their defaults.
+        const float value = info.hwNumber >= 0 && info.hwNumber < tul::kProgramBytes
+                                ? DSPParams::ConvertFromHW(r, image[info.hwNumber])
+                                : info.defaultValue;
+        setParameter(processor, PluginProcessor::getFullParamName(r, part), normalise(r, value));
+    }
+
+    if (part == 0 && isOn(processor, kSendLiveParamsRecord)) {
+        processor.hardwareManager.sendBPRD(image);
+        if (loadedSet != bank)
+            processor.hardwareManager.sendUWVD(&data.wavetable);
+    }
+
+    bankNames[part] = PluginProcessor::textFromLatin1(tul::FactoryBankNames[bank]);
+    programNames[part] = PluginProcessor::textFromLatin1(tul::FactoryProgramNames[bank][program]);
+    isMulti = part != 0 && isOn(processor, kMultiModeRecord);
+    isFactory = true;
+    processor.endPresetLoad();
+    processor.saveParamsToLastLoaded();
 }

@@ -62,6 +62,18 @@ public:
     // the name is refused (see isValidPresetName).
     juce::String getUserProgramPath(const juce::String& bank, const juce::String& name) const;
 
+    // Loads the init sound into part 0 to 8 (any other part: nothing). Part 0
+    // goes to single mode and ends the load; an instrument part turns multi
+    // mode on and raises no request, its values reach the engine through
+    // the audio callback's polling.
+    void loadInit(int part);
+
+    // Loads program 0-63 of factory sound set 0-5 into part 0 to 8, or a
+    // preset of a built-in bank (banks 6 and up). The set is read again into
+    // the live sound data, so its user waves and tables come with the sound.
+    // Bad numbers do nothing.
+    void loadFactoryProgram(int bank, int program, int part);
+
     // Names come from users, files and folder listings. A bank name must be
     // one folder name: not empty, not "." or "..", no path separator of this
     // system. A preset name must not be empty and may hold no separator

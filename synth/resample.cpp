@@ -174,27 +174,54 @@ void StreamResample::resample(float* outLeft, float* outRight, int n) {
 
     const double step = 1.0 / static_cast<double>(ratio_);
     const double nudge = static_cast<double>(1e-5f);
-    for (int i = 0; i < n; ++i) {
-        // A position just below an integer reads the next frame at phase 0.
-        const int k = static_cast<int>(frac + nudge);
-        int phase = static_cast<int>((frac - k) * kPhases);
-        phase = phase < 0 ? 0 : phase >= kPhases ? kPhases - 1 : phase;
-        int start = off + k;
-        start = start < 0 ? 0 : start > lastStart ? lastStart : start;
-        const float* row = sinc_ + static_cast<long>(phase) * kTaps;
-        const float* inL = inLeft_ + start;
-        const float* inR = inRight_ + start;
-        float sumL = 0.0f;
-        float sumR = 0.0f;
-        for (int j = 0; j < kTaps; ++j) {
-            sumL += row[j] * inL[j];
-            sumR += row[j] * inR[j];
+    // The table is far larger than the caches and successive frames read
+    // unrelated rows, so each row would cost a memory round trip: the rows
+    // of a run of frames are found and fetched first, then summed.
+    constexpr int kRun = 8;
+    const float* rows[kRun];
+    int starts[kRun];
+    for (int i0 = 0; i0 < n; i0 += kRun) {
+        const int count = n - i0 < kRun ? n - i0 : kRun;
+        for (int r = 0; r < count; ++r) {
+            // A position just below an integer reads the next frame at phase 0.
+            const int k = static_cast<int>(frac + nudge);
+            int phase = static_cast<int>((frac - k) * kPhases);
+            phase = phase < 0 ? 0 : phase >= kPhases ? kPhases - 1 : phase;
+            int start = off + k;
+            starts[r] = start < 0 ? 0 : start > lastStart ? lastStart : start;
+            rows[r] = sinc_ + static_cast<long>(phase) * kTaps;
+            __builtin_prefetch(rows[r]);
+            __builtin_prefetch(rows[r] + kTaps - 1);
+            frac += step;
         }
-        outLeft[i] = sumL;
-        outRight[i] = sumR;
-        frac += step;
+        for (int r = 0; r < count; ++r) {
+            const float* row = rows[r];
+            const float* inL = inLeft_ + starts[r];
+            const float* inR = inRight_ + starts[r];
+            float sumL = 0.0f;
+            float sumR = 0.0f;
+            for (int j = 0; j < kTaps; ++j) {
+                sumL += row[j] * inL[j];
+                sumR += row[j] * inR[j];
+            }
+            outLeft[i0 + r] = sumL;
+            outRight[i0 + r] = sumR;
+        }
     }
     position_ = base + frac;
+
+    // The rows the next request will read, fetched while the engine renders
+    // its input.
+    double next = position_ - std::floor(position_);
+    for (int r = 0; r < kRun; ++r) {
+        const int k = static_cast<int>(next + nudge);
+        int phase = static_cast<int>((next - k) * kPhases);
+        phase = phase < 0 ? 0 : phase >= kPhases ? kPhases - 1 : phase;
+        const float* row = sinc_ + static_cast<long>(phase) * kTaps;
+        __builtin_prefetch(row);
+        __builtin_prefetch(row + kTaps - 1);
+        next += step;
+    }
 }
 
 namespace dsp {

@@ -2,9 +2,11 @@
 #include "hostrun.h"
 
 #include "synth/DSPParams.h"
+#include "synth/synthdata.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -46,7 +48,8 @@ TEST(HostInfo, ReportsTheClassBusesAndPrograms) {
         {"midi output", "yes"},
         // Hosts that list programs reject one without a name.
         {"programs", "1"},
-        {"program 0", "Default"},
+        // Named after the start-up sound of the single part.
+        {"program 0", "First Light"},
         {"editor", "yes"},
     };
     for (const auto& [key, value] : expected) {
@@ -111,7 +114,25 @@ TEST(HostInfo, ParameterListMatchesTheCountAndCarriesIdsAndTexts) {
     EXPECT_EQ(controllerProxies, 16 * 130);
 }
 
-TEST(HostInfo, TreeParametersComeInHostOrderWithDefaultsAndAutomation) {
+// A record's value in a new instance, as a step index or a normalised value:
+// the single part plays program 0 of the first factory set, the instruments
+// the init sound, everything else is at its default.
+static float startUpValue(int record, int part, const std::uint8_t* program) {
+    const DSPParams::Info& r = DSPParams::Infos[record];
+    if (record < DSPParams::kFirstInstrument) {
+        if (part == 0)
+            return r.hwNumber >= 0 ? DSPParams::ConvertFromHW(record, program[r.hwNumber]) : r.defaultValue;
+        if (r.initValue != -1.0f)
+            return r.initValue;
+    }
+    return r.defaultValue;
+}
+
+TEST(HostInfo, TreeParametersComeInHostOrderWithTheStartUpSoundAndAutomation) {
+    const auto soundData = std::make_unique<tul::SynthData>();
+    const std::uint8_t* program = soundData->getFactoryProgramData(0, 0, false);
+    ASSERT_NE(program, nullptr);
+
     const HostResult params = runHost({"params", bundle()});
     ASSERT_EQ(params.status, 0) << params.err;
     const auto rows = tabRows(params.out);
@@ -123,6 +144,13 @@ TEST(HostInfo, TreeParametersComeInHostOrderWithDefaultsAndAutomation) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const auto& [record, id] = expected[i];
         const auto& row = rows[i];
+        // Host order: the sound of parts 0 to 8, the instrument settings of
+        // parts 1 to 8, then the records every part shares.
+        constexpr std::size_t kSounds = 9 * DSPParams::kFirstInstrument;
+        constexpr std::size_t kInstrument = DSPParams::kFirstMulti - DSPParams::kFirstInstrument;
+        const int part = i < kSounds ? static_cast<int>(i / DSPParams::kFirstInstrument)
+                         : i < kSounds + 8 * kInstrument ? 1 + static_cast<int>((i - kSounds) / kInstrument)
+                                                         : 0;
         SCOPED_TRACE(id);
         ASSERT_EQ(row.size(), 6u);
         EXPECT_EQ(row[2], id);
@@ -130,12 +158,13 @@ TEST(HostInfo, TreeParametersComeInHostOrderWithDefaultsAndAutomation) {
         EXPECT_EQ(row[5], canAutomate ? "automatable" : "fixed");
         automatable += canAutomate ? 1 : 0;
 
-        // The default value and its text, as the table gives them.
+        // The start-up value and its text.
         const DSPParams::Info& r = DSPParams::Infos[record];
-        float plain = r.defaultValue;
-        double normalised = r.defaultValue;
+        const float value = startUpValue(record, part, program);
+        float plain = value;
+        double normalised = value;
         if (r.numValues >= 2) {
-            plain = static_cast<float>(static_cast<int>(r.defaultValue + 0.0001));
+            plain = static_cast<float>(static_cast<int>(value + 0.0001));
             normalised = plain / (r.numValues - 1);
         }
         EXPECT_NEAR(std::stod(row[3]), normalised, 1e-5);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace sv1test;
 
@@ -24,6 +27,14 @@ void expectFloatStereoWav(const std::string& path, int rate, std::uint64_t frame
         ASSERT_TRUE(std::isfinite(s));
 }
 
+// Largest magnitude over both channels of frames [from, to).
+float peak(const Wav& w, std::uint64_t from, std::uint64_t to) {
+    float m = 0.0f;
+    for (std::uint64_t i = 2 * from; i < 2 * to && i < w.samples.size(); ++i)
+        m = std::max(m, std::fabs(w.samples[i]));
+    return m;
+}
+
 std::string midiFileWithOneNote() {
     // Format 0, 480 ticks per quarter note, default tempo (120 BPM): note 60
     // from tick 960 (1.0 s) to tick 1920 (2.0 s).
@@ -35,6 +46,39 @@ std::string midiFileWithOneNote() {
         0x00, 0xFF, 0x2F, 0x00,                                  // end of track
     };
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// A format-0 MIDI file at 480 ticks per quarter note and the default tempo
+// (120 BPM: 960 ticks a second) holding these events.
+struct TimedEvent {
+    int tick;
+    std::vector<unsigned char> bytes;
+};
+std::string midiFile(const std::vector<TimedEvent>& events) {
+    std::string track;
+    int now = 0;
+    auto delta = [&track](int ticks) {
+        unsigned char groups[4];
+        int n = 0;
+        do {
+            groups[n++] = static_cast<unsigned char>(ticks & 0x7F);
+            ticks >>= 7;
+        } while (ticks > 0);
+        while (n-- > 0)
+            track += static_cast<char>(groups[n] | (n > 0 ? 0x80 : 0));
+    };
+    for (const TimedEvent& e : events) {
+        delta(e.tick - now);
+        now = e.tick;
+        track.append(e.bytes.begin(), e.bytes.end());
+    }
+    delta(0);
+    track += std::string("\xFF\x2F\x00", 3);
+    const auto be32 = [](std::size_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    return std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0", 14) + "MTrk" + be32(track.size()) + track;
 }
 
 } // namespace
@@ -57,17 +101,37 @@ TEST(HostRender, RatesAndBlockSizesGiveExactLengths) {
         // The last note-off lies past the end and is not sent.
         EXPECT_NE(r.out.find("MIDI events sent: 5"), std::string::npos) << r.out;
         expectFloatStereoWav(out, c.rate, static_cast<std::uint64_t>(std::llround(1.25 * c.rate)));
+        EXPECT_GT(peak(readWav(out), 0, static_cast<std::uint64_t>(c.rate)), 0.05f);
     }
 }
 
-TEST(HostRender, StandInProcessorIsSilent) {
-    const std::string out = tempPath("silent.wav");
-    const HostResult r = runHost({"render", bundle(), "-o", out, "--seconds", "0.5", "--note", "60:127:0:0.4"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Wav w = readWav(out);
-    ASSERT_EQ(w.error, "");
-    for (float s : w.samples)
-        ASSERT_EQ(s, 0.0f);
+TEST(HostRender, TheStartUpSoundPlaysAtEveryRateAndDecaysToSilence) {
+    for (int rate : {44100, 48000, 96000}) {
+        SCOPED_TRACE("rate " + std::to_string(rate));
+        const std::string out = tempPath("note-" + std::to_string(rate) + ".wav");
+        const HostResult r = runHost({"render", bundle(), "-o", out, "--rate", std::to_string(rate), "--seconds", "5",
+                                      "--note", "60:100:0.25:0.75"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Wav w = readWav(out);
+        ASSERT_EQ(w.error, "");
+        ASSERT_EQ(w.frames, static_cast<std::uint64_t>(5 * rate));
+        for (float s : w.samples)
+            ASSERT_TRUE(std::isfinite(s));
+        const auto at = [rate](double seconds) { return static_cast<std::uint64_t>(seconds * rate); };
+        // Nothing before the note, not even the resampler's start.
+        EXPECT_EQ(peak(w, 0, at(0.25)), 0.0f);
+        // The note in both channels, at a sane level.
+        float left = 0.0f, right = 0.0f;
+        for (std::uint64_t i = at(0.25); i < at(0.75); ++i) {
+            left = std::max(left, std::fabs(w.samples[2 * i]));
+            right = std::max(right, std::fabs(w.samples[2 * i + 1]));
+        }
+        EXPECT_GT(left, 0.05f);
+        EXPECT_GT(right, 0.05f);
+        EXPECT_LT(std::max(left, right), 2.0f);
+        // The release dies away: below -120 dB four seconds after the note-off.
+        EXPECT_LT(peak(w, at(4.5), at(5.0)), 1e-6f);
+    }
 }
 
 TEST(HostRender, LengthDefaultsToOneSecondAfterTheLastEvent) {
@@ -103,4 +167,48 @@ TEST(HostRender, WriteFailureIsReportedAndLeavesNoFile) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
     EXPECT_FALSE(fileExists(out));
+}
+
+TEST(HostRender, AllNotesOffAndAllSoundOffSilenceTheInstrument) {
+    // A held note, and from 0.5 s on nothing unless a controller ends it.
+    for (const int controller : {0, 120, 123}) {
+        SCOPED_TRACE(controller);
+        std::vector<TimedEvent> events = {{0, {0x90, 60, 100}}};
+        if (controller != 0)
+            events.push_back({480, {0xB4, static_cast<unsigned char>(controller), 0}});
+        const std::string mid = tempPath("cc.mid");
+        writeBytes(mid, midiFile(events));
+        const std::string out = tempPath("cc.wav");
+        const HostResult r = runHost({"render", bundle(), "-o", out, "--midi", mid, "--seconds", "1"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Wav w = readWav(out);
+        ASSERT_EQ(w.error, "");
+        EXPECT_GT(peak(w, 4410, 17640), 0.05f);
+        // The voices fade out over 4,096 engine samples (16 ms).
+        if (controller == 0)
+            EXPECT_GT(peak(w, 24255, 44100), 0.05f);
+        else
+            EXPECT_LT(peak(w, 24255, 44100), 1e-6f);
+    }
+}
+
+TEST(HostRender, NotesStartWhereTheyLieInTheHostBlock) {
+    // Offsets within a block of 512 from sample 11,264 on. A voice starts at
+    // its next control update, at most about 3 ms after its note.
+    for (const int offset : {0, 3, 8, 100, 300, 511}) {
+        SCOPED_TRACE(offset);
+        const int at = 11264 + offset;
+        const std::string out = tempPath("onset.wav");
+        const std::string start = std::to_string(at / 44100.0);
+        const HostResult r = runHost({"render", bundle(), "-o", out, "--seconds", "0.5", "--note", "60:100:" + start + ":0.45"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Wav w = readWav(out);
+        ASSERT_EQ(w.error, "");
+        std::size_t first = 0;
+        while (first < w.samples.size() && w.samples[first] == 0.0f)
+            ++first;
+        const long onset = static_cast<long>(first / 2);
+        EXPECT_GE(onset, at);
+        EXPECT_LE(onset, at + 176);
+    }
 }

@@ -60,7 +60,8 @@ TEST_F(ProcessorTest, SettingsFileLocationFormatAndKeys) {
     EXPECT_EQ(options.storageFormat, juce::PropertiesFile::storeAsXML);
 
     {
-        PluginProcessor p;
+        const auto pOwner = std::make_unique<PluginProcessor>();
+        PluginProcessor& p = *pOwner;
         auto& s = userSettings(p);
         EXPECT_EQ(s.getFile(), settingsFile());
         // A first start: every key takes its default.
@@ -83,13 +84,15 @@ TEST_F(ProcessorTest, SettingsFileLocationFormatAndKeys) {
     EXPECT_EQ(stored["LayoutScale"], "1.5");
 
     // The next instance reads them; key names are case-sensitive.
-    PluginProcessor next;
+    const auto nextOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& next = *nextOwner;
     EXPECT_EQ(userSettings(next).getValue("MidiOutput", ""), "(disabled)");
     EXPECT_EQ(userSettings(next).getValue("midioutput", ""), "");
 }
 
 TEST_F(ProcessorTest, EditorOpensAtTheNaturalSizeOnAFreshSystem) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     auto editor = openEditor(p);
     EXPECT_EQ(editor->getWidth(), kW);
     EXPECT_EQ(editor->getHeight(), kH);
@@ -114,7 +117,8 @@ TEST_F(ProcessorTest, EditorOpensAtTheNaturalSizeOnAFreshSystem) {
 }
 
 TEST_F(ProcessorTest, CreateEditorSetsUpTheLookAndFeelAndKeepsAStoredElement) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     p.editorXml = std::make_unique<juce::XmlElement>("Editor");
     p.editorXml->setAttribute("Restored", "yes");
     const juce::XmlElement* restored = p.editorXml.get();
@@ -141,7 +145,8 @@ TEST_F(ProcessorTest, CreateEditorSetsUpTheLookAndFeelAndKeepsAStoredElement) {
 
 TEST_F(ProcessorTest, ResizingStoresTheScaleAndTheGeometryWhileOpen) {
     {
-        PluginProcessor p;
+        const auto pOwner = std::make_unique<PluginProcessor>();
+        PluginProcessor& p = *pOwner;
         auto editor = openEditor(p);
         ASSERT_NE(p.editorXml, nullptr);
         editor->setBounds(0, 0, kW * 3 / 2, kH * 3 / 2);
@@ -174,7 +179,8 @@ TEST_F(ProcessorTest, ResizingStoresTheScaleAndTheGeometryWhileOpen) {
         userSettings(p).setValue("LayoutScale", 1.5);
     }
     // A new instance has no stored element: the user's scale decides.
-    PluginProcessor other;
+    const auto otherOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& other = *otherOwner;
     auto editor = openEditor(other);
     EXPECT_EQ(editor->getWidth(), kW * 3 / 2);
     EXPECT_EQ(editor->getHeight(), kH * 3 / 2);
@@ -202,7 +208,8 @@ TEST_F(ProcessorTest, SettingsDecideSkinAndScale) {
     for (const Case& c : cases) {
         SetUp();
         writeSettings(c.settings);
-        PluginProcessor p;
+        const auto pOwner = std::make_unique<PluginProcessor>();
+        PluginProcessor& p = *pOwner;
         auto editor = openEditor(p);
         SCOPED_TRACE(settingsFile().loadFileAsString());
         EXPECT_EQ(editor->greenSkin, c.green);
@@ -215,7 +222,8 @@ TEST_F(ProcessorTest, SettingsDecideSkinAndScale) {
     SetUp();
     ASSERT_TRUE(settingsFile().getParentDirectory().createDirectory());
     ASSERT_TRUE(settingsFile().replaceWithText("\x01\x02 not xml <<<"));
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     auto editor = openEditor(p);
     EXPECT_EQ(editor->getWidth(), kW);
     EXPECT_FALSE(editor->greenSkin);
@@ -241,7 +249,8 @@ TEST_F(ProcessorTest, StoredElementDecidesSizeAndSkin) {
     };
     for (const Case& c : cases) {
         SetUp();
-        PluginProcessor p;
+        const auto pOwner = std::make_unique<PluginProcessor>();
+        PluginProcessor& p = *pOwner;
         p.editorXml = std::make_unique<juce::XmlElement>("Editor");
         if (c.width != nullptr)
             p.editorXml->setAttribute("Width", c.width);
@@ -263,15 +272,16 @@ TEST_F(ProcessorTest, StoredElementDecidesSizeAndSkin) {
 }
 
 TEST_F(ProcessorTest, TimerTakesTheRefreshRequestAndShowsTheLoadedProgram) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     auto editor = openEditor(p);
     EXPECT_EQ(editor->titleLabel.getText(), "Sorvane 1");
-    EXPECT_EQ(editor->programLabel.getText(), "");
+    EXPECT_EQ(editor->programLabel.getText(), "First Light");
 
     p.presetManager.programNames[0] = "Glass Pad";
     p.guiRefreshRequested = false;
     editor->timerCallback();
-    EXPECT_EQ(editor->programLabel.getText(), ""); // no request, no re-read
+    EXPECT_EQ(editor->programLabel.getText(), "First Light"); // no request, no re-read
 
     p.guiRefreshRequested = true;
     editor->timerCallback();
@@ -280,7 +290,8 @@ TEST_F(ProcessorTest, TimerTakesTheRefreshRequestAndShowsTheLoadedProgram) {
 }
 
 TEST_F(ProcessorTest, EditorPaintsInTheChosenSkin) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     auto editor = openEditor(p);
     auto corner = [&] { return editor->createComponentSnapshot({0, 0, 4, 4}).getPixelAt(1, 1); };
     const juce::Colour classic = corner();

@@ -3,6 +3,7 @@
 // hands between the message thread and the audio thread.
 #include "allocation_counter.h"
 #include "fixture.h"
+#include "recording.h"
 
 #include "plugin/HardwareManager.h"
 #include "plugin/Settings.h"
@@ -23,78 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// What an output received. Storage is reserved up front, so recording from
-// the audio thread allocates nothing. One writer at a time.
-class Recording {
-public:
-    static constexpr int kBytes = 1 << 21;
-    static constexpr int kMessages = 1 << 16;
-
-    Recording() : bytes(kBytes), ends(kMessages), audio(kMessages) {}
-
-    void add(const std::uint8_t* data, int size, bool fromAudio) noexcept {
-        const int n = count.load(std::memory_order_relaxed);
-        const int start = n == 0 ? 0 : ends[static_cast<std::size_t>(n - 1)];
-        if (n >= kMessages || size < 0 || start + size > kBytes) {
-            overflow = true;
-            return;
-        }
-        std::memcpy(bytes.data() + start, data, static_cast<std::size_t>(size));
-        ends[static_cast<std::size_t>(n)] = start + size;
-        audio[static_cast<std::size_t>(n)] = fromAudio;
-        count.store(n + 1, std::memory_order_release);
-    }
-
-    int messages() const { return count.load(std::memory_order_acquire); }
-    Bytes message(int i) const {
-        const int start = i == 0 ? 0 : ends[static_cast<std::size_t>(i - 1)];
-        return Bytes(bytes.begin() + start, bytes.begin() + ends[static_cast<std::size_t>(i)]);
-    }
-    bool fromAudioThread(int i) const { return audio[static_cast<std::size_t>(i)]; }
-    std::vector<Bytes> all() const {
-        std::vector<Bytes> list;
-        for (int i = 0; i < messages(); ++i)
-            list.push_back(message(i));
-        return list;
-    }
-    void clear() { count = 0; }
-
-    std::atomic<bool> overflow{false};
-
-private:
-    std::vector<std::uint8_t> bytes;
-    std::vector<int> ends;
-    std::vector<bool> audio;
-    std::atomic<int> count{0};
-};
-
-// Counts outputs deleted while an audio-thread send was inside them.
-std::atomic<int> gDeletedWhileSending{0};
-
-class RecordingOutput : public HardwareOutput {
-public:
-    explicit RecordingOutput(Recording& r, std::atomic<int>* deletions = nullptr) : rec(r), deleted(deletions) {}
-    ~RecordingOutput() override {
-        if (inAudioSend.load() != 0)
-            ++gDeletedWhileSending;
-        if (deleted != nullptr)
-            ++*deleted;
-    }
-    void send(const std::uint8_t* b, int n) override { rec.add(b, n, false); }
-    void sendFromAudioThread(const std::uint8_t* b, int n) noexcept override {
-        ++inAudioSend;
-        rec.add(b, n, true);
-        --inAudioSend;
-    }
-
-private:
-    Recording& rec;
-    std::atomic<int>* deleted;
-    std::atomic<int> inAudioSend{0};
-};
-
 // The default output's path without a device: audio-thread messages go
 // through a send queue, whose sender thread records them.
 class QueuedRecordingOutput : public HardwareOutput {
@@ -109,12 +38,6 @@ private:
     HardwareSendQueue queue;
 };
 
-Bytes hex(std::initializer_list<int> values) {
-    Bytes b;
-    for (int v : values)
-        b.push_back(static_cast<std::uint8_t>(v));
-    return b;
-}
 
 // Sets a record of part 0 (or a record above the sound records) to an
 // engine value, as the preset loads do.
@@ -253,6 +176,7 @@ TEST_F(HardwareLink, ProgramDumpOfEveryFactorySoundIsItsImage) {
 
 TEST_F(HardwareLink, ProgramImageFollowsTheTreeAtOnce) {
     auto p = std::make_unique<PluginProcessor>();
+    p->presetManager.programNames[0] = {}; // no name: blank name bytes
     std::uint8_t image[181];
     std::memset(image, 0xEE, sizeof image);
     p->fillBPRD(image, 179); // too small a buffer: untouched
@@ -272,7 +196,7 @@ TEST_F(HardwareLink, ProgramImageFollowsTheTreeAtOnce) {
     EXPECT_EQ(image[179], 0x55);
     EXPECT_EQ(image[180], 0xEE);
     for (int b = 148; b < 164; ++b)
-        EXPECT_EQ(image[b], 0) << b; // no program name yet
+        EXPECT_EQ(image[b], 0) << b;
 
     // A later change shows in the next image without any audio callback.
     setEngineValue(*p, 2, 1.0f);

@@ -16,7 +16,8 @@ std::string recordText(int record, float value) {
 } // namespace
 
 TEST_F(ProcessorTest, TreeHoldsEachRecordOncePerPartInHostOrder) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     const auto& params = p.getParameters();
     ASSERT_EQ(params.size(), 1911);
     ASSERT_EQ(PluginProcessor::kNumHostParameters, 1911);
@@ -42,15 +43,17 @@ TEST_F(ProcessorTest, TreeHoldsEachRecordOncePerPartInHostOrder) {
             ASSERT_EQ(choice->choices.size(), info.numValues);
             for (int k = 0; k < info.numValues; ++k)
                 EXPECT_EQ(choice->choices[k].toStdString(), recordText(record, static_cast<float>(k)));
-            EXPECT_EQ(choice->getIndex(), static_cast<int>(info.defaultValue + 0.0001));
+            // Defaults, not current values: construction loads the start-up sounds.
+            const int defaultIndex = static_cast<int>(info.defaultValue + 0.0001);
+            EXPECT_FLOAT_EQ(ranged->getDefaultValue(), choice->convertTo0to1(static_cast<float>(defaultIndex)));
         } else {
             auto* continuous = dynamic_cast<juce::AudioParameterFloat*>(ranged);
             ASSERT_NE(continuous, nullptr);
             EXPECT_EQ(continuous->range.start, 0.0f);
             EXPECT_EQ(continuous->range.end, 1.0f);
             EXPECT_EQ(continuous->range.interval, 0.0f);
-            EXPECT_EQ(continuous->get(), info.defaultValue);
-            EXPECT_EQ(continuous->getCurrentValueAsText().toStdString(), recordText(record, info.defaultValue));
+            EXPECT_EQ(ranged->getDefaultValue(), info.defaultValue);
+            EXPECT_EQ(ranged->getText(info.defaultValue, 100).toStdString(), recordText(record, info.defaultValue));
         }
     };
     for (int r = 0; r < DSPParams::kFirstInstrument; ++r)
@@ -85,7 +88,8 @@ TEST(ParameterTree, FullParamNames) {
 }
 
 TEST_F(ProcessorTest, ParameterValuesAndTexts) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     // A three-valued record steps 0, 0.5, 1 and shows its three texts.
     auto& enable = param(p, "InstEnable_P2");
     for (int k = 0; k < 3; ++k) {
@@ -116,7 +120,8 @@ TEST(ParameterTree, TextBytesAboveAsciiAreLatin1Letters) {
 }
 
 TEST_F(ProcessorTest, ConstructionState) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     EXPECT_EQ(p.getName(), "Sorvane 1");
     EXPECT_EQ(p.getTotalNumInputChannels(), 0);
     EXPECT_EQ(p.getTotalNumOutputChannels(), 2);
@@ -131,8 +136,24 @@ TEST_F(ProcessorTest, ConstructionState) {
 
     EXPECT_TRUE(p.forceUpdateRequested.load());
     EXPECT_TRUE(p.guiRefreshRequested.load());
-    EXPECT_FALSE(p.cancelVoicesRequested.load());
+    // Raised by the start-up loads, and lowered again by their end.
+    EXPECT_TRUE(p.cancelVoicesRequested.load());
     EXPECT_FALSE(p.presetLoading.load());
+    EXPECT_FALSE(p.kernel.multiMode);
+    EXPECT_EQ(p.kernel.sampleTime, 0u);
+    EXPECT_EQ(p.instrumentCount, 1);
+    EXPECT_EQ(p.soloState.load(), 1);
+    EXPECT_EQ(p.carryOverCount, 0);
+    EXPECT_EQ(p.tempo, 120.0f);
+    EXPECT_FALSE(p.playing);
+    EXPECT_EQ(p.position, 0.0);
+    EXPECT_EQ(p.outputMeterLeft.decay, 0.3f);
+    EXPECT_EQ(p.outputMeterRight.decay, 0.3f);
+    EXPECT_FALSE(p.keyboardEnabled);
+    EXPECT_TRUE(p.playingSurfaceMidi.isEmpty());
+    EXPECT_TRUE(p.injectedMidi.isEmpty());
+    for (int part = 0; part < 9; ++part)
+        EXPECT_EQ(p.kernel.parts[part].id, part);
     EXPECT_EQ(p.editorXml, nullptr);
     EXPECT_EQ(p.lookAndFeel.popupParent.getComponent(), nullptr);
     EXPECT_EQ(p.parameters.state.getType().toString(), "state");
@@ -173,15 +194,20 @@ TEST_F(ProcessorTest, ConstructionState) {
 }
 
 TEST_F(ProcessorTest, ProgramIsNamedAfterTheSingleSound) {
-    PluginProcessor p;
-    EXPECT_EQ(p.getProgramName(0), "Default");
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
+    EXPECT_EQ(p.getProgramName(0), "First Light"); // program 0 of the first factory set
     p.presetManager.programNames[0] = "Glass Pad";
     p.presetManager.programNames[3] = "Other part";
     EXPECT_EQ(p.getProgramName(0), "Glass Pad");
+    // Hosts reject a program without a name.
+    p.presetManager.programNames[0] = {};
+    EXPECT_EQ(p.getProgramName(0), "Default");
 }
 
 TEST_F(ProcessorTest, PreparationRaisesTheRefreshRequests) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     p.forceUpdateRequested = false;
     p.guiRefreshRequested = false;
     p.prepareToPlay(44100.0, 512);
@@ -190,7 +216,8 @@ TEST_F(ProcessorTest, PreparationRaisesTheRefreshRequests) {
 }
 
 TEST_F(ProcessorTest, BusLayouts) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     using Set = juce::AudioChannelSet;
     auto layout = [](std::initializer_list<Set> ins, std::initializer_list<Set> outs) {
         juce::AudioProcessor::BusesLayout l;

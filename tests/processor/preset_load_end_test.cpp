@@ -28,7 +28,8 @@ void setIndex(PluginProcessor& p, const juce::String& id, int index) {
 } // namespace
 
 TEST_F(ProcessorTest, EndOfLoadLeavesACleanPlayingState) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     // off, on, solo = 0, 1, 2
     const int enable[9] = {-1, 0, 1, 2, 1, 1, 0, 1, 2};
     for (int part = 1; part <= 8; ++part)
@@ -59,7 +60,8 @@ TEST_F(ProcessorTest, EndOfLoadLeavesACleanPlayingState) {
 }
 
 TEST_F(ProcessorTest, SnapshotHoldsEngineValuesOfTheLoadedSound) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     setIndex(p, "Osc1Octave", 4);            // 5 values
     setIndex(p, "Osc1Octave_P2", 3);
     param(p, "Osc1Detune_P8").setValueNotifyingHost(0.25f);

@@ -23,7 +23,8 @@ juce::StringArray list(std::initializer_list<const char*> names) {
 } // namespace
 
 TEST_F(ProcessorTest, ConstructionCreatesTheDataAndPresetFolders) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     const PresetManager& pm = p.presetManager;
     EXPECT_TRUE(home().getChildFile(".config/Velmora/Sorvane 1").isDirectory());
     EXPECT_TRUE(presetsRoot().isDirectory());
@@ -36,17 +37,22 @@ TEST_F(ProcessorTest, ConstructionCreatesTheDataAndPresetFolders) {
     EXPECT_TRUE(pm.factoryBanks.empty());
     EXPECT_EQ(pm.getFactoryBankNames(),
               list({"Factory", "SoundSet 1", "SoundSet 2", "SoundSet 3", "SoundSet 4", "SoundSet 5"}));
-    for (int part = 0; part < 9; ++part) {
+    // The start-up sounds: the first factory program in the single part,
+    // the init sound (no names) in the instruments.
+    EXPECT_EQ(pm.bankNames[0], "Factory");
+    EXPECT_EQ(pm.programNames[0], "First Light");
+    for (int part = 1; part < 9; ++part) {
         EXPECT_EQ(pm.bankNames[part], "");
         EXPECT_EQ(pm.programNames[part], "");
     }
     EXPECT_FALSE(pm.isMulti);
-    EXPECT_FALSE(pm.isFactory);
+    EXPECT_TRUE(pm.isFactory);
     EXPECT_TRUE(pm.isMultiCache.empty());
 }
 
 TEST_F(ProcessorTest, ScanListsBankFoldersWithPresetsInCodePointOrder) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     PresetManager& pm = p.presetManager;
     const juce::File root = presetsRoot();
     struct Entry {
@@ -83,7 +89,8 @@ TEST_F(ProcessorTest, ScanListsBankFoldersWithPresetsInCodePointOrder) {
 }
 
 TEST_F(ProcessorTest, WithoutAUsablePresetFolderOnlyUserIsListed) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     PresetManager& pm = p.presetManager;
 
     ASSERT_TRUE(presetsRoot().deleteRecursively());
@@ -101,13 +108,15 @@ TEST_F(ProcessorTest, WithoutAUsablePresetFolderOnlyUserIsListed) {
 
 TEST_F(ProcessorTest, APlainFileInThePlaceOfThePresetFolderIsLeftAlone) {
     writeFile(presetsRoot(), "the user's own file");
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     EXPECT_EQ(presetsRoot().loadFileAsString(), "the user's own file");
     EXPECT_EQ(p.presetManager.userBankNames, list({"User"}));
 }
 
 TEST_F(ProcessorTest, BankAndPresetPaths) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     const PresetManager& pm = p.presetManager;
     const juce::String root = presetsRoot().getFullPathName();
     EXPECT_EQ(pm.getUserBankPath("User"), root + "/");
@@ -120,7 +129,8 @@ TEST_F(ProcessorTest, BankAndPresetPaths) {
 }
 
 TEST_F(ProcessorTest, NamesThatCouldLeaveThePresetFolderAreRefused) {
-    PluginProcessor p;
+    const auto pOwner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *pOwner;
     const PresetManager& pm = p.presetManager;
     for (const char* bank : {"", ".", "..", "a/b", "../Escape", "/etc", "Pads/"}) {
         SCOPED_TRACE(bank);

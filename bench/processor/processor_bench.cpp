@@ -1,0 +1,185 @@
+// The processor as a host runs it: the cost of constructing the first and a
+// second instance and of a preparation, the resident memory of one instance,
+// and the audio callback's cost as a real-time factor on one core at three
+// host rates and three block sizes, idle, with one voice, with eight voices
+// in single mode and with eight instruments in multi mode, plus the slowest
+// single block and the 99.9th percentile of the blocks.
+//
+// Runs with HOME pointed at a temporary folder (the processor creates its
+// data folder and settings there).
+#include "plugin/PluginProcessor.h"
+#include "synth/factorydata.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+long residentBytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+double mb(long bytes) { return static_cast<double>(bytes) / 1048576.0; }
+
+
+void setParam(PluginProcessor& p, int record, int part, float normalised) {
+    if (auto* parameter = p.parameters.getParameter(PluginProcessor::getFullParamName(record, part)))
+        parameter->setValueNotifyingHost(normalised);
+}
+
+// Construction and preparation. Registered first, so it runs before anything
+// else in this program has built the process-wide tables.
+void BM_ProcessorConstructionAndMemory(benchmark::State& state) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    for (auto _ : state) {
+        const bool tablesBuilt = tul::FactoryData_didInit.load();
+        const long before = residentBytes();
+        auto start = Clock::now();
+        auto first = std::make_unique<PluginProcessor>();
+        const double firstMs = msSince(start);
+
+        start = Clock::now();
+        first->prepareToPlay(48000.0, 512);
+        const double firstPrepareMs = msSince(start);
+        const long afterFirst = residentBytes();
+
+        start = Clock::now();
+        auto second = std::make_unique<PluginProcessor>();
+        const double secondMs = msSince(start);
+
+        start = Clock::now();
+        second->prepareToPlay(48000.0, 512);
+        const double prepareMs = msSince(start);
+        const long afterSecond = residentBytes();
+
+        state.counters["first_instance_ms"] = firstMs;
+        state.counters["second_instance_ms"] = secondMs;
+        state.counters["first_prepare_ms"] = firstPrepareMs;
+        state.counters["prepare_ms"] = prepareMs;
+        // The first instance carries the process-wide tables (sinc table,
+        // factory names, engine parameter table) as well.
+        state.counters["first_instance_MB"] = mb(afterFirst - before);
+        state.counters["second_instance_MB"] = mb(afterSecond - afterFirst);
+        state.counters["process_resident_MB"] = mb(afterSecond);
+        if (tablesBuilt)
+            state.SkipWithError("the factory tables were built before: run this benchmark on its own");
+    }
+}
+BENCHMARK(BM_ProcessorConstructionAndMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+enum Scenario { kIdle = 0, kOneVoice = 1, kEightVoices = 2, kEightInstruments = 3 };
+const char* const kScenarioNames[] = {"idle", "one_voice", "eight_voices", "eight_instruments"};
+
+// Args: host rate, block size, scenario.
+void BM_ProcessBlock(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    const auto scenario = static_cast<Scenario>(state.range(2));
+    state.SetLabel(kScenarioNames[scenario]);
+
+    auto p = std::make_unique<PluginProcessor>();
+    if (scenario == kEightInstruments) {
+        setParam(*p, DSPParams::kFirstMulti, 0, 1.0f); // MultiMode: multi
+        setParam(*p, 215, 0, 1.0f);                   // MultiInstCount: 8
+    }
+    p->prepareToPlay(rate, block);
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+    const int notes = scenario == kOneVoice ? 1 : (scenario == kEightVoices ? 8 : (scenario == kIdle ? 0 : 1));
+    for (int k = 0; k < notes; ++k)
+        midi.addEvent(juce::MidiMessage::noteOn(1, 48 + 5 * k, static_cast<juce::uint8>(110)), 0);
+    p->processBlock(buffer, midi);
+    midi.clear();
+    // Half a second: every onset done, the sound settled.
+    for (int done = 0; done < static_cast<int>(rate / 2); done += block)
+        p->processBlock(buffer, midi);
+
+    int sounding = 0;
+    for (const DSPKernel::Part& part : p->kernel.parts)
+        for (const tul::Voice& v : part.ensemble.voices)
+            sounding += v.state.load() == tul::kVoiceActive && !v.silenced.load();
+    const int expected = scenario == kIdle ? 0 : (scenario == kOneVoice ? 1 : 8);
+    if (sounding != expected) {
+        state.SkipWithError(("expected " + std::to_string(expected) + " sounding voices, found " +
+                             std::to_string(sounding)).c_str());
+        return;
+    }
+
+    // Each block's time, for the slowest one and for the 99.9th percentile:
+    // on a shared or virtual machine the very slowest block is mostly the
+    // time the system gave to something else.
+    std::vector<double> times;
+    times.reserve(1 << 20);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        p->processBlock(buffer, midi);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (times.size() < times.capacity())
+            times.push_back(seconds);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0)[block - 1]);
+    }
+    const double blockSeconds = block / rate;
+    // Seconds of audio per second of one core.
+    state.counters["realtime_factor"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * blockSeconds, benchmark::Counter::kIsRate);
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    const double worst = times.back();
+    const double p999 = times[static_cast<std::size_t>(0.999 * static_cast<double>(times.size() - 1))];
+    // As shares of the block's own duration (1.0: the block took as long as
+    // it plays).
+    state.counters["worst_block_load"] = worst / blockSeconds;
+    state.counters["p999_block_load"] = p999 / blockSeconds;
+    state.counters["worst_block_us"] = worst * 1e6;
+}
+
+void processBlockArgs(benchmark::internal::Benchmark* b) {
+    for (int scenario : {kIdle, kOneVoice, kEightVoices, kEightInstruments})
+        for (int rate : {44100, 48000, 96000})
+            for (int block : {32, 128, 512})
+                b->Args({rate, block, scenario});
+}
+BENCHMARK(BM_ProcessBlock)->Apply(processBlockArgs)->MinTime(0.2);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    char home[] = "/tmp/sv1-bench-home-XXXXXX";
+    if (mkdtemp(home) == nullptr)
+        return 1;
+    setenv("HOME", home, 1);
+    int rc = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
+            return 1;
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    std::system((std::string("rm -rf '") + home + "'").c_str());
+    return rc;
+}
