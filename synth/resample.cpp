@@ -85,6 +85,28 @@ namespace {
 constexpr int kTaps = dsp::StreamResampleSinc::kTaps;
 constexpr int kPhases = dsp::StreamResampleSinc::kPhases;
 
+// Whether frames [0, n) are zero (either sign) on both channels. Runs of 8
+// are tested as bit patterns without the sign bit (no branch inside a run,
+// so they vectorise); sound ends the test at its first run.
+bool allZero(const float* left, const float* right, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint32_t bits = 0;
+        for (int j = i; j < i + 8; ++j) {
+            std::uint32_t l, r;
+            std::memcpy(&l, left + j, sizeof l);
+            std::memcpy(&r, right + j, sizeof r);
+            bits |= (l | r) << 1;
+        }
+        if (bits != 0)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            return false;
+    return true;
+}
+
 } // namespace
 
 void StreamResample::setup(double hostSampleRate, StreamResampleCallback callback, void* user) {
@@ -178,34 +200,47 @@ void StreamResample::resample(float* outLeft, float* outRight, int n) {
     // unrelated rows, so each row would cost a memory round trip: the rows
     // of a run of frames are found and fetched first, then summed.
     constexpr int kRun = 8;
-    const float* rows[kRun];
-    int starts[kRun];
-    for (int i0 = 0; i0 < n; i0 += kRun) {
-        const int count = n - i0 < kRun ? n - i0 : kRun;
-        for (int r = 0; r < count; ++r) {
-            // A position just below an integer reads the next frame at phase 0.
-            const int k = static_cast<int>(frac + nudge);
-            int phase = static_cast<int>((frac - k) * kPhases);
-            phase = phase < 0 ? 0 : phase >= kPhases ? kPhases - 1 : phase;
-            int start = off + k;
-            starts[r] = start < 0 ? 0 : start > lastStart ? lastStart : start;
-            rows[r] = sinc_ + static_cast<long>(phase) * kTaps;
-            __builtin_prefetch(rows[r]);
-            __builtin_prefetch(rows[r] + kTaps - 1);
+    // Every read starts at off or later, or at lastStart when clamped, and
+    // ends before the last loaded frame.
+    const int firstRead = off < lastStart ? off : lastStart;
+    if (skipSilence_ && allZero(inLeft_ + firstRead, inRight_ + firstRead, inBufferFramesFilled_ - firstRead)) {
+        // The table's entries are finite, so each product is a zero and the
+        // sum from +0 stays +0. The position steps as below.
+        std::memset(outLeft, 0, sizeof(float) * static_cast<size_t>(n));
+        std::memset(outRight, 0, sizeof(float) * static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
             frac += step;
-        }
-        for (int r = 0; r < count; ++r) {
-            const float* row = rows[r];
-            const float* inL = inLeft_ + starts[r];
-            const float* inR = inRight_ + starts[r];
-            float sumL = 0.0f;
-            float sumR = 0.0f;
-            for (int j = 0; j < kTaps; ++j) {
-                sumL += row[j] * inL[j];
-                sumR += row[j] * inR[j];
+        skipped_ += n;
+    } else {
+        const float* rows[kRun];
+        int starts[kRun];
+        for (int i0 = 0; i0 < n; i0 += kRun) {
+            const int count = n - i0 < kRun ? n - i0 : kRun;
+            for (int r = 0; r < count; ++r) {
+                // A position just below an integer reads the next frame at phase 0.
+                const int k = static_cast<int>(frac + nudge);
+                int phase = static_cast<int>((frac - k) * kPhases);
+                phase = phase < 0 ? 0 : phase >= kPhases ? kPhases - 1 : phase;
+                int start = off + k;
+                starts[r] = start < 0 ? 0 : start > lastStart ? lastStart : start;
+                rows[r] = sinc_ + static_cast<long>(phase) * kTaps;
+                __builtin_prefetch(rows[r]);
+                __builtin_prefetch(rows[r] + kTaps - 1);
+                frac += step;
             }
-            outLeft[i0 + r] = sumL;
-            outRight[i0 + r] = sumR;
+            for (int r = 0; r < count; ++r) {
+                const float* row = rows[r];
+                const float* inL = inLeft_ + starts[r];
+                const float* inR = inRight_ + starts[r];
+                float sumL = 0.0f;
+                float sumR = 0.0f;
+                for (int j = 0; j < kTaps; ++j) {
+                    sumL += row[j] * inL[j];
+                    sumR += row[j] * inR[j];
+                }
+                outLeft[i0 + r] = sumL;
+                outRight[i0 + r] = sumR;
+            }
         }
     }
     position_ = base + frac;
