@@ -1,6 +1,7 @@
 #include "synth/resample.h"
 
 #include "engine/debug.h"
+#include "synth/dsp.h"
 
 #include <cfloat>
 #include <cmath>
@@ -84,28 +85,6 @@ namespace {
 
 constexpr int kTaps = dsp::StreamResampleSinc::kTaps;
 constexpr int kPhases = dsp::StreamResampleSinc::kPhases;
-
-// Whether frames [0, n) are zero (either sign) on both channels. Runs of 8
-// are tested as bit patterns without the sign bit (no branch inside a run,
-// so they vectorise); sound ends the test at its first run.
-bool allZero(const float* left, const float* right, int n) {
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint32_t bits = 0;
-        for (int j = i; j < i + 8; ++j) {
-            std::uint32_t l, r;
-            std::memcpy(&l, left + j, sizeof l);
-            std::memcpy(&r, right + j, sizeof r);
-            bits |= (l | r) << 1;
-        }
-        if (bits != 0)
-            return false;
-    }
-    for (; i < n; ++i)
-        if (left[i] != 0.0f || right[i] != 0.0f)
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -203,7 +182,9 @@ void StreamResample::resample(float* outLeft, float* outRight, int n) {
     // Every read starts at off or later, or at lastStart when clamped, and
     // ends before the last loaded frame.
     const int firstRead = off < lastStart ? off : lastStart;
-    if (skipSilence_ && allZero(inLeft_ + firstRead, inRight_ + firstRead, inBufferFramesFilled_ - firstRead)) {
+    const bool silent =
+        skipSilence_ && dsp::allZero(inLeft_ + firstRead, inRight_ + firstRead, inBufferFramesFilled_ - firstRead);
+    if (silent) {
         // The table's entries are finite, so each product is a zero and the
         // sum from +0 stays +0. The position steps as below.
         std::memset(outLeft, 0, sizeof(float) * static_cast<size_t>(n));
@@ -246,7 +227,10 @@ void StreamResample::resample(float* outLeft, float* outRight, int n) {
     position_ = base + frac;
 
     // The rows the next request will read, fetched while the engine renders
-    // its input.
+    // its input. Not in silence: the next request most likely needs none,
+    // and each fetch from the large table costs a page walk.
+    if (silent)
+        return;
     double next = position_ - std::floor(position_);
     for (int r = 0; r < kRun; ++r) {
         const int k = static_cast<int>(next + nudge);

@@ -112,18 +112,13 @@ bool atPositiveZero(const StateVar_12_24_StereoFilter::Section& s) {
 }
 
 // Frames from the start of left and right that are zero (either sign) on
-// both channels. Runs of 16 are tested as bit patterns without the sign bit,
-// with no branch inside a run.
+// both channels: mostly all of them, tested at once; else one by one up to
+// the first sound.
 int leadingZeroFrames(const float* left, const float* right, int n) {
+    if (allZero(left, right, n))
+        return n;
     int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        std::uint32_t bits = 0;
-        for (int j = i; j < i + 16; ++j)
-            bits |= (bitsOf(left[j]) | bitsOf(right[j])) << 1;
-        if (bits != 0)
-            break;
-    }
-    while (i < n && left[i] == 0.0f && right[i] == 0.0f)
+    while (left[i] == 0.0f && right[i] == 0.0f)
         ++i;
     return i;
 }
