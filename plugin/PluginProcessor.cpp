@@ -38,14 +38,40 @@ void fadeOut(tul::Voice& v) {
 // record against the value last pushed (a comparison with a NaN counts as
 // equal), noting the changed records and taking their new values. Every
 // record counts as changed when `allChanged`.
-void pollGroup(juce::RangedAudioParameter* const* params, float* lastPushed, bool* changed, int firstRecord, int count,
-               bool allChanged) noexcept {
+// The normalised value of p, as getValue() gives it. A float parameter's
+// getValue() converts its plain value, a choice parameter's the float of its
+// index (its plain value is always a whole number: the range snaps every
+// value it stores); the conversion is redone only when the plain value
+// changed, and from the same load, so the pair is never torn.
+float normalisedValue(const juce::RangedAudioParameter& p, PluginProcessor::ParamReading& r) noexcept {
+    float plainValue;
+    std::uint32_t plain;
+    if (r.asFloat != nullptr) {
+        plainValue = r.asFloat->get();
+        std::memcpy(&plain, &plainValue, sizeof plain);
+    } else if (r.asChoice != nullptr) {
+        const int index = r.asChoice->getIndex();
+        plainValue = static_cast<float>(index);
+        plain = static_cast<std::uint32_t>(index);
+    } else {
+        return p.getValue();
+    }
+    if (!r.valid || plain != r.plain) {
+        r.plain = plain;
+        r.normalised = p.convertTo0to1(plainValue);
+        r.valid = true;
+    }
+    return r.normalised;
+}
+
+void pollGroup(juce::RangedAudioParameter* const* params, PluginProcessor::ParamReading* readings, float* lastPushed,
+               bool* changed, int firstRecord, int count, bool allChanged) noexcept {
     for (int i = 0; i < count; ++i) {
         changed[i] = false;
         const juce::RangedAudioParameter* p = params[i];
         if (p == nullptr)
             continue;
-        const float x = PluginProcessor::engineValue(firstRecord + i, *p);
+        const float x = PluginProcessor::engineValueOf(firstRecord + i, normalisedValue(*p, readings[i]));
         if (x < lastPushed[i] || x > lastPushed[i] || (allChanged && x == x)) {
             changed[i] = true;
             lastPushed[i] = x;
@@ -148,6 +174,19 @@ PluginProcessor::PluginProcessor()
         globalParams[i] = parameters.getParameter(getFullParamName(DSPParams::kFirstGlobal + i, 0));
     for (int i = 0; i < kNumPluginRecords; ++i)
         pluginParams[i] = parameters.getParameter(getFullParamName(DSPParams::kFirstPlugin + i, 0));
+    const auto bindReadings = [](juce::RangedAudioParameter* const* params, ParamReading* readings, int count) {
+        for (int i = 0; i < count; ++i) {
+            readings[i].asFloat = dynamic_cast<const juce::AudioParameterFloat*>(params[i]);
+            readings[i].asChoice = dynamic_cast<const juce::AudioParameterChoice*>(params[i]);
+        }
+    };
+    for (int part = 0; part < kNumParts; ++part)
+        bindReadings(soundParams[part], soundReadings[part], kNumSoundRecords);
+    for (int part = 1; part < kNumParts; ++part)
+        bindReadings(instParams[part - 1], instReadings[part - 1], kNumInstrumentRecords);
+    bindReadings(multiParams, multiReadings, kNumMultiRecords);
+    bindReadings(globalParams, globalReadings, kNumGlobalRecords);
+    bindReadings(pluginParams, pluginReadings, kNumPluginRecords);
 
     settings.setStorageParameters(sv1settings::options());
 
@@ -287,7 +326,7 @@ void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend
     const int firstPart = multi ? 1 : 0;
     const int lastPart = multi ? instrumentCount : 0;
     for (int part = firstPart; part <= lastPart; ++part) {
-        pollGroup(soundParams[part], soundLastPushed[part], changedFlags, DSPParams::kFirstSound, kNumSoundRecords,
+        pollGroup(soundParams[part], soundReadings[part], soundLastPushed[part], changedFlags, DSPParams::kFirstSound, kNumSoundRecords,
                   false);
         if (liveSend && !multi)
             for (int i = 0; i < kNumSoundRecords; ++i)
@@ -300,25 +339,25 @@ void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend
     // made in single mode arrives at the first multi-mode callback.
     if (multi) {
         for (int part = 1; part <= instrumentCount; ++part) {
-            pollGroup(instParams[part - 1], instLastPushed[part - 1], changedFlags, DSPParams::kFirstInstrument,
+            pollGroup(instParams[part - 1], instReadings[part - 1], instLastPushed[part - 1], changedFlags, DSPParams::kFirstInstrument,
                       kNumInstrumentRecords, false);
             kernel.parts[part].updateParams(instLastPushed[part - 1], changedFlags, force,
                                             DSPKernel::kGroupInstrument);
         }
-        pollGroup(multiParams, multiLastPushed, changedFlags, DSPParams::kFirstMulti, kNumMultiRecords, false);
+        pollGroup(multiParams, multiReadings, multiLastPushed, changedFlags, DSPParams::kFirstMulti, kNumMultiRecords, false);
         kernel.updateParams(multiLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupMulti, 0);
     }
 
     // Global records: all of them after a change of mode, since they now go
     // to other parts.
-    pollGroup(globalParams, globalLastPushed, changedFlags, DSPParams::kFirstGlobal, kNumGlobalRecords, modeChanged);
+    pollGroup(globalParams, globalReadings, globalLastPushed, changedFlags, DSPParams::kFirstGlobal, kNumGlobalRecords, modeChanged);
     if (liveSend)
         for (int i = 0; i < kNumGlobalRecords; ++i)
             if (changedFlags[i])
                 hardwareManager.sendLiveParameter(DSPParams::kFirstGlobal + i, globalLastPushed[i]);
     kernel.updateParams(globalLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupGlobal, 0);
 
-    pollGroup(pluginParams, pluginLastPushed, changedFlags, DSPParams::kFirstPlugin, kNumPluginRecords, false);
+    pollGroup(pluginParams, pluginReadings, pluginLastPushed, changedFlags, DSPParams::kFirstPlugin, kNumPluginRecords, false);
     kernel.updateParams(pluginLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupPlugin, 0);
 }
 
@@ -700,9 +739,12 @@ juce::String PluginProcessor::textFromLatin1(const char* text) {
 }
 
 float PluginProcessor::engineValue(int record, const juce::RangedAudioParameter& parameter) {
-    const float v = parameter.getValue();
+    return engineValueOf(record, parameter.getValue());
+}
+
+float PluginProcessor::engineValueOf(int record, float normalised) {
     const int numValues = DSPParams::Infos[record].numValues;
-    return numValues >= 2 ? v * static_cast<float>(numValues - 1) : v;
+    return numValues >= 2 ? normalised * static_cast<float>(numValues - 1) : normalised;
 }
 
 void PluginProcessor::endPresetLoad() {
