@@ -64,8 +64,10 @@ float normalisedValue(const juce::RangedAudioParameter& p, PluginProcessor::Para
     return r.normalised;
 }
 
-void pollGroup(juce::RangedAudioParameter* const* params, PluginProcessor::ParamReading* readings, float* lastPushed,
+// Returns whether any record changed.
+bool pollGroup(juce::RangedAudioParameter* const* params, PluginProcessor::ParamReading* readings, float* lastPushed,
                bool* changed, int firstRecord, int count, bool allChanged) noexcept {
+    bool any = false;
     for (int i = 0; i < count; ++i) {
         changed[i] = false;
         const juce::RangedAudioParameter* p = params[i];
@@ -75,8 +77,10 @@ void pollGroup(juce::RangedAudioParameter* const* params, PluginProcessor::Param
         if (x < lastPushed[i] || x > lastPushed[i] || (allChanged && x == x)) {
             changed[i] = true;
             lastPushed[i] = x;
+            any = true;
         }
     }
+    return any;
 }
 
 // PrintParam writes at most DSPParams::kTextSize bytes; the margin keeps a
@@ -322,12 +326,16 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 }
 
 void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend, bool force) noexcept {
-    // Sound records of the parts in play.
+    // A sound, multi, global or plug-in group with no record changed and no
+    // full push has nothing to send or apply: its update would pass over
+    // every record. Instrument settings are applied on every poll.
     const int firstPart = multi ? 1 : 0;
     const int lastPart = multi ? instrumentCount : 0;
     for (int part = firstPart; part <= lastPart; ++part) {
-        pollGroup(soundParams[part], soundReadings[part], soundLastPushed[part], changedFlags, DSPParams::kFirstSound, kNumSoundRecords,
-                  false);
+        if (!pollGroup(soundParams[part], soundReadings[part], soundLastPushed[part], changedFlags,
+                       DSPParams::kFirstSound, kNumSoundRecords, false) &&
+            !force)
+            continue;
         if (liveSend && !multi)
             for (int i = 0; i < kNumSoundRecords; ++i)
                 if (changedFlags[i])
@@ -339,26 +347,33 @@ void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend
     // made in single mode arrives at the first multi-mode callback.
     if (multi) {
         for (int part = 1; part <= instrumentCount; ++part) {
-            pollGroup(instParams[part - 1], instReadings[part - 1], instLastPushed[part - 1], changedFlags, DSPParams::kFirstInstrument,
-                      kNumInstrumentRecords, false);
+            pollGroup(instParams[part - 1], instReadings[part - 1], instLastPushed[part - 1], changedFlags,
+                      DSPParams::kFirstInstrument, kNumInstrumentRecords, false);
             kernel.parts[part].updateParams(instLastPushed[part - 1], changedFlags, force,
                                             DSPKernel::kGroupInstrument);
         }
-        pollGroup(multiParams, multiReadings, multiLastPushed, changedFlags, DSPParams::kFirstMulti, kNumMultiRecords, false);
-        kernel.updateParams(multiLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupMulti, 0);
+        if (pollGroup(multiParams, multiReadings, multiLastPushed, changedFlags, DSPParams::kFirstMulti,
+                      kNumMultiRecords, false) ||
+            force)
+            kernel.updateParams(multiLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupMulti, 0);
     }
 
     // Global records: all of them after a change of mode, since they now go
     // to other parts.
-    pollGroup(globalParams, globalReadings, globalLastPushed, changedFlags, DSPParams::kFirstGlobal, kNumGlobalRecords, modeChanged);
-    if (liveSend)
-        for (int i = 0; i < kNumGlobalRecords; ++i)
-            if (changedFlags[i])
-                hardwareManager.sendLiveParameter(DSPParams::kFirstGlobal + i, globalLastPushed[i]);
-    kernel.updateParams(globalLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupGlobal, 0);
+    if (pollGroup(globalParams, globalReadings, globalLastPushed, changedFlags, DSPParams::kFirstGlobal,
+                  kNumGlobalRecords, modeChanged) ||
+        force) {
+        if (liveSend)
+            for (int i = 0; i < kNumGlobalRecords; ++i)
+                if (changedFlags[i])
+                    hardwareManager.sendLiveParameter(DSPParams::kFirstGlobal + i, globalLastPushed[i]);
+        kernel.updateParams(globalLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupGlobal, 0);
+    }
 
-    pollGroup(pluginParams, pluginReadings, pluginLastPushed, changedFlags, DSPParams::kFirstPlugin, kNumPluginRecords, false);
-    kernel.updateParams(pluginLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupPlugin, 0);
+    if (pollGroup(pluginParams, pluginReadings, pluginLastPushed, changedFlags, DSPParams::kFirstPlugin,
+                  kNumPluginRecords, false) ||
+        force)
+        kernel.updateParams(pluginLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupPlugin, 0);
 }
 
 const juce::MidiBuffer& PluginProcessor::mergeQueuedMidi(const juce::MidiBuffer& midi, int numSamples) noexcept {
