@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -95,13 +96,41 @@ juce::String recordText(int record, float value) {
     return PluginProcessor::textFromLatin1(buffer);
 }
 
+// Host parameters that count every write of their value: setValue is the
+// only way to change it, and it ends in valueChanged.
+class CountedChoiceParameter : public juce::AudioParameterChoice {
+public:
+    template <typename... Args>
+    explicit CountedChoiceParameter(std::atomic<std::uint32_t>& writes, Args&&... args)
+        : juce::AudioParameterChoice(std::forward<Args>(args)...), writes_(writes) {}
+
+protected:
+    void valueChanged(int) override { writes_.fetch_add(1, std::memory_order_release); }
+
+private:
+    std::atomic<std::uint32_t>& writes_;
+};
+
+class CountedFloatParameter : public juce::AudioParameterFloat {
+public:
+    template <typename... Args>
+    explicit CountedFloatParameter(std::atomic<std::uint32_t>& writes, Args&&... args)
+        : juce::AudioParameterFloat(std::forward<Args>(args)...), writes_(writes) {}
+
+protected:
+    void valueChanged(float) override { writes_.fetch_add(1, std::memory_order_release); }
+
+private:
+    std::atomic<std::uint32_t>& writes_;
+};
+
 // The host parameters in host order: part 0's sound records, the sound
 // records of parts 1 to 8, their instrument records, then the multi, global
-// and plug-in records once each.
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() {
+// and plug-in records once each. Every write of one raises `writes`.
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(std::atomic<std::uint32_t>& writes) {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    auto addRecord = [&layout](int record, const juce::String& id) {
+    auto addRecord = [&layout, &writes](int record, const juce::String& id) {
         const DSPParams::Info& info = DSPParams::Infos[record];
         const int numValues = info.numValues;
         const bool automatable = DSPParams::CanAutomate(record);
@@ -111,12 +140,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() {
             for (int k = 0; k < numValues; ++k)
                 choices.add(recordText(record, static_cast<float>(k)));
             const int defaultIndex = static_cast<int>(static_cast<double>(info.defaultValue) + 0.0001);
-            layout.add(std::make_unique<juce::AudioParameterChoice>(
-                parameterId, id, choices, defaultIndex, juce::AudioParameterChoiceAttributes().withAutomatable(automatable)));
+            layout.add(std::make_unique<CountedChoiceParameter>(
+                writes, parameterId, id, choices, defaultIndex,
+                juce::AudioParameterChoiceAttributes().withAutomatable(automatable)));
         } else {
             auto toText = [record](float value, int) { return recordText(record, value); };
-            layout.add(std::make_unique<juce::AudioParameterFloat>(
-                parameterId, id, juce::NormalisableRange<float>(0.0f, 1.0f), info.defaultValue,
+            layout.add(std::make_unique<CountedFloatParameter>(
+                writes, parameterId, id, juce::NormalisableRange<float>(0.0f, 1.0f), info.defaultValue,
                 juce::AudioParameterFloatAttributes().withAutomatable(automatable).withStringFromValueFunction(toText)));
         }
     };
@@ -153,7 +183,7 @@ PluginProcessor::PluginProcessor()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       infoXml(makeInfoElement()),
       presetManager(*this),
-      parameters(*this, nullptr, "state", createParameterLayout()) {
+      parameters(*this, nullptr, "state", createParameterLayout(parameterWrites)) {
     // The factory name tables are process-wide: the first instance builds
     // them (blocking any other instance that asks meanwhile), later ones
     // find them done.
@@ -326,6 +356,16 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 }
 
 void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend, bool force) noexcept {
+    // In single mode, with no value written since the last full poll, no
+    // forced push and no change of mode, every group would find each record
+    // as it left it: no record changed, nothing to send or apply. (Multi
+    // mode applies its instrument settings on every poll.)
+    const std::uint32_t writes = parameterWrites.load(std::memory_order_acquire);
+    if (!multi && !modeChanged && !force && polledOnce && writes == polledWrites)
+        return;
+    polledWrites = writes;
+    polledOnce = true;
+
     // A sound, multi, global or plug-in group with no record changed and no
     // full push has nothing to send or apply: its update would pass over
     // every record. Instrument settings are applied on every poll.

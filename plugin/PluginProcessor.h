@@ -188,6 +188,12 @@ public:
     ParamReading globalReadings[kNumGlobalRecords];
     ParamReading pluginReadings[kNumPluginRecords];
 
+    // Raised by every write of any host parameter's value, from whatever
+    // thread writes it (every write goes through the parameter's setValue).
+    // The audio callback's poll in single mode passes over the groups when
+    // no write happened since its last full poll.
+    std::atomic<std::uint32_t> parameterWrites{0};
+
     // Request to push every polled parameter on the next audio callback.
     std::atomic<bool> forceUpdateRequested{true};
 
@@ -205,6 +211,9 @@ public:
 private:
     // Working state of the audio thread.
     bool prepared = false; // set by the first prepareToPlay
+    // The write count the last full poll started from; valid once one ran.
+    std::uint32_t polledWrites = 0;
+    bool polledOnce = false;
     juce::MidiBuffer mergedMidi; // audio thread only
     // Where output goes for a channel the host's buffer lacks.
     float scratchLeft[dsp::HostRateOutput::kMaxSliceFrames] = {};
