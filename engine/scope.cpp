@@ -97,50 +97,88 @@ void Scope::run16(const float* left, const float* right, float pitch, int ch, co
     std::atomic<float>* const ringL = ringLeft;
     std::atomic<float>* const ringR = ringRight;
     int w = ringWrite.load(std::memory_order_relaxed);
-    for (int n = 0; n < 16; ++n) {
-        const float l = left[n];
-        const float r = right[n];
-        const float sum = ph + increment;
-        const bool wrapped = sum >= 1.0f;
-        ph = wrapped ? sum - 1.0f : sum;
-        if (!cap && triggered && wrapped)
-            cap = 1;
+
+    // One sample into the running point.
+    const auto accumulate = [&](float l, float r) {
+        if (step == 1) {
+            minL = maxL = l;
+            minR = maxR = r;
+        } else {
+            minL = l < minL ? l : minL;
+            maxL = l > maxL ? l : maxL;
+            minR = r < minR ? r : minR;
+            maxR = r > maxR ? r : maxR;
+        }
+    };
+    // The running point is complete: store it and start the next.
+    const auto completePoint = [&] {
+        count = 0;
+        if (point < 0 || point >= kPointsPerFrame)
+            point = 0;
+        frame &= 1;
+        const std::size_t at = std::size_t(frame) * kPointsPerFrame + std::size_t(point);
+        minimumL[at] = minL;
+        minimumR[at] = minR;
+        maximumL[at] = maxL;
+        maximumR[at] = maxR;
+        minL = minR = 1000000.0f;
+        maxL = maxR = -1000000.0f;
+        runningMin[2] = 1000000.0f; // the third channel, as resetRunning() leaves it
+        runningMax[2] = -1000000.0f;
+        if (++point >= kPointsPerFrame) {
+            point = 0;
+            ready = true;
+            if (!freeRunning)
+                cap = 0;
+            frame ^= 1;
+        }
+    };
+
+    if (freeRunning) {
+        // The phase starts and stops nothing here, so the block runs as
+        // plain loops: the phase, the points a run of samples at a time, the
+        // rings.
+        for (int n = 0; n < 16; ++n) {
+            const float sum = ph + increment;
+            ph = sum >= 1.0f ? sum - 1.0f : sum;
+        }
         if (cap) {
-            if (step == 1) {
-                minL = maxL = l;
-                minR = maxR = r;
-            } else {
-                minL = l < minL ? l : minL;
-                maxL = l > maxL ? l : maxL;
-                minR = r < minR ? r : minR;
-                maxR = r > maxR ? r : maxR;
-            }
-            if (++count >= step) {
-                count = 0;
-                if (point < 0 || point >= kPointsPerFrame)
-                    point = 0;
-                frame &= 1;
-                const std::size_t at = std::size_t(frame) * kPointsPerFrame + std::size_t(point);
-                minimumL[at] = minL;
-                minimumR[at] = minR;
-                maximumL[at] = maxL;
-                maximumR[at] = maxR;
-                minL = minR = 1000000.0f;
-                maxL = maxR = -1000000.0f;
-                runningMin[2] = 1000000.0f; // the third channel, as resetRunning() leaves it
-                runningMax[2] = -1000000.0f;
-                if (++point >= kPointsPerFrame) {
-                    point = 0;
-                    ready = true;
-                    if (!freeRunning)
-                        cap = 0;
-                    frame ^= 1;
-                }
+            for (int n = 0; n < 16;) {
+                // The samples up to the point's end (at least one, as a
+                // count already at or past the step ends it after one).
+                int run = step - count;
+                run = run < 1 ? 1 : (run > 16 - n ? 16 - n : run);
+                for (int k = n; k < n + run; ++k)
+                    accumulate(left[k], right[k]);
+                n += run;
+                count += run;
+                if (count >= step)
+                    completePoint();
             }
         }
-        ringL[w].store(l, std::memory_order_relaxed);
-        ringR[w].store(r, std::memory_order_relaxed);
-        w = (w + 1) & (kRingSize - 1);
+        for (int n = 0; n < 16; ++n) {
+            ringL[w].store(left[n], std::memory_order_relaxed);
+            ringR[w].store(right[n], std::memory_order_relaxed);
+            w = (w + 1) & (kRingSize - 1);
+        }
+    } else {
+        for (int n = 0; n < 16; ++n) {
+            const float l = left[n];
+            const float r = right[n];
+            const float sum = ph + increment;
+            const bool wrapped = sum >= 1.0f;
+            ph = wrapped ? sum - 1.0f : sum;
+            if (!cap && triggered && wrapped)
+                cap = 1;
+            if (cap) {
+                accumulate(l, r);
+                if (++count >= step)
+                    completePoint();
+            }
+            ringL[w].store(l, std::memory_order_relaxed);
+            ringR[w].store(r, std::memory_order_relaxed);
+            w = (w + 1) & (kRingSize - 1);
+        }
     }
     phase = ph;
     capturing = cap;
