@@ -670,7 +670,8 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
             if (tailMaySound[p])
                 kernel.parts[p].cancelAllVoices();
     }
-    if (cancelVoicesRequested.exchange(false))
+    // Looked at before it is taken: the locked exchange only when raised.
+    if (cancelVoicesRequested.load(std::memory_order_relaxed) && cancelVoicesRequested.exchange(false))
         for (Part& p : kernel.parts)
             p.cancelAllVoices();
 
