@@ -56,10 +56,7 @@ void Scope::restart() {
     capturing = 1;
 }
 
-void Scope::run16(const float* left, const float* right, float pitch, int ch, const float*) {
-    if (!switchedOn || ch != channel || !memory_)
-        return;
-
+void Scope::capture16(const float* left, const float* right, float pitch) {
     if (mode == kModeTriggered) {
         // NaN counts as the lowest pitch.
         float p = !(pitch >= -100.0f) ? -100.0f : (pitch > 200.0f ? 200.0f : pitch);
