@@ -680,11 +680,17 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
 
     // What the last call rendered beyond its request comes first.
     const int fromCarry = std::min(carryOverCount, n);
-    std::memcpy(left, carryOverLeft, sizeof(float) * static_cast<std::size_t>(fromCarry));
-    std::memcpy(right, carryOverRight, sizeof(float) * static_cast<std::size_t>(fromCarry));
-    carryOverCount -= fromCarry;
-    std::memmove(carryOverLeft, carryOverLeft + fromCarry, sizeof(float) * static_cast<std::size_t>(carryOverCount));
-    std::memmove(carryOverRight, carryOverRight + fromCarry, sizeof(float) * static_cast<std::size_t>(carryOverCount));
+    if (fromCarry > 0) {
+        std::memcpy(left, carryOverLeft, sizeof(float) * static_cast<std::size_t>(fromCarry));
+        std::memcpy(right, carryOverRight, sizeof(float) * static_cast<std::size_t>(fromCarry));
+        carryOverCount -= fromCarry;
+        if (carryOverCount > 0) {
+            std::memmove(carryOverLeft, carryOverLeft + fromCarry,
+                         sizeof(float) * static_cast<std::size_t>(carryOverCount));
+            std::memmove(carryOverRight, carryOverRight + fromCarry,
+                         sizeof(float) * static_cast<std::size_t>(carryOverCount));
+        }
+    }
 
     constexpr int kBlock = DSPKernel::kBlock;
     const float level = multi && count >= 2 ? kMultiLevels[count] : 1.0f;
