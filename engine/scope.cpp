@@ -4,10 +4,28 @@
 #include "synth/dsp.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <sys/mman.h>
 
 namespace tul {
+
+namespace {
+
+// Whether samples [0, n) of both channels are all +0 (the bit pattern 0).
+bool positiveZeros(const float* left, const float* right, int n) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t l, r;
+        std::memcpy(&l, left + i, sizeof l);
+        std::memcpy(&r, right + i, sizeof r);
+        bits |= l | r;
+    }
+    return bits == 0;
+}
+
+} // namespace
 
 static_assert(Scope::kFrameStoreBytes == 36864000, "frame store size");
 static_assert(sizeof(std::atomic<float>) == sizeof(float) && std::atomic<float>::is_always_lock_free,
@@ -145,8 +163,14 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
                 // count already at or past the step ends it after one).
                 int run = step - count;
                 run = run < 1 ? 1 : (run > 16 - n ? 16 - n : run);
-                for (int k = n; k < n + run; ++k)
-                    accumulate(left[k], right[k]);
+                // A run of +0 (silence) moves the running extremes as its
+                // first sample does: the others compare equal to it.
+                if (step > 1 && positiveZeros(left + n, right + n, run)) {
+                    accumulate(0.0f, 0.0f);
+                } else {
+                    for (int k = n; k < n + run; ++k)
+                        accumulate(left[k], right[k]);
+                }
                 n += run;
                 count += run;
                 if (count >= step)
