@@ -309,17 +309,22 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 
     // Single or multi mode, and the instruments in play.
     const juce::RangedAudioParameter* multiParam = multiParams[kMultiMode - DSPParams::kFirstMulti];
-    const bool multi = multiParam != nullptr && multiParam->getValue() == 1.0f;
+    const bool multi =
+        multiParam != nullptr && normalisedValue(*multiParam, multiReadings[kMultiMode - DSPParams::kFirstMulti]) == 1.0f;
     if (multi) {
         const juce::RangedAudioParameter* countParam = multiParams[kMultiInstCount - DSPParams::kFirstMulti];
-        const float v = countParam != nullptr ? countParam->getValue() : 0.0f;
+        const float v = countParam != nullptr
+                            ? normalisedValue(*countParam, multiReadings[kMultiInstCount - DSPParams::kFirstMulti])
+                            : 0.0f;
         instrumentCount = juce::jlimit(1, 8, static_cast<int>(static_cast<double>(v * 7.0f) + 0.0001) + 1);
     }
     const bool modeChanged = multi != kernel.multiMode;
     kernel.multiMode = multi;
 
     const juce::RangedAudioParameter* liveParam = pluginParams[kSendLiveParamsToHW - DSPParams::kFirstPlugin];
-    const bool liveSend = liveParam != nullptr && liveParam->getValue() == 1.0f;
+    const bool liveSend =
+        liveParam != nullptr &&
+        normalisedValue(*liveParam, pluginReadings[kSendLiveParamsToHW - DSPParams::kFirstPlugin]) == 1.0f;
 
     // Taken and cleared at once: a request raised while this callback runs
     // is served by the next one.
@@ -896,7 +901,8 @@ void PluginProcessor::fillBPRD(juce::uint8* out, int size) const {
 
 void PluginProcessor::forwardMidiToHardware(const juce::MidiBuffer& midi) noexcept {
     const juce::RangedAudioParameter* forward = pluginParams[kForwardMidiToHW - DSPParams::kFirstPlugin];
-    if (forward != nullptr && forward->getValue() == 1.0f)
+    if (forward != nullptr &&
+        normalisedValue(*forward, pluginReadings[kForwardMidiToHW - DSPParams::kFirstPlugin]) == 1.0f)
         hardwareManager.forwardMidi(midi);
 }
 
