@@ -71,4 +71,20 @@ void BM_OutputPerSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_OutputPerSecond)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMillisecond);
 
+// The same while the engine delivers silence: the resampler and the filter
+// take their shortcuts for zero input.
+void BM_SilencePerSecond(benchmark::State& state) {
+    const int rate = static_cast<int>(state.range(0));
+    auto out = std::make_unique<dsp::HostRateOutput>();
+    out->prepare(rate, nullptr, nullptr);
+    std::vector<float> left(rate), right(rate);
+    for (auto _ : state) {
+        out->process(left.data(), right.data(), rate);
+        benchmark::ClobberMemory();
+    }
+    state.counters["realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SilencePerSecond)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMillisecond);
+
 } // namespace

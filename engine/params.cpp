@@ -281,7 +281,7 @@ std::atomic<int> sConcurrentValueReads{0};
 std::atomic<int> sConcurrentChunkReads{0};
 } // namespace
 
-void ParamHost::processQueues() {
+void ParamHost::drainQueues() {
     ParamQueueVal v;
     for (;;) {
         if (valueQueue.empty())

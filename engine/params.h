@@ -113,7 +113,12 @@ public:
     ParamHost& operator=(const ParamHost&) = delete;
 
     // Applies every queued value, then every queued chunk.
-    void processQueues();
+    void processQueues() {
+        // Inline so that the usual case, both queues empty, costs no call.
+        if (valueQueue.empty() && chunkQueue.empty())
+            return;
+        drainQueues();
+    }
 
     void bind(int pid, float* target) { slots[pid].target = target; }
     void bindChunk(int pid, unsigned char* target) { slots[pid].chunkTarget = target; }
@@ -137,6 +142,7 @@ public:
     void markChangedByScope(unsigned scopeMask);
 
     Slot slots[kNumParams];
+    void drainQueues(); // processQueues() past its check for empty queues
     Queue<ParamQueueVal, 8192> valueQueue{"ParamHost"};
     Queue<ChunkQueueVal, 1024> chunkQueue{"unnamed"};
 };

@@ -4,10 +4,28 @@
 #include "synth/dsp.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <sys/mman.h>
 
 namespace tul {
+
+namespace {
+
+// Whether samples [0, n) of both channels are all +0 (the bit pattern 0).
+bool positiveZeros(const float* left, const float* right, int n) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t l, r;
+        std::memcpy(&l, left + i, sizeof l);
+        std::memcpy(&r, right + i, sizeof r);
+        bits |= l | r;
+    }
+    return bits == 0;
+}
+
+} // namespace
 
 static_assert(Scope::kFrameStoreBytes == 36864000, "frame store size");
 static_assert(sizeof(std::atomic<float>) == sizeof(float) && std::atomic<float>::is_always_lock_free,
@@ -56,10 +74,7 @@ void Scope::restart() {
     capturing = 1;
 }
 
-void Scope::run16(const float* left, const float* right, float pitch, int ch, const float*) {
-    if (!switchedOn || ch != channel || !memory_)
-        return;
-
+void Scope::capture16(const float* left, const float* right, float pitch) {
     if (mode == kModeTriggered) {
         // NaN counts as the lowest pitch.
         float p = !(pitch >= -100.0f) ? -100.0f : (pitch > 200.0f ? 200.0f : pitch);
@@ -76,49 +91,126 @@ void Scope::run16(const float* left, const float* right, float pitch, int ch, co
     }
 
     const int step = decimation > 1 ? decimation : 1;
+    const bool triggered = mode == kModeTriggered;
+    const bool freeRunning = mode == kModeFree;
+    // The loop works on locals: the frame store and the rings are float
+    // memory the compiler cannot tell apart from these fields, so it would
+    // reload and store each of them for every sample.
+    float ph = phase;
+    const float increment = phaseIncrement;
+    int cap = capturing;
+    int count = sampleCount;
+    int point = writePoint;
+    int frame = currentFrame;
+    bool ready = frameReady;
+    float minL = runningMin[0], minR = runningMin[1];
+    float maxL = runningMax[0], maxR = runningMax[1];
+    float* const minimumL = minimum[0];
+    float* const minimumR = minimum[1];
+    float* const maximumL = maximum[0];
+    float* const maximumR = maximum[1];
+    std::atomic<float>* const ringL = ringLeft;
+    std::atomic<float>* const ringR = ringRight;
     int w = ringWrite.load(std::memory_order_relaxed);
-    for (int n = 0; n < 16; ++n) {
-        const float l = left[n];
-        const float r = right[n];
-        const float sum = phase + phaseIncrement;
-        const bool wrapped = sum >= 1.0f;
-        phase = wrapped ? sum - 1.0f : sum;
-        if (!capturing && mode == kModeTriggered && wrapped)
-            capturing = 1;
-        if (capturing) {
-            if (step == 1) {
-                runningMin[0] = runningMax[0] = l;
-                runningMin[1] = runningMax[1] = r;
-            } else {
-                runningMin[0] = l < runningMin[0] ? l : runningMin[0];
-                runningMax[0] = l > runningMax[0] ? l : runningMax[0];
-                runningMin[1] = r < runningMin[1] ? r : runningMin[1];
-                runningMax[1] = r > runningMax[1] ? r : runningMax[1];
-            }
-            if (++sampleCount >= step) {
-                sampleCount = 0;
-                if (writePoint < 0 || writePoint >= kPointsPerFrame)
-                    writePoint = 0;
-                currentFrame &= 1;
-                const std::size_t at = std::size_t(currentFrame) * kPointsPerFrame + std::size_t(writePoint);
-                minimum[0][at] = runningMin[0];
-                minimum[1][at] = runningMin[1];
-                maximum[0][at] = runningMax[0];
-                maximum[1][at] = runningMax[1];
-                resetRunning();
-                if (++writePoint >= kPointsPerFrame) {
-                    writePoint = 0;
-                    frameReady = true;
-                    if (mode != kModeFree)
-                        capturing = 0;
-                    currentFrame ^= 1;
+
+    // One sample into the running point.
+    const auto accumulate = [&](float l, float r) {
+        if (step == 1) {
+            minL = maxL = l;
+            minR = maxR = r;
+        } else {
+            minL = l < minL ? l : minL;
+            maxL = l > maxL ? l : maxL;
+            minR = r < minR ? r : minR;
+            maxR = r > maxR ? r : maxR;
+        }
+    };
+    // The running point is complete: store it and start the next.
+    const auto completePoint = [&] {
+        count = 0;
+        if (point < 0 || point >= kPointsPerFrame)
+            point = 0;
+        frame &= 1;
+        const std::size_t at = std::size_t(frame) * kPointsPerFrame + std::size_t(point);
+        minimumL[at] = minL;
+        minimumR[at] = minR;
+        maximumL[at] = maxL;
+        maximumR[at] = maxR;
+        minL = minR = 1000000.0f;
+        maxL = maxR = -1000000.0f;
+        runningMin[2] = 1000000.0f; // the third channel, as resetRunning() leaves it
+        runningMax[2] = -1000000.0f;
+        if (++point >= kPointsPerFrame) {
+            point = 0;
+            ready = true;
+            if (!freeRunning)
+                cap = 0;
+            frame ^= 1;
+        }
+    };
+
+    if (freeRunning) {
+        // The phase starts and stops nothing here, so the block runs as
+        // plain loops: the phase, the points a run of samples at a time, the
+        // rings.
+        for (int n = 0; n < 16; ++n) {
+            const float sum = ph + increment;
+            ph = sum >= 1.0f ? sum - 1.0f : sum;
+        }
+        if (cap) {
+            for (int n = 0; n < 16;) {
+                // The samples up to the point's end (at least one, as a
+                // count already at or past the step ends it after one).
+                int run = step - count;
+                run = run < 1 ? 1 : (run > 16 - n ? 16 - n : run);
+                // A run of +0 (silence) moves the running extremes as its
+                // first sample does: the others compare equal to it.
+                if (step > 1 && positiveZeros(left + n, right + n, run)) {
+                    accumulate(0.0f, 0.0f);
+                } else {
+                    for (int k = n; k < n + run; ++k)
+                        accumulate(left[k], right[k]);
                 }
+                n += run;
+                count += run;
+                if (count >= step)
+                    completePoint();
             }
         }
-        ringLeft[w].store(l, std::memory_order_relaxed);
-        ringRight[w].store(r, std::memory_order_relaxed);
-        w = (w + 1) & (kRingSize - 1);
+        for (int n = 0; n < 16; ++n) {
+            ringL[w].store(left[n], std::memory_order_relaxed);
+            ringR[w].store(right[n], std::memory_order_relaxed);
+            w = (w + 1) & (kRingSize - 1);
+        }
+    } else {
+        for (int n = 0; n < 16; ++n) {
+            const float l = left[n];
+            const float r = right[n];
+            const float sum = ph + increment;
+            const bool wrapped = sum >= 1.0f;
+            ph = wrapped ? sum - 1.0f : sum;
+            if (!cap && triggered && wrapped)
+                cap = 1;
+            if (cap) {
+                accumulate(l, r);
+                if (++count >= step)
+                    completePoint();
+            }
+            ringL[w].store(l, std::memory_order_relaxed);
+            ringR[w].store(r, std::memory_order_relaxed);
+            w = (w + 1) & (kRingSize - 1);
+        }
     }
+    phase = ph;
+    capturing = cap;
+    sampleCount = count;
+    writePoint = point;
+    currentFrame = frame;
+    frameReady = ready;
+    runningMin[0] = minL;
+    runningMin[1] = minR;
+    runningMax[0] = maxL;
+    runningMax[1] = maxR;
     // Publish the block after its samples.
     ringWrite.store(w, std::memory_order_release);
 }

@@ -28,7 +28,11 @@ public:
     // Feeds 16 stereo samples when switched on and channel equals the
     // channel selector. The pitch (semitones) sets the trigger rate in the
     // triggered mode; the third channel is not read.
-    void run16(const float* left, const float* right, float pitch, int channel, const float* third = nullptr);
+    void run16(const float* left, const float* right, float pitch, int channel, const float* = nullptr) {
+        // Inline: most calls are for another channel or a scope switched off.
+        if (switchedOn && channel == this->channel && memory_)
+            capture16(left, right, pitch);
+    }
 
     // Starts a triggered capture afresh: write point, phase and sample
     // counter to 0, capturing on.
@@ -71,6 +75,7 @@ public:
     static constexpr std::size_t kStorageBytes = kFrameStoreBytes + 2 * std::size_t(kRingSize) * sizeof(float);
 
 private:
+    void capture16(const float* left, const float* right, float pitch);
     void resetRunning();
 
     void* memory_ = nullptr;

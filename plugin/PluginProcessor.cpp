@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -38,19 +39,49 @@ void fadeOut(tul::Voice& v) {
 // record against the value last pushed (a comparison with a NaN counts as
 // equal), noting the changed records and taking their new values. Every
 // record counts as changed when `allChanged`.
-void pollGroup(juce::RangedAudioParameter* const* params, float* lastPushed, bool* changed, int firstRecord, int count,
-               bool allChanged) noexcept {
+// The normalised value of p, as getValue() gives it. A float parameter's
+// getValue() converts its plain value, a choice parameter's the float of its
+// index (its plain value is always a whole number: the range snaps every
+// value it stores); the conversion is redone only when the plain value
+// changed, and from the same load, so the pair is never torn.
+float normalisedValue(const juce::RangedAudioParameter& p, PluginProcessor::ParamReading& r) noexcept {
+    float plainValue;
+    std::uint32_t plain;
+    if (r.asFloat != nullptr) {
+        plainValue = r.asFloat->get();
+        std::memcpy(&plain, &plainValue, sizeof plain);
+    } else if (r.asChoice != nullptr) {
+        const int index = r.asChoice->getIndex();
+        plainValue = static_cast<float>(index);
+        plain = static_cast<std::uint32_t>(index);
+    } else {
+        return p.getValue();
+    }
+    if (!r.valid || plain != r.plain) {
+        r.plain = plain;
+        r.normalised = p.convertTo0to1(plainValue);
+        r.valid = true;
+    }
+    return r.normalised;
+}
+
+// Returns whether any record changed.
+bool pollGroup(juce::RangedAudioParameter* const* params, PluginProcessor::ParamReading* readings, float* lastPushed,
+               bool* changed, int firstRecord, int count, bool allChanged) noexcept {
+    bool any = false;
     for (int i = 0; i < count; ++i) {
         changed[i] = false;
         const juce::RangedAudioParameter* p = params[i];
         if (p == nullptr)
             continue;
-        const float x = PluginProcessor::engineValue(firstRecord + i, *p);
+        const float x = PluginProcessor::engineValueOf(firstRecord + i, normalisedValue(*p, readings[i]));
         if (x < lastPushed[i] || x > lastPushed[i] || (allChanged && x == x)) {
             changed[i] = true;
             lastPushed[i] = x;
+            any = true;
         }
     }
+    return any;
 }
 
 // PrintParam writes at most DSPParams::kTextSize bytes; the margin keeps a
@@ -65,13 +96,41 @@ juce::String recordText(int record, float value) {
     return PluginProcessor::textFromLatin1(buffer);
 }
 
+// Host parameters that count every write of their value: setValue is the
+// only way to change it, and it ends in valueChanged.
+class CountedChoiceParameter : public juce::AudioParameterChoice {
+public:
+    template <typename... Args>
+    explicit CountedChoiceParameter(std::atomic<std::uint32_t>& writes, Args&&... args)
+        : juce::AudioParameterChoice(std::forward<Args>(args)...), writes_(writes) {}
+
+protected:
+    void valueChanged(int) override { writes_.fetch_add(1, std::memory_order_release); }
+
+private:
+    std::atomic<std::uint32_t>& writes_;
+};
+
+class CountedFloatParameter : public juce::AudioParameterFloat {
+public:
+    template <typename... Args>
+    explicit CountedFloatParameter(std::atomic<std::uint32_t>& writes, Args&&... args)
+        : juce::AudioParameterFloat(std::forward<Args>(args)...), writes_(writes) {}
+
+protected:
+    void valueChanged(float) override { writes_.fetch_add(1, std::memory_order_release); }
+
+private:
+    std::atomic<std::uint32_t>& writes_;
+};
+
 // The host parameters in host order: part 0's sound records, the sound
 // records of parts 1 to 8, their instrument records, then the multi, global
-// and plug-in records once each.
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() {
+// and plug-in records once each. Every write of one raises `writes`.
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(std::atomic<std::uint32_t>& writes) {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    auto addRecord = [&layout](int record, const juce::String& id) {
+    auto addRecord = [&layout, &writes](int record, const juce::String& id) {
         const DSPParams::Info& info = DSPParams::Infos[record];
         const int numValues = info.numValues;
         const bool automatable = DSPParams::CanAutomate(record);
@@ -81,12 +140,13 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout() {
             for (int k = 0; k < numValues; ++k)
                 choices.add(recordText(record, static_cast<float>(k)));
             const int defaultIndex = static_cast<int>(static_cast<double>(info.defaultValue) + 0.0001);
-            layout.add(std::make_unique<juce::AudioParameterChoice>(
-                parameterId, id, choices, defaultIndex, juce::AudioParameterChoiceAttributes().withAutomatable(automatable)));
+            layout.add(std::make_unique<CountedChoiceParameter>(
+                writes, parameterId, id, choices, defaultIndex,
+                juce::AudioParameterChoiceAttributes().withAutomatable(automatable)));
         } else {
             auto toText = [record](float value, int) { return recordText(record, value); };
-            layout.add(std::make_unique<juce::AudioParameterFloat>(
-                parameterId, id, juce::NormalisableRange<float>(0.0f, 1.0f), info.defaultValue,
+            layout.add(std::make_unique<CountedFloatParameter>(
+                writes, parameterId, id, juce::NormalisableRange<float>(0.0f, 1.0f), info.defaultValue,
                 juce::AudioParameterFloatAttributes().withAutomatable(automatable).withStringFromValueFunction(toText)));
         }
     };
@@ -123,7 +183,7 @@ PluginProcessor::PluginProcessor()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       infoXml(makeInfoElement()),
       presetManager(*this),
-      parameters(*this, nullptr, "state", createParameterLayout()) {
+      parameters(*this, nullptr, "state", createParameterLayout(parameterWrites)) {
     // The factory name tables are process-wide: the first instance builds
     // them (blocking any other instance that asks meanwhile), later ones
     // find them done.
@@ -148,6 +208,19 @@ PluginProcessor::PluginProcessor()
         globalParams[i] = parameters.getParameter(getFullParamName(DSPParams::kFirstGlobal + i, 0));
     for (int i = 0; i < kNumPluginRecords; ++i)
         pluginParams[i] = parameters.getParameter(getFullParamName(DSPParams::kFirstPlugin + i, 0));
+    const auto bindReadings = [](juce::RangedAudioParameter* const* params, ParamReading* readings, int count) {
+        for (int i = 0; i < count; ++i) {
+            readings[i].asFloat = dynamic_cast<const juce::AudioParameterFloat*>(params[i]);
+            readings[i].asChoice = dynamic_cast<const juce::AudioParameterChoice*>(params[i]);
+        }
+    };
+    for (int part = 0; part < kNumParts; ++part)
+        bindReadings(soundParams[part], soundReadings[part], kNumSoundRecords);
+    for (int part = 1; part < kNumParts; ++part)
+        bindReadings(instParams[part - 1], instReadings[part - 1], kNumInstrumentRecords);
+    bindReadings(multiParams, multiReadings, kNumMultiRecords);
+    bindReadings(globalParams, globalReadings, kNumGlobalRecords);
+    bindReadings(pluginParams, pluginReadings, kNumPluginRecords);
 
     settings.setStorageParameters(sv1settings::options());
 
@@ -236,17 +309,22 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 
     // Single or multi mode, and the instruments in play.
     const juce::RangedAudioParameter* multiParam = multiParams[kMultiMode - DSPParams::kFirstMulti];
-    const bool multi = multiParam != nullptr && multiParam->getValue() == 1.0f;
+    const bool multi =
+        multiParam != nullptr && normalisedValue(*multiParam, multiReadings[kMultiMode - DSPParams::kFirstMulti]) == 1.0f;
     if (multi) {
         const juce::RangedAudioParameter* countParam = multiParams[kMultiInstCount - DSPParams::kFirstMulti];
-        const float v = countParam != nullptr ? countParam->getValue() : 0.0f;
+        const float v = countParam != nullptr
+                            ? normalisedValue(*countParam, multiReadings[kMultiInstCount - DSPParams::kFirstMulti])
+                            : 0.0f;
         instrumentCount = juce::jlimit(1, 8, static_cast<int>(static_cast<double>(v * 7.0f) + 0.0001) + 1);
     }
     const bool modeChanged = multi != kernel.multiMode;
     kernel.multiMode = multi;
 
     const juce::RangedAudioParameter* liveParam = pluginParams[kSendLiveParamsToHW - DSPParams::kFirstPlugin];
-    const bool liveSend = liveParam != nullptr && liveParam->getValue() == 1.0f;
+    const bool liveSend =
+        liveParam != nullptr &&
+        normalisedValue(*liveParam, pluginReadings[kSendLiveParamsToHW - DSPParams::kFirstPlugin]) == 1.0f;
 
     // Taken and cleared at once: a request raised while this callback runs
     // is served by the next one.
@@ -283,12 +361,26 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 }
 
 void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend, bool force) noexcept {
-    // Sound records of the parts in play.
+    // In single mode, with no value written since the last full poll, no
+    // forced push and no change of mode, every group would find each record
+    // as it left it: no record changed, nothing to send or apply. (Multi
+    // mode applies its instrument settings on every poll.)
+    const std::uint32_t writes = parameterWrites.load(std::memory_order_acquire);
+    if (!multi && !modeChanged && !force && polledOnce && writes == polledWrites)
+        return;
+    polledWrites = writes;
+    polledOnce = true;
+
+    // A sound, multi, global or plug-in group with no record changed and no
+    // full push has nothing to send or apply: its update would pass over
+    // every record. Instrument settings are applied on every poll.
     const int firstPart = multi ? 1 : 0;
     const int lastPart = multi ? instrumentCount : 0;
     for (int part = firstPart; part <= lastPart; ++part) {
-        pollGroup(soundParams[part], soundLastPushed[part], changedFlags, DSPParams::kFirstSound, kNumSoundRecords,
-                  false);
+        if (!pollGroup(soundParams[part], soundReadings[part], soundLastPushed[part], changedFlags,
+                       DSPParams::kFirstSound, kNumSoundRecords, false) &&
+            !force)
+            continue;
         if (liveSend && !multi)
             for (int i = 0; i < kNumSoundRecords; ++i)
                 if (changedFlags[i])
@@ -300,26 +392,33 @@ void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend
     // made in single mode arrives at the first multi-mode callback.
     if (multi) {
         for (int part = 1; part <= instrumentCount; ++part) {
-            pollGroup(instParams[part - 1], instLastPushed[part - 1], changedFlags, DSPParams::kFirstInstrument,
-                      kNumInstrumentRecords, false);
+            pollGroup(instParams[part - 1], instReadings[part - 1], instLastPushed[part - 1], changedFlags,
+                      DSPParams::kFirstInstrument, kNumInstrumentRecords, false);
             kernel.parts[part].updateParams(instLastPushed[part - 1], changedFlags, force,
                                             DSPKernel::kGroupInstrument);
         }
-        pollGroup(multiParams, multiLastPushed, changedFlags, DSPParams::kFirstMulti, kNumMultiRecords, false);
-        kernel.updateParams(multiLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupMulti, 0);
+        if (pollGroup(multiParams, multiReadings, multiLastPushed, changedFlags, DSPParams::kFirstMulti,
+                      kNumMultiRecords, false) ||
+            force)
+            kernel.updateParams(multiLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupMulti, 0);
     }
 
     // Global records: all of them after a change of mode, since they now go
     // to other parts.
-    pollGroup(globalParams, globalLastPushed, changedFlags, DSPParams::kFirstGlobal, kNumGlobalRecords, modeChanged);
-    if (liveSend)
-        for (int i = 0; i < kNumGlobalRecords; ++i)
-            if (changedFlags[i])
-                hardwareManager.sendLiveParameter(DSPParams::kFirstGlobal + i, globalLastPushed[i]);
-    kernel.updateParams(globalLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupGlobal, 0);
+    if (pollGroup(globalParams, globalReadings, globalLastPushed, changedFlags, DSPParams::kFirstGlobal,
+                  kNumGlobalRecords, modeChanged) ||
+        force) {
+        if (liveSend)
+            for (int i = 0; i < kNumGlobalRecords; ++i)
+                if (changedFlags[i])
+                    hardwareManager.sendLiveParameter(DSPParams::kFirstGlobal + i, globalLastPushed[i]);
+        kernel.updateParams(globalLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupGlobal, 0);
+    }
 
-    pollGroup(pluginParams, pluginLastPushed, changedFlags, DSPParams::kFirstPlugin, kNumPluginRecords, false);
-    kernel.updateParams(pluginLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupPlugin, 0);
+    if (pollGroup(pluginParams, pluginReadings, pluginLastPushed, changedFlags, DSPParams::kFirstPlugin,
+                  kNumPluginRecords, false) ||
+        force)
+        kernel.updateParams(pluginLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupPlugin, 0);
 }
 
 const juce::MidiBuffer& PluginProcessor::mergeQueuedMidi(const juce::MidiBuffer& midi, int numSamples) noexcept {
@@ -576,7 +675,8 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
             if (tailMaySound[p])
                 kernel.parts[p].cancelAllVoices();
     }
-    if (cancelVoicesRequested.exchange(false))
+    // Looked at before it is taken: the locked exchange only when raised.
+    if (cancelVoicesRequested.load(std::memory_order_relaxed) && cancelVoicesRequested.exchange(false))
         for (Part& p : kernel.parts)
             p.cancelAllVoices();
 
@@ -585,11 +685,17 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
 
     // What the last call rendered beyond its request comes first.
     const int fromCarry = std::min(carryOverCount, n);
-    std::memcpy(left, carryOverLeft, sizeof(float) * static_cast<std::size_t>(fromCarry));
-    std::memcpy(right, carryOverRight, sizeof(float) * static_cast<std::size_t>(fromCarry));
-    carryOverCount -= fromCarry;
-    std::memmove(carryOverLeft, carryOverLeft + fromCarry, sizeof(float) * static_cast<std::size_t>(carryOverCount));
-    std::memmove(carryOverRight, carryOverRight + fromCarry, sizeof(float) * static_cast<std::size_t>(carryOverCount));
+    if (fromCarry > 0) {
+        std::memcpy(left, carryOverLeft, sizeof(float) * static_cast<std::size_t>(fromCarry));
+        std::memcpy(right, carryOverRight, sizeof(float) * static_cast<std::size_t>(fromCarry));
+        carryOverCount -= fromCarry;
+        if (carryOverCount > 0) {
+            std::memmove(carryOverLeft, carryOverLeft + fromCarry,
+                         sizeof(float) * static_cast<std::size_t>(carryOverCount));
+            std::memmove(carryOverRight, carryOverRight + fromCarry,
+                         sizeof(float) * static_cast<std::size_t>(carryOverCount));
+        }
+    }
 
     constexpr int kBlock = DSPKernel::kBlock;
     const float level = multi && count >= 2 ? kMultiLevels[count] : 1.0f;
@@ -700,9 +806,12 @@ juce::String PluginProcessor::textFromLatin1(const char* text) {
 }
 
 float PluginProcessor::engineValue(int record, const juce::RangedAudioParameter& parameter) {
-    const float v = parameter.getValue();
+    return engineValueOf(record, parameter.getValue());
+}
+
+float PluginProcessor::engineValueOf(int record, float normalised) {
     const int numValues = DSPParams::Infos[record].numValues;
-    return numValues >= 2 ? v * static_cast<float>(numValues - 1) : v;
+    return numValues >= 2 ? normalised * static_cast<float>(numValues - 1) : normalised;
 }
 
 void PluginProcessor::endPresetLoad() {
@@ -792,7 +901,8 @@ void PluginProcessor::fillBPRD(juce::uint8* out, int size) const {
 
 void PluginProcessor::forwardMidiToHardware(const juce::MidiBuffer& midi) noexcept {
     const juce::RangedAudioParameter* forward = pluginParams[kForwardMidiToHW - DSPParams::kFirstPlugin];
-    if (forward != nullptr && forward->getValue() == 1.0f)
+    if (forward != nullptr &&
+        normalisedValue(*forward, pluginReadings[kForwardMidiToHW - DSPParams::kFirstPlugin]) == 1.0f)
         hardwareManager.forwardMidi(midi);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 // Holds the whole engine by value (some 20 MB): create it with new, as the
@@ -90,6 +91,8 @@ public:
     // The engine value of a host parameter of record: normalised value x
     // (numValues - 1) for discrete records, the normalised value otherwise.
     static float engineValue(int record, const juce::RangedAudioParameter& parameter);
+    // The same from a normalised value.
+    static float engineValueOf(int record, float normalised);
 
     // Writes the 180-byte program image of the single part into out: every
     // sound record's hardware byte for its current value in the parameter
@@ -167,6 +170,30 @@ public:
     float pluginLastPushed[kNumPluginRecords];
     juce::RangedAudioParameter* pluginParams[kNumPluginRecords] = {};
 
+    // What the audio callback last read of one host parameter: its plain
+    // value (a float parameter's bits, a choice parameter's index) and the
+    // normalised value that plain value gives. An unchanged parameter then
+    // costs one atomic load instead of a conversion through its range.
+    struct ParamReading {
+        const juce::AudioParameterFloat* asFloat = nullptr;
+        const juce::AudioParameterChoice* asChoice = nullptr;
+        std::uint32_t plain = 0;
+        float normalised = 0.0f;
+        bool valid = false;
+    };
+    // Parallel to the parameter arrays above; written by the audio callback.
+    ParamReading soundReadings[kNumParts][kNumSoundRecords];
+    ParamReading instReadings[kNumParts - 1][kNumInstrumentRecords];
+    ParamReading multiReadings[kNumMultiRecords];
+    ParamReading globalReadings[kNumGlobalRecords];
+    ParamReading pluginReadings[kNumPluginRecords];
+
+    // Raised by every write of any host parameter's value, from whatever
+    // thread writes it (every write goes through the parameter's setValue).
+    // The audio callback's poll in single mode passes over the groups when
+    // no write happened since its last full poll.
+    std::atomic<std::uint32_t> parameterWrites{0};
+
     // Request to push every polled parameter on the next audio callback.
     std::atomic<bool> forceUpdateRequested{true};
 
@@ -184,6 +211,9 @@ public:
 private:
     // Working state of the audio thread.
     bool prepared = false; // set by the first prepareToPlay
+    // The write count the last full poll started from; valid once one ran.
+    std::uint32_t polledWrites = 0;
+    bool polledOnce = false;
     juce::MidiBuffer mergedMidi; // audio thread only
     // Where output goes for a channel the host's buffer lacks.
     float scratchLeft[dsp::HostRateOutput::kMaxSliceFrames] = {};

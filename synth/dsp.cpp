@@ -1,7 +1,9 @@
 #include "synth/dsp.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace dsp {
 
@@ -12,6 +14,18 @@ void dsp_log(const char* format, ...) {
     va_start(args, format);
     std::vprintf(format, args);
     va_end(args);
+}
+
+bool allZero(const float* left, const float* right, int n) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t l, r;
+        std::memcpy(&l, left + i, sizeof l);
+        std::memcpy(&r, right + i, sizeof r);
+        bits |= l | r;
+    }
+    // Any bit but the sign's makes a non-zero (or NaN) sample.
+    return (bits << 1) == 0;
 }
 
 } // namespace dsp

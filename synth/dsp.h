@@ -15,4 +15,8 @@ extern std::atomic<double> dsp_sample_rate;
 
 constexpr double kEngineRate = 250000.0;
 
+// Whether samples [0, n) of both channels are all zero, of either sign.
+// Tests every sample without branching, so it runs as wide operations.
+bool allZero(const float* left, const float* right, int n);
+
 } // namespace dsp

@@ -1,6 +1,7 @@
 #include "synth/resample.h"
 
 #include "engine/debug.h"
+#include "synth/dsp.h"
 
 #include <cfloat>
 #include <cmath>
@@ -178,40 +179,58 @@ void StreamResample::resample(float* outLeft, float* outRight, int n) {
     // unrelated rows, so each row would cost a memory round trip: the rows
     // of a run of frames are found and fetched first, then summed.
     constexpr int kRun = 8;
-    const float* rows[kRun];
-    int starts[kRun];
-    for (int i0 = 0; i0 < n; i0 += kRun) {
-        const int count = n - i0 < kRun ? n - i0 : kRun;
-        for (int r = 0; r < count; ++r) {
-            // A position just below an integer reads the next frame at phase 0.
-            const int k = static_cast<int>(frac + nudge);
-            int phase = static_cast<int>((frac - k) * kPhases);
-            phase = phase < 0 ? 0 : phase >= kPhases ? kPhases - 1 : phase;
-            int start = off + k;
-            starts[r] = start < 0 ? 0 : start > lastStart ? lastStart : start;
-            rows[r] = sinc_ + static_cast<long>(phase) * kTaps;
-            __builtin_prefetch(rows[r]);
-            __builtin_prefetch(rows[r] + kTaps - 1);
+    // Every read starts at off or later, or at lastStart when clamped, and
+    // ends before the last loaded frame.
+    const int firstRead = off < lastStart ? off : lastStart;
+    const bool silent =
+        skipSilence_ && dsp::allZero(inLeft_ + firstRead, inRight_ + firstRead, inBufferFramesFilled_ - firstRead);
+    if (silent) {
+        // The table's entries are finite, so each product is a zero and the
+        // sum from +0 stays +0. The position steps as below.
+        std::memset(outLeft, 0, sizeof(float) * static_cast<size_t>(n));
+        std::memset(outRight, 0, sizeof(float) * static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
             frac += step;
-        }
-        for (int r = 0; r < count; ++r) {
-            const float* row = rows[r];
-            const float* inL = inLeft_ + starts[r];
-            const float* inR = inRight_ + starts[r];
-            float sumL = 0.0f;
-            float sumR = 0.0f;
-            for (int j = 0; j < kTaps; ++j) {
-                sumL += row[j] * inL[j];
-                sumR += row[j] * inR[j];
+        skipped_ += n;
+    } else {
+        const float* rows[kRun];
+        int starts[kRun];
+        for (int i0 = 0; i0 < n; i0 += kRun) {
+            const int count = n - i0 < kRun ? n - i0 : kRun;
+            for (int r = 0; r < count; ++r) {
+                // A position just below an integer reads the next frame at phase 0.
+                const int k = static_cast<int>(frac + nudge);
+                int phase = static_cast<int>((frac - k) * kPhases);
+                phase = phase < 0 ? 0 : phase >= kPhases ? kPhases - 1 : phase;
+                int start = off + k;
+                starts[r] = start < 0 ? 0 : start > lastStart ? lastStart : start;
+                rows[r] = sinc_ + static_cast<long>(phase) * kTaps;
+                __builtin_prefetch(rows[r]);
+                __builtin_prefetch(rows[r] + kTaps - 1);
+                frac += step;
             }
-            outLeft[i0 + r] = sumL;
-            outRight[i0 + r] = sumR;
+            for (int r = 0; r < count; ++r) {
+                const float* row = rows[r];
+                const float* inL = inLeft_ + starts[r];
+                const float* inR = inRight_ + starts[r];
+                float sumL = 0.0f;
+                float sumR = 0.0f;
+                for (int j = 0; j < kTaps; ++j) {
+                    sumL += row[j] * inL[j];
+                    sumR += row[j] * inR[j];
+                }
+                outLeft[i0 + r] = sumL;
+                outRight[i0 + r] = sumR;
+            }
         }
     }
     position_ = base + frac;
 
     // The rows the next request will read, fetched while the engine renders
-    // its input.
+    // its input. Not in silence: the next request most likely needs none,
+    // and each fetch from the large table costs a page walk.
+    if (silent)
+        return;
     double next = position_ - std::floor(position_);
     for (int r = 0; r < kRun; ++r) {
         const int k = static_cast<int>(next + nudge);

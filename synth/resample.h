@@ -53,6 +53,15 @@ public:
     // silence and leaves the position where it was.
     void resample(float* outLeft, float* outRight, int n);
 
+    // When every engine frame a request could read is zero (either sign),
+    // each of its convolutions is a sum of zeros from +0, so +0: the request
+    // then writes +0 without reading the table. Position, history and
+    // bookkeeping move exactly as with the convolution. Off, every request
+    // convolves (for comparing the two).
+    void setSkipSilence(bool on) { skipSilence_ = on; }
+    // Host frames written by that shortcut since construction.
+    long long skippedFrames() const { return skipped_; }
+
     float ratio() const { return ratio_; }
     double position() const { return position_; }
     std::int64_t bufferStart() const { return bufferStart_; }
@@ -72,6 +81,8 @@ protected:
     float ratio_ = 0.0f;
     const float* sinc_ = nullptr;
     int failures_ = 0;
+    bool skipSilence_ = true;
+    long long skipped_ = 0;
 
 private:
     void fail(const char* message, float* outLeft, float* outRight, int n);
@@ -94,6 +105,13 @@ public:
 
     // Writes n host-rate frames, in requests of at most kMaxSliceFrames.
     void process(float* left, float* right, int n);
+
+    // The silence shortcuts of the resampler and the anti-alias filter, on
+    // by default; off, both run their full arithmetic on every frame.
+    void setSkipSilence(bool on) {
+        resampler_.setSkipSilence(on);
+        antiAlias_.setSkipSilence(on);
+    }
 
     const StreamResample& resampler() const { return resampler_; }
     const StateVar_12_24_StereoFilter& antiAlias() const { return antiAlias_; }

@@ -3,6 +3,9 @@
 #include "synth/dsp.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace dsp {
@@ -94,6 +97,32 @@ inline void runType(int type, StateVar_12_24_StereoFilter::Section& a, StateVar_
     }
 }
 
+std::uint32_t bitsOf(float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+// Both states of both channels hold +0 (the bit pattern 0).
+bool atPositiveZero(const StateVar_12_24_StereoFilter::Section& s) {
+    std::uint32_t any = 0;
+    for (int c = 0; c < 2; ++c)
+        any |= bitsOf(s.s1[c]) | bitsOf(s.s2[c]);
+    return any == 0;
+}
+
+// Frames from the start of left and right that are zero (either sign) on
+// both channels: mostly all of them, tested at once; else one by one up to
+// the first sound.
+int leadingZeroFrames(const float* left, const float* right, int n) {
+    if (allZero(left, right, n))
+        return n;
+    int i = 0;
+    while (left[i] == 0.0f && right[i] == 0.0f)
+        ++i;
+    return i;
+}
+
 // |numerator|^2 / |D|^2 of one analogue section D(k) = wc^2 - x^2 + j x wc k,
 // both scaled by the power of two of D's larger part so that neither the
 // squares overflow nor underflow.
@@ -140,6 +169,33 @@ void StateVar_12_24_StereoFilter::setSection(Section& s, float g, float k) {
     }
 }
 
+bool StateVar_12_24_StereoFilter::zeroStaysZero() const {
+    // +0 on one channel and -0 on the other, then the other way round: every
+    // sign of zero input on both channels. Once a step maps zero states and
+    // zero input to +0 out and +0 states, every later step of zero input
+    // does the same.
+    for (const float first : {0.0f, -0.0f}) {
+        Section a = a_;
+        Section b = b_;
+        for (Section* s : {&a, &b})
+            for (int c = 0; c < 2; ++c)
+                s->s1[c] = s->s2[c] = 0.0f;
+        float left = first;
+        float right = -first;
+        runType<0>(type_, a, b, &left, &right, 1);
+        if ((bitsOf(left) | bitsOf(right)) != 0 || !atPositiveZero(a) || !atPositiveZero(b))
+            return false;
+    }
+    return true;
+}
+
+bool StateVar_12_24_StereoFilter::restsAtZero() const { return atPositiveZero(a_) && atPositiveZero(b_); }
+
+void StateVar_12_24_StereoFilter::setType(int type) {
+    type_ = type;
+    zeroStaysZero_ = zeroStaysZero();
+}
+
 void StateVar_12_24_StereoFilter::init() {
     for (int c = 0; c < 2; ++c) {
         a_.s1[c] = 0.0f;
@@ -174,17 +230,19 @@ void StateVar_12_24_StereoFilter::setMidiPitchAndNormReso(float pitch, float res
     const float g = prewarp(wc_);
     setSection(a_, g, 2.0f);
     setSection(b_, g, 1.0f / R_);
+    zeroStaysZero_ = zeroStaysZero();
 }
 
 void StateVar_12_24_StereoFilter::setHostRatio(float ratio) {
     type_ = kLowPass24;
-    if (!(ratio > 0.0f && ratio < 1.0f))
-        return;
-    wc_ = 0.5f * ratio;
-    R_ = 0.5f;
-    const float g = prewarp(wc_);
-    setSection(a_, g, 2.0f);
-    setSection(b_, g, 2.0f);
+    if (ratio > 0.0f && ratio < 1.0f) {
+        wc_ = 0.5f * ratio;
+        R_ = 0.5f;
+        const float g = prewarp(wc_);
+        setSection(a_, g, 2.0f);
+        setSection(b_, g, 2.0f);
+    }
+    zeroStaysZero_ = zeroStaysZero();
 }
 
 void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right) { runType<0>(type_, a_, b_, left, right, 1); }
@@ -195,6 +253,14 @@ void StateVar_12_24_StereoFilter::calc16Stereo(float* left, float* right) {
 
 void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right, int n) {
     int i = 0;
+    // Silence into a filter at rest: the leading zero frames come out as +0
+    // and the states stay +0, exactly as the recurrence would leave them.
+    if (skipSilence_ && zeroStaysZero_ && n > 0 && restsAtZero()) {
+        i = leadingZeroFrames(left, right, n);
+        std::memset(left, 0, sizeof(float) * static_cast<size_t>(i));
+        std::memset(right, 0, sizeof(float) * static_cast<size_t>(i));
+        skipped_ += i;
+    }
     for (; i + 16 <= n; i += 16)
         StateVar_12_24_StereoFilter::calc16Stereo(left + i, right + i);
     // The rest sample by sample, in one run (same recurrence, same floats).

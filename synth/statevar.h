@@ -31,7 +31,7 @@ public:
 
     // Clears the states of both sections.
     void init() override;
-    void setType(int type) override { type_ = type; }
+    void setType(int type) override;
     // Cutoff from a pitch in semitones (MIDI note numbers) at the engine rate;
     // reso 0 gives R = 0.5, reso 1 about 1580. Section A stays critically
     // damped, section B takes k = 1/R.
@@ -48,6 +48,16 @@ public:
     // n samples in place: whole runs of 16 through calc16Stereo, then the rest
     // one by one, with the same recurrence.
     virtual void calcStereo(float* left, float* right, int n);
+
+    // While both sections rest at zero, a run of zero input (either sign)
+    // leaves them there and comes out as +0, so calcStereo(left, right, n)
+    // writes the leading zero frames of a request without running the
+    // sections. Whether that holds for the type and coefficients in force is
+    // tried once, by one step of the recurrence, whenever they change. Off,
+    // every frame runs the full recurrence (for comparing the two).
+    void setSkipSilence(bool on) { skipSilence_ = on; }
+    // Frames written by that shortcut since construction.
+    long long skippedFrames() const { return skipped_; }
 
     // Set-up for a host running at ratio x 250,000 Hz: the 24 dB low-pass with
     // both sections critically damped at the host's Nyquist frequency. With
@@ -66,12 +76,18 @@ public:
 
 private:
     static void setSection(Section& s, float g, float k);
+    // One step of zero input from zero states gives +0 out and +0 states.
+    bool zeroStaysZero() const;
+    bool restsAtZero() const;
 
     Section a_{};  // fixed damping k = 2
     Section b_{};  // k = 1/R
     float wc_ = 0.0f;
     float R_ = 0.0f;
     int type_ = 0;
+    bool skipSilence_ = true;
+    bool zeroStaysZero_ = false; // set by every change of type or coefficients
+    long long skipped_ = 0;
 };
 
 // The two-channel StateVarFilter<f2> that carries the same section

@@ -2,8 +2,9 @@
 // second instance and of a preparation, the resident memory of one instance,
 // and the audio callback's cost as a real-time factor on one core at three
 // host rates and three block sizes, idle, with one voice, with eight voices
-// in single mode and with eight instruments in multi mode, plus the slowest
-// single block and the 99.9th percentile of the blocks.
+// in single mode, with eight instruments in multi mode and idle again after
+// a note, plus the slowest single block and the 99.9th percentile of the
+// blocks.
 //
 // Runs with HOME pointed at a temporary folder (the processor creates its
 // data folder and settings there).
@@ -88,8 +89,12 @@ void BM_ProcessorConstructionAndMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessorConstructionAndMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-enum Scenario { kIdle = 0, kOneVoice = 1, kEightVoices = 2, kEightInstruments = 3 };
-const char* const kScenarioNames[] = {"idle", "one_voice", "eight_voices", "eight_instruments"};
+// Idle after a note: one note played and released, its voice idle again.
+// The output path then carries the anti-alias filter's residue (its states
+// settle on tiny non-zero values, not on zero), so it costs more than idle
+// from the start.
+enum Scenario { kIdle = 0, kOneVoice = 1, kEightVoices = 2, kEightInstruments = 3, kIdleAfterNote = 4 };
+const char* const kScenarioNames[] = {"idle", "one_voice", "eight_voices", "eight_instruments", "idle_after_note"};
 
 // Args: host rate, block size, scenario.
 void BM_ProcessBlock(benchmark::State& state) {
@@ -108,6 +113,7 @@ void BM_ProcessBlock(benchmark::State& state) {
     juce::MidiBuffer midi;
     midi.ensureSize(4096);
     const int notes = scenario == kOneVoice ? 1 : (scenario == kEightVoices ? 8 : (scenario == kIdle ? 0 : 1));
+    const bool afterNote = scenario == kIdleAfterNote;
     for (int k = 0; k < notes; ++k)
         midi.addEvent(juce::MidiMessage::noteOn(1, 48 + 5 * k, static_cast<juce::uint8>(110)), 0);
     p->processBlock(buffer, midi);
@@ -115,12 +121,25 @@ void BM_ProcessBlock(benchmark::State& state) {
     // Half a second: every onset done, the sound settled.
     for (int done = 0; done < static_cast<int>(rate / 2); done += block)
         p->processBlock(buffer, midi);
+    if (afterNote) {
+        // The release, then six seconds for its tail to end.
+        midi.addEvent(juce::MidiMessage::noteOff(1, 48), 0);
+        p->processBlock(buffer, midi);
+        midi.clear();
+        for (int done = 0; done < static_cast<int>(rate * 6); done += block)
+            p->processBlock(buffer, midi);
+        for (const tul::Voice& v : p->kernel.parts[0].ensemble.voices)
+            if (v.state.load() != tul::kVoiceIdle) {
+                state.SkipWithError("the released note still sounds");
+                return;
+            }
+    }
 
     int sounding = 0;
     for (const DSPKernel::Part& part : p->kernel.parts)
         for (const tul::Voice& v : part.ensemble.voices)
             sounding += v.state.load() == tul::kVoiceActive && !v.silenced.load();
-    const int expected = scenario == kIdle ? 0 : (scenario == kOneVoice ? 1 : 8);
+    const int expected = scenario == kIdle || afterNote ? 0 : (scenario == kOneVoice ? 1 : 8);
     if (sounding != expected) {
         state.SkipWithError(("expected " + std::to_string(expected) + " sounding voices, found " +
                              std::to_string(sounding)).c_str());
@@ -157,7 +176,7 @@ void BM_ProcessBlock(benchmark::State& state) {
 }
 
 void processBlockArgs(benchmark::internal::Benchmark* b) {
-    for (int scenario : {kIdle, kOneVoice, kEightVoices, kEightInstruments})
+    for (int scenario : {kIdle, kOneVoice, kEightVoices, kEightInstruments, kIdleAfterNote})
         for (int rate : {44100, 48000, 96000})
             for (int block : {32, 128, 512})
                 b->Args({rate, block, scenario});

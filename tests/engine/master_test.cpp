@@ -579,6 +579,59 @@ TEST(ScopeCapture, MinMaxPointsAndFrames) {
     EXPECT_EQ(s->maximum[0][tul::Scope::kPointsPerFrame + 3], 5003.0f);
 }
 
+TEST(ScopeCapture, PointsAcrossBlocksAfterALoweredDecimationAndOverSilence) {
+    auto s = std::make_unique<tul::Scope>();
+    // Decimation 3: points of samples 3k to 3k + 2, across block ends.
+    s->decimation = 3;
+    feed(*s, 2);
+    EXPECT_EQ(s->writePoint, 10);
+    EXPECT_EQ(s->sampleCount, 2);
+    EXPECT_EQ(s->minimum[0][9], 27.0f);
+    EXPECT_EQ(s->maximum[0][9], 29.0f);
+    EXPECT_EQ(s->minimum[1][9], -29.0f);
+    EXPECT_EQ(s->maximum[1][9], -27.0f);
+    EXPECT_EQ(s->minimum[0][5], 15.0f); // samples 15 to 17: two blocks
+    EXPECT_EQ(s->runningMin[0], 30.0f);
+    EXPECT_EQ(s->runningMax[0], 31.0f);
+
+    // 16 samples into a point of 256, the decimation drops to 3: the next
+    // sample ends that point, the block's other 15 make five more.
+    s->decimation = 256;
+    s->restart();
+    feed(*s, 1);
+    s->decimation = 3;
+    feed(*s, 1, 2, 60.0f, 100);
+    EXPECT_EQ(s->writePoint, 6);
+    EXPECT_EQ(s->sampleCount, 0);
+    EXPECT_EQ(s->minimum[0][0], 0.0f);
+    EXPECT_EQ(s->maximum[0][0], 100.0f);
+    EXPECT_EQ(s->minimum[0][1], 101.0f);
+    EXPECT_EQ(s->maximum[0][5], 115.0f);
+    EXPECT_EQ(s->runningMin[0], 1000000.0f);
+
+    // Points over silence: a point of +0 only holds +0; where -0 comes
+    // first the extremes keep its sign, as equal values do not replace it.
+    s->decimation = 32;
+    s->restart();
+    alignas(16) float zeros[16] = {}, negZeros[16], ramp[16];
+    for (int i = 0; i < 16; ++i) {
+        negZeros[i] = i < 3 ? -0.0f : 0.0f;
+        ramp[i] = 1.0f + i;
+    }
+    s->run16(ramp, zeros, 60.0f, 2);
+    s->run16(zeros, zeros, 60.0f, 2);
+    s->run16(negZeros, zeros, 60.0f, 2);
+    s->run16(zeros, negZeros, 60.0f, 2);
+    ASSERT_EQ(s->writePoint, 2);
+    EXPECT_EQ(s->minimum[0][0], 0.0f);
+    EXPECT_FALSE(std::signbit(s->minimum[0][0]));
+    EXPECT_EQ(s->maximum[0][0], 16.0f);
+    EXPECT_FALSE(std::signbit(s->maximum[1][0]));
+    EXPECT_TRUE(std::signbit(s->minimum[0][1]));
+    EXPECT_TRUE(std::signbit(s->maximum[0][1]));
+    EXPECT_FALSE(std::signbit(s->minimum[1][1]));
+}
+
 TEST(ScopeCapture, TriggeredModeStopsAfterAFrameAndRestartsOnPhase) {
     auto s = std::make_unique<tul::Scope>();
     s->mode = tul::Scope::kModeTriggered;

@@ -220,6 +220,46 @@ TEST_F(AudioCallback, ParameterValuesReachTheSinglePart) {
     EXPECT_FLOAT_EQ(timbre(rig, 0).getParam(kOsc1Detune), 0.3f);
 }
 
+TEST_F(AudioCallback, EveryParameterChangeIsPolledEvenBackToAnEarlierValue) {
+    PlayRig rig;
+    rig.play(32);
+    // A discrete sound record (a choice parameter) beside the continuous ones.
+    int choice = -1;
+    for (int r = 0; r < DSPParams::kFirstInstrument && choice < 0; ++r)
+        if (DSPParams::Infos[r].numValues >= 3 &&
+            dynamic_cast<juce::AudioParameterChoice*>(rig.p.soundParams[0][r]) != nullptr)
+            choice = r;
+    ASSERT_GE(choice, 0);
+    struct Case {
+        int record;
+        juce::RangedAudioParameter* param;
+        const float* lastPushed;
+    };
+    const Case cases[] = {
+        {kOsc1Detune, rig.p.soundParams[0][kOsc1Detune], &rig.p.soundLastPushed[0][kOsc1Detune]},
+        {choice, rig.p.soundParams[0][choice], &rig.p.soundLastPushed[0][choice]},
+        {kMasterTune, rig.p.globalParams[kMasterTune - DSPParams::kFirstGlobal],
+         &rig.p.globalLastPushed[kMasterTune - DSPParams::kFirstGlobal]},
+    };
+    // Normalised values: away and back, repeated, the ends, out of range.
+    const float values[] = {0.25f, 0.75f, 0.25f, 0.25f, 0.0f, 1.0f, 0.25f, 1.5f, -0.5f, 0.75f};
+    for (const Case& c : cases) {
+        ASSERT_NE(c.param, nullptr) << c.record;
+        for (int k = 0; k < 20; ++k) {
+            const float v = values[k % 10];
+            // Half of the changes as the host's automation makes them, half
+            // without telling any listener.
+            if (k < 10)
+                c.param->setValueNotifyingHost(v);
+            else
+                static_cast<juce::AudioProcessorParameter*>(c.param)->setValue(v);
+            rig.play(32);
+            ASSERT_EQ(*c.lastPushed, PluginProcessor::engineValue(c.record, *c.param))
+                << DSPParams::Infos[c.record].id << " value " << v;
+        }
+    }
+}
+
 TEST_F(AudioCallback, LiveParameterMessagesGoOutFromTheAudioThread) {
     Recording rec;
     PlayRig rig;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -40,6 +43,13 @@ struct Probe : StreamResample {
     using StreamResample::inBufferFramesFilled_;
     using StreamResample::position_;
 };
+
+// Bit pattern of a float: +0 and -0 differ.
+std::uint32_t bitsOf(float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
 
 double sincEntry(double x) {
     const double sinc = x == 0.0 ? 0.7 : std::sin(0.7 * kPi * x) / (kPi * x);
@@ -315,6 +325,129 @@ TEST(HostRateOutput, SinesKeepTheirFrequencyAndLevelAtCommonHostRates) {
             }
             const double level = std::sqrt(2.0 * energy / span);
             EXPECT_NEAR(20.0 * std::log10(level / expected), 0.0, 0.002) << rate << " " << ch.hz;
+        }
+    }
+}
+
+TEST(StreamResample, SilenceShortcutGivesTheFloatsOfTheConvolution) {
+    // Single-frame impulses 151 frames apart (more than a request's span, so
+    // the history runs empty between them) in silence with zeros of both
+    // signs; the right channel's impulses lie three frames later.
+    Source sources[2];
+    for (Source& src : sources) {
+        src.left = [](long n) { return n >= 400 && (n - 400) % 151 == 0 ? 0.75 : (n % 5 == 0 ? -0.0 : 0.0); };
+        src.right = [](long n) { return n >= 400 && (n - 400) % 151 == 3 ? -0.5 : (n % 7 == 0 ? -0.0 : 0.0); };
+    }
+    const int sizes[] = {8, 8, 3, 8, 1, 5};
+    for (double rate : {44100.0, 48000.0}) {
+        auto fast = std::make_unique<StreamResample>();
+        auto full = std::make_unique<StreamResample>();
+        full->setSkipSilence(false);
+        sources[0] = Source{0, 0, sources[0].left, sources[0].right};
+        sources[1] = Source{0, 0, sources[1].left, sources[1].right};
+        fast->setup(rate, &Source::pull, &sources[0]);
+        full->setup(rate, &Source::pull, &sources[1]);
+        constexpr int kFrames = 1200; // about 40 impulses
+        std::vector<float> l[2], r[2];
+        for (int k = 0; k < 2; ++k) {
+            l[k].assign(kFrames, 9.0f);
+            r[k].assign(kFrames, 9.0f);
+        }
+        int sounding = 0;
+        for (int done = 0, request = 0; done < kFrames; ++request) {
+            const int n = std::min(sizes[request % 6], kFrames - done);
+            fast->resample(l[0].data() + done, r[0].data() + done, n);
+            full->resample(l[1].data() + done, r[1].data() + done, n);
+            ASSERT_EQ(fast->position(), full->position()) << rate << " request " << request;
+            ASSERT_EQ(fast->bufferStart(), full->bufferStart()) << rate << " request " << request;
+            ASSERT_EQ(fast->inBufferFramesFilled(), full->inBufferFramesFilled()) << rate << " request " << request;
+            for (int i = done; i < done + n; ++i) {
+                ASSERT_EQ(bitsOf(l[0][i]), bitsOf(l[1][i])) << rate << " frame " << i;
+                ASSERT_EQ(bitsOf(r[0][i]), bitsOf(r[1][i])) << rate << " frame " << i;
+                sounding += l[0][i] != 0.0f;
+            }
+            done += n;
+        }
+        EXPECT_GT(sounding, 0) << rate;
+        EXPECT_EQ(full->skippedFrames(), 0) << rate;
+        // More than the 400 silent frames at the start: the shortcut also
+        // runs between the impulses.
+        EXPECT_GT(fast->skippedFrames(), 400 * 4e-6 * rate + 200) << rate;
+        EXPECT_EQ(sources[0].frame, sources[1].frame) << rate;
+    }
+}
+
+TEST(HostRateOutput, SilenceShortcutsGiveTheFloatsOfTheFullPathAroundNotes) {
+    // Silence with zeros of both signs, a rectangular pulse at engine frames
+    // 300 to 315 (the anti-alias filter's states return to exact zero after
+    // it), then a decaying tone from `onset`, whose first frame sounds.
+    struct Notes {
+        long frame = 0;
+        long onset = 0;
+        static void pull(float* l, float* r, int n, void* self) {
+            auto* s = static_cast<Notes*>(self);
+            for (int i = 0; i < n; ++i, ++s->frame) {
+                const long f = s->frame;
+                for (int c = 0; c < 2; ++c) {
+                    float x = (f + c) % 3 == 0 ? -0.0f : 0.0f;
+                    if (f >= 300 && f < 316)
+                        x = c == 0 ? 1.0f : -1.0f;
+                    else if (f >= s->onset && f < s->onset + 600)
+                        x = static_cast<float>(0.5 * std::exp(-(f - s->onset) / 150.0) *
+                                               std::cos(0.2 * static_cast<double>(f - s->onset) + c));
+                    (c == 0 ? l : r)[i] = x;
+                }
+            }
+        }
+    };
+    dsp::dsp_sample_rate = 250000.0;
+    for (double rate : {44100.0, 48000.0}) {
+        for (long onset = 1600; onset < 1608; ++onset) {
+            Notes notes[2];
+            notes[0].onset = notes[1].onset = onset;
+            auto fast = std::make_unique<dsp::HostRateOutput>();
+            auto full = std::make_unique<dsp::HostRateOutput>();
+            full->setSkipSilence(false);
+            fast->prepare(rate, &Notes::pull, &notes[0]);
+            full->prepare(rate, &Notes::pull, &notes[1]);
+            const double ratio = 4e-6 * rate;
+            // Host frames: past the pulse's tail, up to shortly before the
+            // tone, then past the tone's end.
+            const int marks[] = {static_cast<int>(360 * ratio), static_cast<int>((onset - 100) * ratio),
+                                 static_cast<int>((onset + 900) * ratio)};
+            const int total = marks[2];
+            std::vector<float> l[2], r[2];
+            for (int k = 0; k < 2; ++k) {
+                l[k].assign(total, 9.0f);
+                r[k].assign(total, 9.0f);
+            }
+            long long resampled[2] = {}, filtered[2] = {};
+            int done = 0;
+            for (int m = 0; m < 3; ++m) {
+                // Host blocks of 32, 7 and 128 frames.
+                for (int block = 0; done < marks[m]; ++block) {
+                    const int n = std::min(block % 3 == 0 ? 32 : (block % 3 == 1 ? 7 : 128), marks[m] - done);
+                    fast->process(l[0].data() + done, r[0].data() + done, n);
+                    full->process(l[1].data() + done, r[1].data() + done, n);
+                    done += n;
+                }
+                if (m < 2) {
+                    resampled[m] = fast->resampler().skippedFrames();
+                    filtered[m] = fast->antiAlias().skippedFrames();
+                }
+            }
+            int sounding = 0;
+            for (int i = 0; i < total; ++i) {
+                ASSERT_EQ(bitsOf(l[0][i]), bitsOf(l[1][i])) << rate << " onset " << onset << " frame " << i;
+                ASSERT_EQ(bitsOf(r[0][i]), bitsOf(r[1][i])) << rate << " onset " << onset << " frame " << i;
+                sounding += i >= marks[1] && l[0][i] != 0.0f;
+            }
+            EXPECT_GT(sounding, 100) << rate << " onset " << onset;
+            EXPECT_EQ(full->resampler().skippedFrames(), 0);
+            EXPECT_EQ(full->antiAlias().skippedFrames(), 0);
+            // Both shortcuts take over again in the silence after the pulse.
+            EXPECT_GT(resampled[1], resampled[0]) << rate << " onset " << onset;
+            EXPECT_GT(filtered[1], filtered[0]) << rate << " onset " << onset;
         }
     }
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -32,6 +35,24 @@ double sineGainDb(StateVar_12_24_StereoFilter& filter, double f, int channel) {
     }
     const double amplitude = 2.0 * std::sqrt(s * s + c * c) / span;
     return 20.0 * std::log10(amplitude);
+}
+
+// Bit pattern of a float: +0 and -0 differ.
+std::uint32_t bitsOf(float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+// Frame i of channel c: silence with zeros of both signs, a rectangular
+// pulse at frames 300 to 315 (at the host ratios its tail decays to exact
+// zero), then a decaying tone whose first non-zero frame is `onset`.
+float pulseThenTone(int c, int i, int onset) {
+    if (i >= 300 && i < 316)
+        return c == 0 ? 1.0f : -1.0f;
+    if (i >= onset && i < onset + 600)
+        return static_cast<float>(0.5 * std::exp(-(i - onset) / 150.0) * std::cos(0.2 * (i - onset) + c));
+    return (i + c) % 3 == 0 ? -0.0f : 0.0f;
 }
 
 } // namespace
@@ -204,4 +225,77 @@ TEST(AntiAliasFilter, ResponseCurveOfTheAnaloguePrototype) {
     EXPECT_EQ(out[0], 99.0f);
     f.getLogResponseCurve(out, 1, 24000.0f, 1.0f);
     EXPECT_NEAR(out[0], -12.0412f, 1e-3);
+}
+
+TEST(AntiAliasFilter, SilenceShortcutGivesTheFloatsOfTheFullRecurrence) {
+    dsp::dsp_sample_rate = 250000.0;
+    struct Case {
+        const char* name;
+        float hostRatio; // 0: the type below at pitch 110, resonance 0.6
+        int type;
+        bool shortcut; // zero input to zero states gives +0 out and +0 states
+    };
+    const Case cases[] = {
+        {"44.1 kHz host", 0.1764f, 1, true}, {"48 kHz host", 0.192f, 1, true},
+        {"low-pass 12", 0.0f, 0, true},      {"low-pass 24", 0.0f, 1, true},
+        {"band-pass 12", 0.0f, 2, true},     {"band-pass 24", 0.0f, 3, true},
+        // -0 in gives -0 out: no shortcut
+        {"high-pass 12", 0.0f, 4, false},    {"high-pass 24", 0.0f, 5, false},
+        {"pass-through", 0.0f, 6, false},    {"pass-through", 0.0f, -1, false},
+    };
+    // Request sizes as the resampler pulls them, and odd ones.
+    const int sizes[] = {45, 46, 37, 16, 1, 64};
+    constexpr int kFrames = 2000;
+    for (const Case& c : cases) {
+        for (int onset = 1200; onset < 1216; ++onset) {
+            StateVar_12_24_StereoFilter fast, full;
+            full.setSkipSilence(false);
+            for (auto* f : {&fast, &full}) {
+                if (c.hostRatio > 0.0f) {
+                    f->setHostRatio(c.hostRatio);
+                } else {
+                    f->setMidiPitchAndNormReso(110.0f, 0.6f);
+                    f->setType(c.type);
+                }
+            }
+            std::vector<float> l[2], r[2];
+            for (int k = 0; k < 2; ++k) {
+                l[k].resize(kFrames);
+                r[k].resize(kFrames);
+                for (int i = 0; i < kFrames; ++i) {
+                    l[k][i] = pulseThenTone(0, i, onset);
+                    r[k][i] = pulseThenTone(1, i, onset);
+                }
+            }
+            // Up to the pulse's end, up to the onset, then the rest.
+            long long skippedAt[2] = {};
+            int done = 0;
+            int request = 0;
+            for (const int end : {316, onset, kFrames}) {
+                while (done < end) {
+                    const int n = std::min(sizes[request++ % 6], end - done);
+                    fast.calcStereo(l[0].data() + done, r[0].data() + done, n);
+                    full.calcStereo(l[1].data() + done, r[1].data() + done, n);
+                    done += n;
+                }
+                if (end == 316)
+                    skippedAt[0] = fast.skippedFrames();
+                else if (end == onset)
+                    skippedAt[1] = fast.skippedFrames();
+            }
+            for (int i = 0; i < kFrames; ++i) {
+                ASSERT_EQ(bitsOf(l[0][i]), bitsOf(l[1][i])) << c.name << " onset " << onset << " frame " << i;
+                ASSERT_EQ(bitsOf(r[0][i]), bitsOf(r[1][i])) << c.name << " onset " << onset << " frame " << i;
+            }
+            for (int i = onset; i < onset + 8; ++i)
+                ASSERT_NE(l[0][i], 0.0f) << c.name << " onset " << onset << " frame " << i;
+            EXPECT_EQ(full.skippedFrames(), 0) << c.name;
+            EXPECT_EQ(fast.skippedFrames() > 0, c.shortcut) << c.name;
+            // At the host ratios the pulse's tail reaches exact zero and the
+            // shortcut takes over again before the tone.
+            if (c.hostRatio > 0.0f) {
+                EXPECT_GT(skippedAt[1], skippedAt[0]) << c.name << " onset " << onset;
+            }
+        }
+    }
 }
