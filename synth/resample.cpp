@@ -267,9 +267,14 @@ void HostRateOutput::pull(float* left, float* right, int frames, void* self) {
         std::memset(left, 0, sizeof(float) * static_cast<size_t>(frames));
         std::memset(right, 0, sizeof(float) * static_cast<size_t>(frames));
     }
-    // Each engine frame is filtered exactly once, as it is delivered.
-    if (out->resampler_.ratio() < 1.0f)
+    // Each engine frame is filtered exactly once, as it is delivered; after
+    // silence the filter is let come to rest.
+    if (out->resampler_.ratio() < 1.0f) {
+        const bool silent = allZero(left, right, frames);
         out->antiAlias_.calcStereo(left, right, frames);
+        if (silent)
+            out->antiAlias_.settleAfterSilence();
+    }
 }
 
 } // namespace dsp

@@ -191,6 +191,18 @@ bool StateVar_12_24_StereoFilter::zeroStaysZero() const {
 
 bool StateVar_12_24_StereoFilter::restsAtZero() const { return atPositiveZero(a_) && atPositiveZero(b_); }
 
+void StateVar_12_24_StereoFilter::settleAfterSilence() {
+    for (Section* s : {&a_, &b_})
+        for (int c = 0; c < 2; ++c)
+            if (!(std::fabs(s->s1[c]) < kRestLevel && std::fabs(s->s2[c]) < kRestLevel))
+                return;
+    for (Section* s : {&a_, &b_})
+        for (int c = 0; c < 2; ++c) {
+            s->s1[c] = 0.0f;
+            s->s2[c] = 0.0f;
+        }
+}
+
 void StateVar_12_24_StereoFilter::setType(int type) {
     type_ = type;
     zeroStaysZero_ = zeroStaysZero();

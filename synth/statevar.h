@@ -59,6 +59,14 @@ public:
     // Frames written by that shortcut since construction.
     long long skippedFrames() const { return skipped_; }
 
+    // After a request of silence, states left below kRestLevel are set to +0.
+    // The recurrence alone stops on tiny non-zero values (its increments
+    // round to zero before the states do), which would keep the filter and
+    // the resampler after it from ever resting after a note; the change is
+    // some 600 dB below full scale.
+    static constexpr float kRestLevel = 1e-30f;
+    void settleAfterSilence();
+
     // Set-up for a host running at ratio x 250,000 Hz: the 24 dB low-pass with
     // both sections critically damped at the host's Nyquist frequency. With
     // the ratio at 1 or above (or not a positive number) only the type is set

@@ -451,3 +451,49 @@ TEST(HostRateOutput, SilenceShortcutsGiveTheFloatsOfTheFullPathAroundNotes) {
         }
     }
 }
+
+TEST(HostRateOutput, AntiAliasFilterComesToRestAfterANote) {
+    // A decaying tone, then silence: the filter's own recurrence stops on tiny
+    // non-zero states, so only the settling step lets it (and the resampler
+    // behind it) rest again; the tone itself passes untouched.
+    struct Tone {
+        long frame = 0;
+        static void pull(float* l, float* r, int n, void* self) {
+            auto* s = static_cast<Tone*>(self);
+            for (int i = 0; i < n; ++i, ++s->frame) {
+                const double f = static_cast<double>(s->frame);
+                const float x = s->frame < 4000 ? static_cast<float>(0.8 * std::exp(-f / 900.0) * std::sin(0.05 * f)) : 0.0f;
+                l[i] = x;
+                r[i] = -x;
+            }
+        }
+    };
+    dsp::dsp_sample_rate = 250000.0;
+    for (double rate : {44100.0, 48000.0, 96000.0}) {
+        Tone tone;
+        auto out = std::make_unique<dsp::HostRateOutput>();
+        out->prepare(rate, &Tone::pull, &tone);
+        std::vector<float> l(512), r(512);
+        float loudest = 0.0f;
+        for (int block = 0; block < 40; ++block) {
+            out->process(l.data(), r.data(), 512);
+            for (float x : l)
+                loudest = std::max(loudest, std::fabs(x));
+        }
+        EXPECT_GT(loudest, 0.3f) << rate;
+        const dsp::StateVar_12_24_StereoFilter& f = out->antiAlias();
+        for (const auto* s : {&f.sectionA(), &f.sectionB()})
+            for (int c = 0; c < 2; ++c) {
+                EXPECT_EQ(bitsOf(s->s1[c]), 0u) << rate;
+                EXPECT_EQ(bitsOf(s->s2[c]), 0u) << rate;
+            }
+        // Resting, the next second of silence takes both shortcuts throughout.
+        const long long filtered = f.skippedFrames();
+        const long long resampled = out->resampler().skippedFrames();
+        out->process(l.data(), r.data(), 512);
+        EXPECT_GT(f.skippedFrames(), filtered) << rate;
+        EXPECT_EQ(out->resampler().skippedFrames() - resampled, 512) << rate;
+        for (float x : l)
+            EXPECT_EQ(bitsOf(x), 0u) << rate;
+    }
+}
