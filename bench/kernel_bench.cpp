@@ -3,6 +3,7 @@
 // its highest, reported as a real-time factor on one core; an idle part's
 // block; and the resident memory of a kernel once constructed, and once
 // prepared and played.
+#include "tests/support/resident.h"
 #include "synth/synthmod.h"
 #include "tests/support/kernelrig.h"
 
@@ -54,16 +55,6 @@ void BM_PartIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_PartIdle);
 
-long residentBytes() {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 // The kernel is one large allocation plus each part's scope mapping. With a
 // fixed mapping threshold the allocator gives it fresh pages (rather than
 // heap pages an earlier benchmark left resident), so the growth of the
@@ -74,17 +65,17 @@ void BM_KernelResidentMemory(benchmark::State& state) {
     malloc_trim(0);
     double constructedMB = 0.0, playedMB = 0.0;
     for (auto _ : state) {
-        const long before = residentBytes();
+        const long before = sv1test::residentBytes();
         auto kernel = std::make_unique<DSPKernel>();
-        constructedMB = static_cast<double>(residentBytes() - before) / 1048576.0;
+        constructedMB = static_cast<double>(sv1test::residentBytes() - before) / 1048576.0;
         kernel.reset();
 
-        const long before2 = residentBytes();
+        const long before2 = sv1test::residentBytes();
         sv1test::KernelRig rig;
         for (int n = 0; n < tul::kNumVoices; ++n)
             rig.on(48 + 5 * n, 115);
         rig.blocks(250000 / 16);
-        playedMB = static_cast<double>(residentBytes() - before2) / 1048576.0;
+        playedMB = static_cast<double>(sv1test::residentBytes() - before2) / 1048576.0;
     }
     state.counters["constructed_MB"] = constructedMB;
     state.counters["prepared_played_MB"] = playedMB;

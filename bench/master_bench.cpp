@@ -1,6 +1,7 @@
 // Cost of the master section, the modulation matrix and the output
 // protection per 16-sample block, and the resident memory of the per-part
 // master and scope set.
+#include "tests/support/resident.h"
 #include "engine/master.h"
 #include "engine/meter.h"
 #include "engine/modmatrix.h"
@@ -151,23 +152,13 @@ void BM_DetectorBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectorBlock);
 
-long residentBytes() {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 // Nine parts' masters and switched-off scopes, plus the processor's analyzer
 // scope after one second of capture at the engine rate.
 void BM_ResidentMemoryOfPartSet(benchmark::State& state) {
     tul::Param::Init();
     double partsMB = 0, analyzerMB = 0, mappedMB = 0;
     for (auto _ : state) {
-        const long before = residentBytes();
+        const long before = sv1test::residentBytes();
         std::vector<std::unique_ptr<tul::Master>> masters;
         std::vector<std::unique_ptr<tul::Scope>> scopes;
         for (int p = 0; p < 9; ++p) {
@@ -175,12 +166,12 @@ void BM_ResidentMemoryOfPartSet(benchmark::State& state) {
             scopes.push_back(std::make_unique<tul::Scope>());
             scopes.back()->switchedOn = false;
         }
-        const long afterParts = residentBytes();
+        const long afterParts = sv1test::residentBytes();
         auto analyzer = std::make_unique<tul::Scope>();
         alignas(16) float l[16] = {}, r[16] = {};
         for (int b = 0; b < 250000 / 16; ++b)
             analyzer->run16(l, r, 60.0f, 2, nullptr);
-        const long afterAnalyzer = residentBytes();
+        const long afterAnalyzer = sv1test::residentBytes();
         partsMB = (afterParts - before) / 1048576.0;
         analyzerMB = (afterAnalyzer - afterParts) / 1048576.0;
         mappedMB = 10 * tul::Scope::kStorageBytes / 1048576.0;

@@ -8,6 +8,7 @@
 //
 // Runs with HOME pointed at a temporary folder (the processor creates its
 // data folder and settings there).
+#include "tests/support/resident.h"
 #include "plugin/PluginProcessor.h"
 #include "synth/factorydata.h"
 
@@ -31,16 +32,6 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-long residentBytes() {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 double mb(long bytes) { return static_cast<double>(bytes) / 1048576.0; }
 
 
@@ -55,7 +46,7 @@ void BM_ProcessorConstructionAndMemory(benchmark::State& state) {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     for (auto _ : state) {
         const bool tablesBuilt = tul::FactoryData_didInit.load();
-        const long before = residentBytes();
+        const long before = sv1test::residentBytes();
         auto start = Clock::now();
         auto first = std::make_unique<PluginProcessor>();
         const double firstMs = msSince(start);
@@ -63,7 +54,7 @@ void BM_ProcessorConstructionAndMemory(benchmark::State& state) {
         start = Clock::now();
         first->prepareToPlay(48000.0, 512);
         const double firstPrepareMs = msSince(start);
-        const long afterFirst = residentBytes();
+        const long afterFirst = sv1test::residentBytes();
 
         start = Clock::now();
         auto second = std::make_unique<PluginProcessor>();
@@ -72,7 +63,7 @@ void BM_ProcessorConstructionAndMemory(benchmark::State& state) {
         start = Clock::now();
         second->prepareToPlay(48000.0, 512);
         const double prepareMs = msSince(start);
-        const long afterSecond = residentBytes();
+        const long afterSecond = sv1test::residentBytes();
 
         state.counters["first_instance_ms"] = firstMs;
         state.counters["second_instance_ms"] = secondMs;

@@ -1,4 +1,5 @@
 // Master section, modulation matrix, level meter and scope capture.
+#include "support/resident.h"
 #include "engine/ensemble.h"
 #include "engine/master.h"
 #include "engine/meter.h"
@@ -500,16 +501,6 @@ TEST(LevelMeter, PeakAndReader) {
 
 namespace {
 
-long residentBytes() {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
 void feed(tul::Scope& s, int blocks, int channel = 2, float pitch = 60.0f, int start = 0) {
     alignas(16) float l[16], r[16];
     for (int b = 0; b < blocks; ++b) {
@@ -660,7 +651,7 @@ TEST(ScopeCapture, TriggeredModeStopsAfterAFrameAndRestartsOnPhase) {
 
 TEST(ScopeCapture, UntouchedStorageCostsNoResidentMemory) {
     tul::Param::Init();
-    const long before = residentBytes();
+    const long before = sv1test::residentBytes();
     ASSERT_GT(before, 0);
     std::vector<std::unique_ptr<tul::Scope>> scopes;
     std::vector<std::unique_ptr<tul::Master>> masters;
@@ -670,13 +661,13 @@ TEST(ScopeCapture, UntouchedStorageCostsNoResidentMemory) {
         masters.push_back(std::make_unique<tul::Master>());
         feed(*scopes.back(), 100);
     }
-    const long parts = residentBytes() - before;
+    const long parts = sv1test::residentBytes() - before;
     // Nine frame stores would be 336 MB if touched.
     EXPECT_LT(parts, 16L << 20) << parts;
 
     // A scope that runs touches its rings and the frame pages it writes.
     tul::Scope analyzer;
     feed(analyzer, 4096);
-    const long running = residentBytes() - before - parts;
+    const long running = sv1test::residentBytes() - before - parts;
     EXPECT_LT(running, 4L << 20) << running;
 }
