@@ -22,6 +22,14 @@ bool restoreStateFile(juce::AudioPluginInstance& instance, const std::string& pa
     return true;
 }
 
+// Loads the bundle named first on the command line at the idle settings and
+// restores the component state given with --state, if any.
+bool openForScan(const ParsedArgs& p, LoadedPlugin& plugin, std::string& error) {
+    if (!loadPlugin(p.positional[0], kIdleRate, kIdleBlock, plugin, error))
+        return false;
+    return !p.has("--state") || restoreStateFile(*plugin.instance, p.value("--state"), error);
+}
+
 void printBuses(juce::AudioPluginInstance& instance, bool isInput) {
     const char* kind = isInput ? "input" : "output";
     const int count = instance.getBusCount(isInput);
@@ -79,11 +87,9 @@ int runParams(const Args& args) {
 
     juce::ScopedJuceInitialiser_GUI juce;
     LoadedPlugin plugin;
-    if (!loadPlugin(p.positional[0], kIdleRate, kIdleBlock, plugin, error))
+    if (!openForScan(p, plugin, error))
         return failure(error);
     juce::AudioPluginInstance& instance = *plugin.instance;
-    if (p.has("--state") && !restoreStateFile(instance, p.value("--state"), error))
-        return failure(error);
     // index, VST3 parameter id, name, normalised value, value text, automatable
     const auto& params = instance.getParameters();
     for (int i = 0; i < params.size(); ++i) {
@@ -107,11 +113,9 @@ int runSaveState(const Args& args) {
 
     juce::ScopedJuceInitialiser_GUI juce;
     LoadedPlugin plugin;
-    if (!loadPlugin(p.positional[0], kIdleRate, kIdleBlock, plugin, error))
+    if (!openForScan(p, plugin, error))
         return failure(error);
     juce::AudioPluginInstance& instance = *plugin.instance;
-    if (p.has("--state") && !restoreStateFile(instance, p.value("--state"), error))
-        return failure(error);
     juce::MemoryBlock state;
     if (!getComponentState(instance, state, error))
         return failure(error);
