@@ -76,18 +76,9 @@ void Scope::restart() {
 
 void Scope::capture16(const float* left, const float* right, float pitch) {
     if (mode == kModeTriggered) {
-        // NaN counts as the lowest pitch.
-        float p = !(pitch >= -100.0f) ? -100.0f : (pitch > 200.0f ? 200.0f : pitch);
-        const float o = p / 12.0f;
-        int i = static_cast<int>(o);
-        if (o < 0.0f)
-            i -= 1;
-        const float f = o - static_cast<float>(i);
-        const float q = (((9443.351f * f - 73532.84f) * f + 330690.84f) * f - 957029.4f) * f + 1380856.0f;
-        // Entry i + 9 of the octave table is 2^(i + 8).
-        const float octave = std::ldexp(1.0f, i + 8);
-        phaseIncrement = static_cast<float>(octave * 44100.0 /
-                                            (q * dsp::dsp_sample_rate.load(std::memory_order_relaxed)));
+        const dsp::PitchOctave po = dsp::pitchOctave(pitch);
+        phaseIncrement = static_cast<float>(po.octave * 44100.0 /
+                                            (po.q * dsp::dsp_sample_rate.load(std::memory_order_relaxed)));
     }
 
     const int step = decimation > 1 ? decimation : 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 
 namespace dsp {
 
@@ -18,5 +19,26 @@ constexpr double kEngineRate = 250000.0;
 // Whether samples [0, n) of both channels are all zero, of either sign.
 // Tests every sample without branching, so it runs as wide operations.
 bool allZero(const float* left, const float* right, int n);
+
+// A pitch in semitones as the filters and the scope turn it into a
+// frequency: clamped to -100..200 (not-a-number counts as -100), split into
+// whole octaves n (one lower for negative pitches, so the fraction f is in
+// 0..1) and f. The frequency is octave x 44100 / (q x rate) Hz, where
+// octave = 2^(n + 8) and q, about 1380856 x 2^-f, is a polynomial in f.
+struct PitchOctave {
+    float octave;
+    float q;
+};
+
+inline PitchOctave pitchOctave(float pitch) {
+    const float p = pitch > -100.0f ? (pitch < 200.0f ? pitch : 200.0f) : -100.0f;
+    const float o = p / 12.0f;
+    int n = static_cast<int>(o);
+    if (o < 0.0f)
+        n -= 1;
+    const float f = o - static_cast<float>(n);
+    const float q = (((9443.3505859375f * f - 73532.84375f) * f + 330690.84375f) * f - 957029.375f) * f + 1380856.0f;
+    return {std::ldexp(1.0f, n + 8), q};
+}
 
 } // namespace dsp

@@ -12,24 +12,9 @@
 namespace dsp {
 
 void SV1Filter::setMidiPitchAndNormReso(float pitch, float reso) {
-    float pc = pitch;
-    if (!(pc > -100.0f)) // also catches not-a-number
-        pc = -100.0f;
-    if (pc > 200.0f)
-        pc = 200.0f;
-    const float p = pc / 12.0f; // octaves
-
-    // Whole octaves and fraction; a negative whole number also goes one
-    // down, with fraction 1.0.
-    int n = static_cast<int>(p);
-    if (p < 0.0f)
-        n -= 1;
-    const float f = p - static_cast<float>(n);
-
-    // About 1380856 x 2^-f.
-    const float q = (((9443.3505859375f * f - 73532.84375f) * f + 330690.84375f) * f - 957029.375f) * f + 1380856.0f;
+    const PitchOctave po = pitchOctave(pitch);
     const float fs = static_cast<float>(dsp_sample_rate.load(std::memory_order_relaxed));
-    wc = sOctscale[n + 9] * 44100.0f / (q * fs);
+    wc = po.octave * 44100.0f / (po.q * fs);
 
     // Prewarp: g = tan-like expansion of pi x u, scaled back (for cutoffs in
     // use this is pi x wc).

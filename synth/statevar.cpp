@@ -218,19 +218,9 @@ void StateVar_12_24_StereoFilter::init() {
 }
 
 void StateVar_12_24_StereoFilter::setMidiPitchAndNormReso(float pitch, float reso) {
-    // A NaN pitch takes the lower limit, so the octave index below is always
-    // in range.
-    const float clamped = pitch > -100.0f ? (pitch < 200.0f ? pitch : 200.0f) : -100.0f;
-    const float p = clamped / 12.0f;
-    int n = static_cast<int>(p);
-    if (p < 0.0f)
-        n -= 1;
-    const float f = p - static_cast<float>(n);
-    const float q = (((9443.3505859375f * f - 73532.84375f) * f + 330690.84375f) * f - 957029.375f) * f + 1380856.0f;
+    const PitchOctave po = pitchOctave(pitch);
     const float fs = static_cast<float>(dsp_sample_rate.load(std::memory_order_relaxed));
-    // 2^(n + 8), the octave-scale entry n + 9
-    const float octave = std::ldexp(1.0f, n + 8);
-    wc_ = octave * 44100.0f / (q * fs);
+    wc_ = po.octave * 44100.0f / (po.q * fs);
 
     if (reso != reso)
         reso = 0.0f;
