@@ -18,7 +18,9 @@ constexpr int kInstEnable = DSPParams::kFirstInstrument;   // record 188: off, o
 constexpr int kMultiMode = DSPParams::kFirstMulti;         // record 209: single, multi
 constexpr int kMultiInstCount = 215;                       // record 215: 1 to 8 instruments
 
-constexpr float kInv127 = 0.007874016f; // 7-bit values as 0 to 1
+constexpr float kInv127 = kMidi7BitScale;
+// How often the message thread stores learned controllers.
+constexpr int kLearnPollMs = 30;
 
 using Part = DSPKernel::Part;
 
@@ -242,10 +244,22 @@ PluginProcessor::PluginProcessor()
     std::fill_n(pluginLastPushed, kNumPluginRecords, -1.0f);
 
     hardwareManager.setMidiOutput(settings.getUserSettings()->getValue(sv1settings::kMidiOutput, ""));
-    // Added with the controller map: the map from the "CCMap" settings keys.
+
+    // The controller map as the settings hold it; keys naming no parameter
+    // leave their slots free (and stay in the settings).
+    juce::PropertiesFile* userSettings = settings.getUserSettings();
+    for (int c = 0; c < ControllerMap::kNumControllers; ++c)
+        for (int s = 0; s < ControllerMap::kNumSlots; ++s) {
+            const juce::String id = userSettings->getValue(sv1settings::ccMapKey(c, s));
+            if (id.isNotEmpty())
+                ccMap.set(c, s, parameters.getParameter(id));
+        }
+    learnTimer.startTimer(kLearnPollMs);
 }
 
 PluginProcessor::~PluginProcessor() {
+    // Learned controllers still queued are dropped with the map.
+    learnTimer.stopTimer();
     // The framework's default look-and-feel must not outlive this instance
     // (another instance may have made its own the default since).
     if (madeLookAndFeelDefault && &juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
@@ -510,7 +524,7 @@ void PluginProcessor::dispatch(const juce::uint8* data, int size) noexcept {
             forEachPlaying([&](Part& p) { p.cc(d1, d2, time); });
         else
             kernel.parts[0].cc(d1, d2, time);
-        // Added with the controller map: learning and applying the map.
+        ccMap.handleController(d1, d2);
         return;
     case 0xE0: {
         if (size < 3)
@@ -783,9 +797,6 @@ const juce::String PluginProcessor::getProgramName(int) {
 }
 void PluginProcessor::changeProgramName(int, const juce::String&) {}
 
-void PluginProcessor::getStateInformation(juce::MemoryBlock&) {}
-void PluginProcessor::setStateInformation(const void*, int) {}
-
 juce::String PluginProcessor::getFullParamName(int record, int part) {
     const auto r = static_cast<unsigned>(record);
     juce::String suffix;
@@ -904,6 +915,44 @@ void PluginProcessor::forwardMidiToHardware(const juce::MidiBuffer& midi) noexce
     if (forward != nullptr &&
         normalisedValue(*forward, pluginReadings[kForwardMidiToHW - DSPParams::kFirstPlugin]) == 1.0f)
         hardwareManager.forwardMidi(midi);
+}
+
+void PluginProcessor::mapParam(int controller, juce::String parameterId) {
+    if (!ControllerMap::isController(controller))
+        return;
+    const int slot = ccMap.add(controller, parameters.getParameter(parameterId));
+    if (slot >= 0)
+        settings.getUserSettings()->setValue(sv1settings::ccMapKey(controller, slot), parameterId);
+}
+
+void PluginProcessor::clearCCSlot(int controller, int slot) {
+    if (!ControllerMap::isController(controller) || !ControllerMap::isSlot(slot))
+        return;
+    ccMap.set(controller, slot, nullptr);
+    settings.getUserSettings()->removeValue(sv1settings::ccMapKey(controller, slot));
+}
+
+void PluginProcessor::deleteAllCCMappings() {
+    for (int c = 0; c < ControllerMap::kNumControllers; ++c)
+        for (int s = 0; s < ControllerMap::kNumSlots; ++s)
+            clearCCSlot(c, s);
+}
+
+void PluginProcessor::storeLearnedControllers() {
+    ControllerMap::Learned learned;
+    while (ccMap.takeLearned(learned)) {
+        // What the slot holds now: a later change on this thread has already
+        // stored its own key, and the settings keep mirroring the map.
+        juce::PropertiesFile* userSettings = settings.getUserSettings();
+        const juce::String key = sv1settings::ccMapKey(learned.controller, learned.slot);
+        if (const juce::RangedAudioParameter* parameter = ccMap.get(learned.controller, learned.slot))
+            userSettings->setValue(key, parameter->paramID);
+        else
+            userSettings->removeValue(key);
+        // A copy: the listener may replace or clear itself.
+        if (const std::function<void(int)> listener = learnListener)
+            listener(learned.controller);
+    }
 }
 
 // The plug-in entry point: the VST3 wrapper creates one processor per instance.
