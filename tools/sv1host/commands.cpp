@@ -22,12 +22,18 @@ bool restoreStateFile(juce::AudioPluginInstance& instance, const std::string& pa
     return true;
 }
 
-// Loads the bundle named first on the command line at the idle settings and
-// restores the component state given with --state, if any.
-bool openForScan(const ParsedArgs& p, LoadedPlugin& plugin, std::string& error) {
-    if (!loadPlugin(p.positional[0], kIdleRate, kIdleBlock, plugin, error))
-        return false;
-    return !p.has("--state") || restoreStateFile(*plugin.instance, p.value("--state"), error);
+// Loads the bundle named first on the command line at the idle settings,
+// restores the component state given with --state, if any, then sets the
+// parameters given with --set. Returns 0, or the exit code of the failure.
+int openForScan(const char* command, const ParsedArgs& p, LoadedPlugin& plugin) {
+    std::string error;
+    if (!loadPlugin(p.positional[0], kIdleRate, kIdleBlock, plugin, error) ||
+        (p.has("--state") && !restoreStateFile(*plugin.instance, p.value("--state"), error)))
+        return failure(error);
+    bool usage = false;
+    if (p.has("--set") && !setParameters(*plugin.instance, p.values.at("--set"), error, usage))
+        return usage ? usageError(command, error) : failure(error);
+    return 0;
 }
 
 void printBuses(juce::AudioPluginInstance& instance, bool isInput) {
@@ -80,15 +86,15 @@ int runInfo(const Args& args) {
 int runParams(const Args& args) {
     ParsedArgs p;
     std::string error;
-    if (!parseArgs(args, {{"--state", false}}, p, error))
+    if (!parseArgs(args, {{"--state", false}, {"--set", true}}, p, error))
         return usageError("params", error);
     if (p.positional.size() != 1)
         return usageError("params", "params takes one bundle path");
 
     juce::ScopedJuceInitialiser_GUI juce;
     LoadedPlugin plugin;
-    if (!openForScan(p, plugin, error))
-        return failure(error);
+    if (const int status = openForScan("params", p, plugin))
+        return status;
     juce::AudioPluginInstance& instance = *plugin.instance;
     // index, VST3 parameter id, name, normalised value, value text, automatable
     const auto& params = instance.getParameters();
@@ -106,15 +112,15 @@ int runParams(const Args& args) {
 int runSaveState(const Args& args) {
     ParsedArgs p;
     std::string error;
-    if (!parseArgs(args, {{"--state", false}}, p, error))
+    if (!parseArgs(args, {{"--state", false}, {"--set", true}}, p, error))
         return usageError("save-state", error);
     if (p.positional.size() != 2)
         return usageError("save-state", "save-state takes a bundle path and a file to write");
 
     juce::ScopedJuceInitialiser_GUI juce;
     LoadedPlugin plugin;
-    if (!openForScan(p, plugin, error))
-        return failure(error);
+    if (const int status = openForScan("save-state", p, plugin))
+        return status;
     juce::AudioPluginInstance& instance = *plugin.instance;
     juce::MemoryBlock state;
     if (!getComponentState(instance, state, error))

@@ -1,4 +1,5 @@
 #include "host.h"
+#include "options.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
@@ -64,6 +65,35 @@ void setComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBl
     juce::MemoryBlock hostState;
     juce::AudioProcessor::copyXmlToBinary(xml, hostState);
     instance.setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
+}
+
+bool setParameters(juce::AudioPluginInstance& instance, const std::vector<std::string>& settings, std::string& error,
+                   bool& usage) {
+    for (const std::string& text : settings) {
+        const auto eq = text.find('=');
+        double value = 0;
+        usage = true;
+        if (eq == std::string::npos || eq == 0) {
+            error = "--set takes ID=VALUE, not '" + text + "'";
+            return false;
+        }
+        if (!parseSeconds(text.substr(eq + 1), 0.0, false, 1.0, "--set value", value, error))
+            return false;
+        usage = false;
+        const juce::String id = juce::String::fromUTF8(text.substr(0, eq).c_str());
+        juce::AudioProcessorParameter* found = nullptr;
+        for (juce::AudioProcessorParameter* param : instance.getParameters()) {
+            const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*>(param);
+            if ((hosted != nullptr && hosted->getParameterID() == id) || param->getName(1024) == id)
+                found = param;
+        }
+        if (found == nullptr) {
+            error = "the plug-in has no parameter " + text.substr(0, eq);
+            return false;
+        }
+        found->setValueNotifyingHost(static_cast<float>(value));
+    }
+    return true;
 }
 
 std::vector<juce::String> getUnitProgramNames(juce::AudioPluginInstance& instance) {

@@ -25,6 +25,15 @@ bool getComponentState(juce::AudioPluginInstance& instance, juce::MemoryBlock& o
 // does when it reopens a project.
 void setComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& state);
 
+// Sets the parameters named by ID=VALUE texts (the VST3 parameter id or the
+// name, as `params` prints them; normalised value 0 to 1 in plain decimal
+// notation), as
+// a host's automation or a user's knob would. False with error set for a
+// malformed text (usage) or an id the plug-in lacks (failure); usage tells
+// which.
+bool setParameters(juce::AudioPluginInstance& instance, const std::vector<std::string>& settings, std::string& error,
+                   bool& usage);
+
 // The names of the programs the plug-in lists through its VST3 unit info,
 // every program list in order. JUCE's own program calls only see programs
 // behind a program-change parameter; hosts that list programs ask the units.

@@ -19,13 +19,14 @@ struct Command {
 
 const Command kCommands[] = {
     {"info", "info BUNDLE", runInfo},
-    {"params", "params BUNDLE [--state FILE]", runParams},
+    {"params", "params BUNDLE [--state FILE] [--set ID=VALUE]...", runParams},
     {"render",
      "render BUNDLE -o OUT.wav [--rate HZ] [--block N] [--seconds S] [--note NOTE:VEL:START:END]... "
-     "[--midi FILE.mid] [--state FILE]",
+     "[--midi FILE.mid] [--state FILE] [--set ID=VALUE]...",
      runRender},
-    {"save-state", "save-state BUNDLE FILE [--state FILE]", runSaveState},
+    {"save-state", "save-state BUNDLE FILE [--state FILE] [--set ID=VALUE]...", runSaveState},
     {"editor", "editor BUNDLE --seconds S", runEditor},
+    {"controller", "controller BUNDLE [--midi-map CHANNEL:CONTROLLER]...", runController},
 };
 
 void printUsage(std::FILE* to) {
@@ -36,8 +37,11 @@ void printUsage(std::FILE* to) {
                  "render writes a 32-bit float stereo WAV (defaults: --rate 44100, --block 512, --seconds until\n"
                  "1 s after the last MIDI event); note times are in seconds. params prints one tab-separated line\n"
                  "per parameter: index, id, name, normalised value, value text, automatable or fixed.\n"
-                 "--state restores a component state file before the work. Exit codes: 0 done, 1 failed,\n"
-                 "2 bad command line.\n");
+                 "--state restores a component state file before the work, then --set sets a parameter (VST3\n"
+                 "id or name as params prints them, normalised value 0 to 1). controller creates the component and its\n"
+                 "edit controller directly, prints the parameters whose start values differ once the controller\n"
+                 "is given the component state, and the controller's answer to each controller-assignment\n"
+                 "question. Exit codes: 0 done, 1 failed, 2 bad command line.\n");
 }
 
 } // namespace
