@@ -4,17 +4,12 @@
 // each under 20 ms), and the audio callback with eight controllers mapped
 // to eight parameters each, every controller moving in every block, against
 // the same MIDI with nothing mapped.
-//
-// Runs with HOME pointed at a temporary folder (the processor creates its
-// data folder and settings there).
+#include "bench/processor/bench_main.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -125,19 +120,4 @@ BENCHMARK(BM_ProcessBlockMappedControllers)
 
 } // namespace
 
-int main(int argc, char** argv) {
-    char home[] = "/tmp/sv1-bench-home-XXXXXX";
-    if (mkdtemp(home) == nullptr)
-        return 1;
-    setenv("HOME", home, 1);
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    std::system((std::string("rm -rf '") + home + "'").c_str());
-    return 0;
-}
+int main(int argc, char** argv) { return sv1bench::runWithScratchHome(argc, argv); }
