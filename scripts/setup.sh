@@ -18,6 +18,11 @@ PACKAGES=(
   xvfb xauth
 )
 
+# The fuzz build (scripts/fuzz.sh) alone needs clang and its libFuzzer.
+if [ "${SV1_FUZZ:-0}" = 1 ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
