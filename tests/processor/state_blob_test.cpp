@@ -394,7 +394,13 @@ TEST_F(ProcessorTest, RestoredUserWavesReachTheWavetablesThatUseThem) {
     restore(*b, stateOf(*a));
     ASSERT_TRUE(sameWaveData(*a, *b));
 
-    editUserData(*a, 4); // other waves, the same control tables
+    // Other waves, the same control tables.
+    dsp::SV1Wavetable& m = a->kernel.synthData.wavetable;
+    for (auto& wave : m.userWaves)
+        for (std::uint8_t& sample : wave)
+            sample = static_cast<std::uint8_t>(255 - sample);
+    m.generateAllUserWavetables(true);
+    ASSERT_FALSE(sameWaveData(*a, *b));
     auto root = xmlOf(stateOf(*a));
     root->removeChildElement(root->getChildByName("UserControlTables"), true);
     restore(*b, blobOf(*root));
