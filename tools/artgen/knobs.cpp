@@ -121,15 +121,20 @@ void gripRidges(juce::Graphics& g, Point<float> c, float r0, float r1, int count
     }
 }
 
+// The big knob's shadow and skirt, lit from above.
+void bigSkirt(juce::Graphics& g, Point<float> c, Colour top, Colour bottom, float shadow, float rim) {
+    softShadow(g, circlePath(c.translated(0, 4), kBigRadius), shadow, 14, 6);
+    g.setGradientFill(verticalGradient(top, bottom, c.y - kBigRadius, c.y + kBigRadius));
+    g.fillEllipse(circleBounds(c, kBigRadius));
+    rimLight(g, c, kBigRadius, 2.5f, rim, rim * 1.3f);
+}
+
 juce::Image bigKnobDefaultBody() {
     const auto& s = sv1art::kBigKnobStrip;
     const Point<float> c = bigCentre();
     const juce::Image metal = spunMetalDisc(s.frameWidth, c, 78.0f, rgb(0x4b5157), 0.55f);
     return drawLayer(s.frameWidth, s.frameHeight, [&](juce::Graphics& g) {
-        softShadow(g, circlePath(c.translated(0, 4), kBigRadius), 0.8f, 14, 6);
-        g.setGradientFill(verticalGradient(rgb(0x4a4f56), rgb(0x121416), c.y - kBigRadius, c.y + kBigRadius));
-        g.fillEllipse(circleBounds(c, kBigRadius));
-        rimLight(g, c, kBigRadius, 2.5f, 0.3f, 0.4f);
+        bigSkirt(g, c, rgb(0x4a4f56), rgb(0x121416), 0.8f, 0.3f);
 
         // Chamfer between skirt and top.
         g.setGradientFill(verticalGradient(rgb(0x9aa0a6), rgb(0x15171a), c.y - 84.0f, c.y + 84.0f));
@@ -147,10 +152,7 @@ juce::Image bigKnobClassicBody() {
     const Point<float> c = bigCentre();
     const juce::Image metal = spunMetalDisc(s.frameWidth, c, 58.0f, rgb(0xa9aeb3), 0.5f);
     return drawLayer(s.frameWidth, s.frameHeight, [&](juce::Graphics& g) {
-        softShadow(g, circlePath(c.translated(0, 4), kBigRadius), 0.85f, 14, 6);
-        g.setGradientFill(verticalGradient(rgb(0x3a3c3f), rgb(0x070708), c.y - kBigRadius, c.y + kBigRadius));
-        g.fillEllipse(circleBounds(c, kBigRadius));
-        rimLight(g, c, kBigRadius, 2.0f, 0.25f, 0.3f);
+        bigSkirt(g, c, rgb(0x3a3c3f), rgb(0x070708), 0.85f, 0.25f);
 
         // Glossy black top with a broad reflection of the light above.
         g.setGradientFill(verticalGradient(rgb(0x2c2e31), rgb(0x0b0b0c), c.y - 80.0f, c.y + 80.0f));

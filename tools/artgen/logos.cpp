@@ -70,6 +70,26 @@ juce::ColourGradient metal(const juce::Path& p, Colour top, Colour bottom) {
     return verticalGradient(top, bottom, b.getY(), b.getBottom());
 }
 
+// The product's nameplate: "SV1" large, the subtitle below it spaced out
+// to the same width, both in light metal with a soft shadow.
+struct Nameplate {
+    const char* subtitle;
+    Colour nameTop, nameBottom, subtitleTop, subtitleBottom;
+};
+
+juce::Image nameplate(const ArtContext& ctx, sv1art::Size size, const Nameplate& n) {
+    juce::Image image = blankImage(size);
+    juce::Graphics g(image);
+    const float w = float(size.width), h = float(size.height);
+    const juce::Path name = fitted(textOutline(ctx, "SV1", 0.06f), {0.02f * w, 0.03f * h, 0.96f * w, 0.64f * h});
+    const auto nb = name.getBounds();
+    const juce::Path subtitle = justifiedText(ctx, n.subtitle, {nb.getX(), 0.74f * h, nb.getWidth(), 0.17f * h});
+    const float shadow = h / 400.0f;  // shadows keep their size on screen
+    fillWithShadow(g, name, metal(name, n.nameTop, n.nameBottom), int(8 * shadow), int(6 * shadow));
+    fillWithShadow(g, subtitle, metal(subtitle, n.subtitleTop, n.subtitleBottom), int(5 * shadow), int(4 * shadow));
+    return image;
+}
+
 }  // namespace
 
 juce::Image makerLogo(const ArtContext& ctx) {
@@ -109,27 +129,11 @@ juce::Image makerLogoClassic(const ArtContext& ctx) {
 }
 
 juce::Image productLogo(const ArtContext& ctx) {
-    const auto size = sv1art::kProductLogo;
-    juce::Image image = blankImage(size);
-    juce::Graphics g(image);
-    const juce::Path name = fitted(textOutline(ctx, "SV1", 0.06f), {20.0f, 12.0f, float(size.width) - 40.0f, 278.0f});
-    const auto nb = name.getBounds();
-    const juce::Path subtitle = justifiedText(ctx, "SORVANE 1", {nb.getX(), 330.0f, nb.getWidth(), 66.0f});
-    fillWithShadow(g, name, metal(name, rgb(0xffffff), rgb(0x9db3cd)), 8, 6);
-    fillWithShadow(g, subtitle, metal(subtitle, rgb(0xffc878), rgb(0xf0a245)), 5, 4);
-    return image;
+    return nameplate(ctx, sv1art::kProductLogo, {"SORVANE 1", rgb(0xffffff), rgb(0x9db3cd), rgb(0xffc878), rgb(0xf0a245)});
 }
 
 juce::Image jadelineLogo(const ArtContext& ctx) {
-    const auto size = sv1art::kJadelineLogo;
-    juce::Image image = blankImage(size);
-    juce::Graphics g(image);
-    const juce::Path name = fitted(textOutline(ctx, "SV1", 0.06f), {40.0f, 30.0f, float(size.width) - 80.0f, 560.0f});
-    const auto nb = name.getBounds();
-    const juce::Path subtitle = justifiedText(ctx, "JADELINE", {nb.getX(), 700.0f, nb.getWidth(), 200.0f});
-    fillWithShadow(g, name, metal(name, rgb(0xfbfdf4), rgb(0xc9d8b0)), 20, 14);
-    fillWithShadow(g, subtitle, metal(subtitle, rgb(0xd9ff8a), rgb(0x9fd94a)), 14, 10);
-    return image;
+    return nameplate(ctx, sv1art::kJadelineLogo, {"JADELINE", rgb(0xfbfdf4), rgb(0xc9d8b0), rgb(0xd9ff8a), rgb(0x9fd94a)});
 }
 
 }  // namespace artgen
