@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,41 +23,54 @@ struct Embedded {
     sv1art::Size pixels;
 };
 
-const Embedded kImages[] = {
-    {"gray knob", BinaryData::regular_gray_knob_280degree_incl_shade_png,
-     BinaryData::regular_gray_knob_280degree_incl_shade_pngSize, sv1art::kKnobStrip.size()},
-    {"red knob", BinaryData::regular_red_knob_280degree_incl_shade_png,
-     BinaryData::regular_red_knob_280degree_incl_shade_pngSize, sv1art::kKnobStrip.size()},
-    {"big knob", BinaryData::temp_binary_data_90, BinaryData::temp_binary_data_90Size, sv1art::kBigKnobStrip.size()},
-    {"big knob, classic look", BinaryData::temp_binary_data_89, BinaryData::temp_binary_data_89Size,
-     sv1art::kBigKnobStrip.size()},
-    {"wheel", BinaryData::temp_binary_data_121, BinaryData::temp_binary_data_121Size, sv1art::kWheelStrip.size()},
-    {"gray horizontal out", BinaryData::gray_horizontal_out_png, BinaryData::gray_horizontal_out_pngSize,
-     sv1art::kHorizontalButton},
-    {"gray horizontal in", BinaryData::gray_horizontal_in_png, BinaryData::gray_horizontal_in_pngSize,
-     sv1art::kHorizontalButton},
-    {"red horizontal out", BinaryData::red_horizontal_out_png, BinaryData::red_horizontal_out_pngSize,
-     sv1art::kHorizontalButton},
-    {"red horizontal in", BinaryData::red_horizontal_in_png, BinaryData::red_horizontal_in_pngSize,
-     sv1art::kHorizontalButton},
-    {"gray round out", BinaryData::gray_round_out_png, BinaryData::gray_round_out_pngSize, sv1art::kRoundButton},
-    {"gray round in", BinaryData::gray_round_in_png, BinaryData::gray_round_in_pngSize, sv1art::kRoundButton},
-    {"red round out", BinaryData::red_round_out_png, BinaryData::red_round_out_pngSize, sv1art::kRoundButton},
-    {"red round in", BinaryData::red_round_in_png, BinaryData::red_round_in_pngSize, sv1art::kRoundButton},
-    {"LED off", BinaryData::led_off_png, BinaryData::led_off_pngSize, sv1art::kLed},
-    {"LED red", BinaryData::led_red_on_png, BinaryData::led_red_on_pngSize, sv1art::kLed},
-    {"LED green", BinaryData::led_green_on_png, BinaryData::led_green_on_pngSize, sv1art::kLed},
-    {"LED amber", BinaryData::led_amber_on_png, BinaryData::led_amber_on_pngSize, sv1art::kLed},
-    {"maker logo", BinaryData::maker_logo_png, BinaryData::maker_logo_pngSize, sv1art::kMakerLogo},
-    {"maker logo, classic look", BinaryData::maker_logo_classic_png, BinaryData::maker_logo_classic_pngSize,
-     sv1art::kMakerLogoClassic},
-    {"product logo", BinaryData::product_logo_png, BinaryData::product_logo_pngSize, sv1art::kProductLogo},
-    {"Jadeline logo", BinaryData::jadeline_logo_png, BinaryData::jadeline_logo_pngSize, sv1art::kJadelineLogo},
+#define SV1_EMBEDDED(label, symbol, pixels) Embedded{label, BinaryData::symbol, BinaryData::symbol##Size, pixels}
+
+const Embedded kGrayKnob =
+    SV1_EMBEDDED("gray knob", regular_gray_knob_280degree_incl_shade_png, sv1art::kKnobStrip.size());
+const Embedded kRedKnob =
+    SV1_EMBEDDED("red knob", regular_red_knob_280degree_incl_shade_png, sv1art::kKnobStrip.size());
+const Embedded kBigKnob = SV1_EMBEDDED("big knob", temp_binary_data_90, sv1art::kBigKnobStrip.size());
+const Embedded kBigKnobClassic =
+    SV1_EMBEDDED("big knob, classic look", temp_binary_data_89, sv1art::kBigKnobStrip.size());
+const Embedded kWheel = SV1_EMBEDDED("wheel", temp_binary_data_121, sv1art::kWheelStrip.size());
+
+// Normal and pressed images of each button.
+const std::pair<Embedded, Embedded> kButtons[] = {
+    {SV1_EMBEDDED("gray horizontal out", gray_horizontal_out_png, sv1art::kHorizontalButton),
+     SV1_EMBEDDED("gray horizontal in", gray_horizontal_in_png, sv1art::kHorizontalButton)},
+    {SV1_EMBEDDED("red horizontal out", red_horizontal_out_png, sv1art::kHorizontalButton),
+     SV1_EMBEDDED("red horizontal in", red_horizontal_in_png, sv1art::kHorizontalButton)},
+    {SV1_EMBEDDED("gray round out", gray_round_out_png, sv1art::kRoundButton),
+     SV1_EMBEDDED("gray round in", gray_round_in_png, sv1art::kRoundButton)},
+    {SV1_EMBEDDED("red round out", red_round_out_png, sv1art::kRoundButton),
+     SV1_EMBEDDED("red round in", red_round_in_png, sv1art::kRoundButton)},
 };
 
-juce::Image decode(const Embedded& e) { return juce::ImageFileFormat::loadFrom(e.data, size_t(e.size)); }
+const Embedded kLedOff = SV1_EMBEDDED("LED off", led_off_png, sv1art::kLed);
+// Lit LEDs: red, green, amber.
+const Embedded kLedsOn[] = {
+    SV1_EMBEDDED("LED red", led_red_on_png, sv1art::kLed),
+    SV1_EMBEDDED("LED green", led_green_on_png, sv1art::kLed),
+    SV1_EMBEDDED("LED amber", led_amber_on_png, sv1art::kLed),
+};
 
-juce::Image decode(const char* data, int size) { return juce::ImageFileFormat::loadFrom(data, size_t(size)); }
+const Embedded kLogos[] = {
+    SV1_EMBEDDED("maker logo", maker_logo_png, sv1art::kMakerLogo),
+    SV1_EMBEDDED("maker logo, classic look", maker_logo_classic_png, sv1art::kMakerLogoClassic),
+    SV1_EMBEDDED("product logo", product_logo_png, sv1art::kProductLogo),
+    SV1_EMBEDDED("Jadeline logo", jadeline_logo_png, sv1art::kJadelineLogo),
+};
+
+std::vector<Embedded> everyImage() {
+    std::vector<Embedded> all{kGrayKnob, kRedKnob, kBigKnob, kBigKnobClassic, kWheel, kLedOff};
+    for (const auto& [out, in] : kButtons)
+        all.insert(all.end(), {out, in});
+    all.insert(all.end(), std::begin(kLedsOn), std::end(kLedsOn));
+    all.insert(all.end(), std::begin(kLogos), std::end(kLogos));
+    return all;
+}
+
+juce::Image decode(const Embedded& e) { return juce::ImageFileFormat::loadFrom(e.data, size_t(e.size)); }
 
 // Brightness of a pixel as it shows over black (premultiplied), 0 to 255.
 float luminance(juce::Colour c) {
@@ -133,7 +148,7 @@ std::vector<double> pointerAngles(const juce::Image& image, const sv1art::Strip&
 double turn(double a, double b) { return std::remainder(b - a, 360.0); }
 
 TEST(Artwork, EveryImageIsAPngOfItsLayoutSizeWithATransparentCorner) {
-    for (const auto& e : kImages) {
+    for (const auto& e : everyImage()) {
         SCOPED_TRACE(e.name);
         ASSERT_GT(e.size, 8);
         EXPECT_EQ(std::memcmp(e.data, "\x89PNG", 4), 0);
@@ -151,7 +166,7 @@ TEST(Artwork, EveryImageIsAPngOfItsLayoutSizeWithATransparentCorner) {
 TEST(Artwork, KnobPointersSweep280DegreesClockwiseFrameByFrame) {
     const auto& s = sv1art::kKnobStrip;
     const double step = sv1art::kKnobTravelDegrees / (s.frames() - 1);
-    for (const auto& e : {kImages[0], kImages[1]}) {
+    for (const auto& e : {kGrayKnob, kRedKnob}) {
         SCOPED_TRACE(e.name);
         const auto angles = pointerAngles(decode(e), s);
         EXPECT_NEAR(angles.front(), -sv1art::kKnobTravelDegrees / 2, 3.0);
@@ -167,7 +182,7 @@ TEST(Artwork, KnobPointersSweep280DegreesClockwiseFrameByFrame) {
 TEST(Artwork, BigKnobTurnsOnceRoundPointingUpWhereTheRangeStarts) {
     const auto& s = sv1art::kBigKnobStrip;
     const double step = 360.0 / s.frames();
-    for (const auto& e : {kImages[2], kImages[3]}) {
+    for (const auto& e : {kBigKnob, kBigKnobClassic}) {
         SCOPED_TRACE(e.name);
         const auto angles = pointerAngles(decode(e), s);
         EXPECT_NEAR(turn(0.0, angles[size_t(sv1art::kBigKnobUpFrame)]), 0.0, 3.0);
@@ -208,7 +223,7 @@ int upwardShift(const juce::Image& strip, int f) {
 }
 
 TEST(Artwork, WheelRibsRollUpwardsWithTheValueThroughBothColumns) {
-    const juce::Image strip = decode(kImages[4]);
+    const juce::Image strip = decode(kWheel);
     for (int f = 0; f + 1 < sv1art::kWheelStrip.frames(); ++f) {
         SCOPED_TRACE(f);
         EXPECT_GT(upwardShift(strip, f), 0);
@@ -238,28 +253,21 @@ Light lightWithin(const juce::Image& image, float r0, float r1) {
 }
 
 TEST(Artwork, LitLedsGlowInTheirColourWhereTheUnlitLedIsDark) {
-    const juce::Image off = decode(BinaryData::led_off_png, BinaryData::led_off_pngSize);
+    const juce::Image off = decode(kLedOff);
     const float half = sv1art::kLed.width * 0.5f;
     const Light offLens = lightWithin(off, 0, half * 0.3f);
     const Light offHalo = lightWithin(off, half * 0.66f, half * 0.84f);
-    struct Lit {
-        const char* data;
-        int size;
-        int dominant;  // 0 red, 1 green, 2 amber (red over green over blue)
-    };
-    for (const Lit& lit : {Lit{BinaryData::led_red_on_png, BinaryData::led_red_on_pngSize, 0},
-                           Lit{BinaryData::led_green_on_png, BinaryData::led_green_on_pngSize, 1},
-                           Lit{BinaryData::led_amber_on_png, BinaryData::led_amber_on_pngSize, 2}}) {
-        SCOPED_TRACE(lit.dominant);
-        const juce::Image on = decode(lit.data, lit.size);
+    for (int colour = 0; colour < 3; ++colour) {
+        SCOPED_TRACE(kLedsOn[colour].name);
+        const juce::Image on = decode(kLedsOn[colour]);
         EXPECT_GT(lightWithin(on, 0, half * 0.3f).brightness, 2.0f * offLens.brightness + 40.0f);
         // A halo round the bezel, where the unlit LED shows little.
         EXPECT_GT(lightWithin(on, half * 0.66f, half * 0.84f).alpha, offHalo.alpha + 20.0f);
         const auto lens = on.getPixelAt(on.getWidth() / 2 + 10, on.getHeight() / 2 + 10);
         const int r = lens.getRed(), g = lens.getGreen(), b = lens.getBlue();
-        if (lit.dominant == 0)
+        if (colour == 0)
             EXPECT_TRUE(r > 2 * g && r > 2 * b) << r << " " << g << " " << b;
-        else if (lit.dominant == 1)
+        else if (colour == 1)
             EXPECT_TRUE(g > 2 * r && g > 2 * b) << r << " " << g << " " << b;
         else
             EXPECT_TRUE(r > g && g > 2 * b) << r << " " << g << " " << b;
@@ -267,10 +275,7 @@ TEST(Artwork, LitLedsGlowInTheirColourWhereTheUnlitLedIsDark) {
 }
 
 TEST(Artwork, PressedButtonsSinkAndDarken) {
-    // Pairs of normal and pressed images: kImages 5 to 12.
-    for (int i = 5; i <= 11; i += 2) {
-        const Embedded& out = kImages[i];
-        const Embedded& in = kImages[i + 1];
+    for (const auto& [out, in] : kButtons) {
         SCOPED_TRACE(out.name);
         const juce::Image a = decode(out), b = decode(in);
         double diff = 0.0, lumOut = 0.0, lumIn = 0.0;
