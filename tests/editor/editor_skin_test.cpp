@@ -3,6 +3,7 @@
 // half size.
 #include "rig.h"
 
+#include "ui/editor/EditorViewRequest.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 using namespace sv1test;
@@ -184,4 +185,27 @@ TEST_F(EditorTest, TheOverlayInTheSlotCoversTheWholeWindow) {
     EXPECT_GT(e.getIndexOfChildComponent(&e.alertDialog), e.getIndexOfChildComponent(&e.osc1Panes[0]));
     e.removeChildComponent(&e.alertDialog);
     e.currentOverlay = nullptr;
+}
+
+TEST_F(EditorTest, AViewRequestShowsWhatItAsksForOrNothing) {
+    const auto p = std::make_unique<PluginProcessor>();
+    auto editor = openEditor(*p);
+    VelmoraASICEditor& e = *editor;
+    EditorViewRequest::Request request;
+    juce::String error;
+    ASSERT_TRUE(EditorViewRequest::parse(e, "skin=green;classic=1;scale=0.5;upper=osc2;lower=analyzer", request, error))
+        << error;
+    EditorViewRequest::apply(e, request);
+    EXPECT_TRUE(e.greenSkin);
+    EXPECT_TRUE(shows(e.bottomPane, e.bottomPane.classicLogo));
+    EXPECT_EQ(e.getWidth(), kW / 2);
+    EXPECT_TRUE(shows(e, e.osc2Panes[0]));
+    EXPECT_TRUE(shows(e, e.analyzerPane));
+
+    for (const char* bad : {"skin=blue", "upper=analyzer", "lower=main", "scale=0.4", "scale=1e1", "colour=red",
+                            "skin"}) {
+        EditorViewRequest::Request refused;
+        EXPECT_FALSE(EditorViewRequest::parse(e, bad, refused, error)) << bad;
+        EXPECT_TRUE(error.startsWith("cannot show '")) << error;
+    }
 }
