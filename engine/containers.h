@@ -128,73 +128,14 @@ private:
 
 namespace tul {
 
-// Pool of N fixed-size strings handed out one by one and never returned.
-// The search starts at a cursor and moves on circularly; nodes in use are
-// kept in a list in the order they were taken.
-template <int N, int Len>
-class StringPool {
-public:
-    struct Node {
-        char string[Len];
-        Node* previous;
-        Node* next;
-        bool used;
-    };
-
-    explicit StringPool(const char* name) noexcept : name_(name) {}
-
-    // Returns a free string, or null (after a message) when none is left.
-    char* get() noexcept;
-
-    const char* name() const noexcept { return name_; }
-    int usedCount() const noexcept { return used_; }
-
-private:
-    Node nodes_[N] = {};
-    int cursor_ = 0;
-    Node* head_ = nullptr;
-    Node* tail_ = nullptr;
-    int used_ = 0;
-    const char* name_;
-};
-
+// Pool and stack messages (defined in debug.cpp): no free entry left,
+// pushing onto a full stack, popping an empty one, and a position beyond the
+// capacity (a damaged stack).
 void reportPoolEmpty(const char* name);
-// Stack messages (defined in debug.cpp): pushing onto a full stack, popping
-// an empty one, and a position beyond the capacity (a damaged stack).
 void reportStackFull(const char* name);
 void reportStackEmpty(const char* name);
 void reportStackDefunctPush(unsigned position, const char* name);
 void reportStackDefunctPop(unsigned position, const char* name);
-
-template <int N, int Len>
-char* StringPool<N, Len>::get() noexcept {
-    const int start = cursor_;
-    int i = start;
-    while (nodes_[i].used) {
-        i = (i + 1) % N;
-        cursor_ = i;
-        if (i == start) {
-            reportPoolEmpty(name_);
-            return nullptr;
-        }
-    }
-    Node& n = nodes_[i];
-    n.used = true;
-    n.previous = tail_;
-    n.next = nullptr;
-    if (tail_)
-        tail_->next = &n;
-    else
-        head_ = &n;
-    tail_ = &n;
-    ++used_;
-    cursor_ = (i + 1) % N;
-    return n.string;
-}
-
-} // namespace tul
-
-namespace tul {
 
 // Pool of N entries of T, taken and given back one by one. The search for a
 // free entry starts at a cursor and moves on circularly; entries in use form
@@ -320,6 +261,31 @@ private:
     T items_[N] = {};
     unsigned position_ = N;
     const char* name_ = "unnamed";
+};
+
+} // namespace tul
+
+namespace tul {
+
+// Pool of N fixed-size strings handed out one by one and never returned.
+// The search starts at a cursor and moves on circularly; strings in use are
+// kept in a list in the order they were taken.
+template <int N, int Len>
+class StringPool {
+public:
+    explicit StringPool(const char* name) noexcept : pool_(name) {}
+
+    // Returns a free string, or null (after a message) when none is left.
+    char* get() noexcept {
+        auto* entry = pool_.get();
+        return entry != nullptr ? entry->value : nullptr;
+    }
+
+    const char* name() const noexcept { return pool_.name(); }
+    int usedCount() const noexcept { return pool_.usedCount(); }
+
+private:
+    Pool<char[Len], N> pool_;
 };
 
 } // namespace tul

@@ -9,16 +9,15 @@
 //
 // Runs with HOME pointed at a temporary folder; paints into an image, so it
 // needs no display.
+#include "bench/support/juce_bench_main.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <sys/resource.h>
 #include <memory>
-#include <string>
 
 namespace juce {
 // The message loop's step, as the plug-in client's own loop uses it.
@@ -119,19 +118,4 @@ BENCHMARK(BM_EditorIdleMessageLoop)->Arg(0)->Arg(1)->Iterations(1)->UseManualTim
 
 } // namespace
 
-int main(int argc, char** argv) {
-    char home[] = "/tmp/sv1-bench-home-XXXXXX";
-    if (mkdtemp(home) == nullptr)
-        return 1;
-    setenv("HOME", home, 1);
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    std::system((std::string("rm -rf '") + home + "'").c_str());
-    return 0;
-}
+int main(int argc, char** argv) { return sv1bench::runWithTemporaryHome(argc, argv); }
