@@ -40,18 +40,7 @@ struct Canvas {
         g.fillAll(juce::Colours::white);
     }
     // Bounding box of every pixel that is not white; empty when none.
-    juce::Rectangle<int> ink() const {
-        juce::Rectangle<int> box;
-        bool any = false;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt(x, y) != juce::Colours::white) {
-                    const juce::Rectangle<int> p(x, y, 1, 1);
-                    box = any ? box.getUnion(p) : p;
-                    any = true;
-                }
-        return box;
-    }
+    juce::Rectangle<int> ink() const { return inkOf(image, juce::Colours::white); }
     juce::Image image;
     juce::Graphics g;
 };

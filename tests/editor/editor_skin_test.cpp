@@ -10,11 +10,6 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kW = 1375;
-constexpr int kH = 805;
-
-juce::PropertiesFile& userSettings(PluginProcessor& p) { return *p.settings.getUserSettings(); }
-
 bool shows(const juce::Component& parent, const juce::Component& c) { return c.getParentComponent() == &parent; }
 
 // Records the classic-look switch of every pane it is one of.

@@ -11,14 +11,6 @@ using namespace sv1test;
 
 namespace {
 
-// Natural size: the widest page (1290) plus the button column (85); the
-// tallest upper (450) and lower (230) pages, the top bar (70), the bottom
-// bar (40) and the 15-unit gap between the areas.
-constexpr int kW = 1375;
-constexpr int kH = 805;
-
-juce::PropertiesFile& userSettings(PluginProcessor& p) { return *p.settings.getUserSettings(); }
-
 std::vector<const juce::Component*> childrenOf(const juce::Component& c) {
     std::vector<const juce::Component*> children;
     for (int i = 0; i < c.getNumChildComponents(); ++i)

@@ -2,7 +2,6 @@
 
 #include "ui/toolkit/uxdraw.h"
 
-#include <cstdlib>
 #include <dlfcn.h>
 
 namespace juce {
@@ -52,11 +51,6 @@ void mouseEvent(juce::Component& c, juce::Point<float> at, juce::ModifierKeys mo
 
 } // namespace
 
-juce::File home() {
-    const char* h = std::getenv("HOME");
-    return juce::File(juce::String::fromUTF8(h != nullptr ? h : ""));
-}
-
 juce::File settingsFile() { return home().getChildFile("Sorvane 1/Sorvane1.props"); }
 
 void writeSettings(std::initializer_list<std::pair<const char*, const char*>> values) {
@@ -70,12 +64,7 @@ void writeSettings(std::initializer_list<std::pair<const char*, const char*>> va
     ASSERT_TRUE(root.writeTo(settingsFile()));
 }
 
-juce::RangedAudioParameter& param(PluginProcessor& p, const juce::String& id) {
-    juce::RangedAudioParameter* parameter = p.parameters.getParameter(id);
-    if (parameter == nullptr)
-        throw std::runtime_error(("no parameter " + id).toStdString());
-    return *parameter;
-}
+juce::PropertiesFile& userSettings(PluginProcessor& p) { return *p.settings.getUserSettings(); }
 
 void CloseEditor::operator()(VelmoraASICEditor* editor) const {
     editor->processor.editorBeingDeleted(editor);
@@ -125,12 +114,19 @@ juce::Colour pixelAt(juce::Component& c, int x, int y) {
 
 juce::Colour drawn(const tul::UXColor& c) { return tul::UXDrawContext::toColour(c); }
 
-void EditorTest::SetUp() {
-    // The test main points HOME at a fresh temporary folder; never touch a
-    // real home folder.
-    ASSERT_TRUE(home().getFullPathName().startsWith("/tmp/")) << home().getFullPathName();
-    home().getChildFile("Sorvane 1").deleteRecursively();
-    home().getChildFile(".config/Velmora").deleteRecursively();
+juce::Rectangle<int> inkOf(const juce::Image& image, juce::Colour background) {
+    juce::Rectangle<int> box;
+    bool any = false;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y) != background) {
+                const juce::Rectangle<int> p(x, y, 1, 1);
+                box = any ? box.getUnion(p) : p;
+                any = true;
+            }
+    return box;
 }
+
+void EditorTest::SetUp() { removeUserFiles(); }
 
 } // namespace sv1test

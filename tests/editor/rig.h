@@ -5,6 +5,7 @@
 #pragma once
 
 #include "plugin/PluginProcessor.h"
+#include "tests/support/pluginhome.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,17 @@
 
 namespace sv1test {
 
-// The test run's HOME (a temporary folder, set by the test main).
-juce::File home();
+// The editor window's natural size: the widest page (1290) plus the button
+// column (85); the tallest upper (450) and lower (230) pages, the top bar
+// (70), the bottom bar (40) and the 15-unit gap between the areas.
+constexpr int kW = 1375;
+constexpr int kH = 805;
+
 juce::File settingsFile();
+juce::PropertiesFile& userSettings(PluginProcessor& p);
 
 // Writes a settings file as the framework stores it.
 void writeSettings(std::initializer_list<std::pair<const char*, const char*>> values);
-
-// The parameter of the tree with this id; throws when missing.
-juce::RangedAudioParameter& param(PluginProcessor& p, const juce::String& id);
 
 // The editor as a host handles it: made through the processor, and on
 // closing first detached from it, then deleted before the processor.
@@ -48,6 +51,10 @@ void mouseUp(juce::Component& c, juce::Point<float> at);
 
 // The colour of one pixel of c as c paints it (children included).
 juce::Colour pixelAt(juce::Component& c, int x, int y);
+
+// The bounding box of the pixels of image that differ from background;
+// empty when there are none.
+juce::Rectangle<int> inkOf(const juce::Image& image, juce::Colour background);
 
 // A skin table entry as drawn.
 juce::Colour drawn(const tul::UXColor& c);

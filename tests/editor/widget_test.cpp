@@ -17,20 +17,6 @@ struct ProbeWidget : GenComponent {
     int menus = 0;
 };
 
-// Bounding box of the pixels that differ from the background.
-juce::Rectangle<int> inkOf(const juce::Image& image, juce::Colour background) {
-    juce::Rectangle<int> box;
-    bool any = false;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt(x, y) != background) {
-                const juce::Rectangle<int> p(x, y, 1, 1);
-                box = any ? box.getUnion(p) : p;
-                any = true;
-            }
-    return box;
-}
-
 // The widget painted on black.
 juce::Image paintOnBlack(GenComponent& w) {
     juce::Image image(juce::Image::ARGB, w.getWidth(), w.getHeight(), true);

@@ -1,7 +1,5 @@
 #include "fixture.h"
 
-#include <cstdlib>
-
 namespace sv1test {
 
 namespace {
@@ -20,24 +18,6 @@ private:
 
 } // namespace
 
-juce::File home() {
-    const char* h = std::getenv("HOME");
-    return juce::File(juce::String::fromUTF8(h != nullptr ? h : ""));
-}
-
-juce::RangedAudioParameter& param(PluginProcessor& p, const juce::String& id) {
-    juce::RangedAudioParameter* parameter = p.parameters.getParameter(id);
-    if (parameter == nullptr)
-        throw std::runtime_error(("no parameter " + id).toStdString());
-    return *parameter;
-}
-
-void ProcessorTest::SetUp() {
-    // The test main points HOME at a fresh temporary folder; never touch a
-    // real home folder.
-    ASSERT_TRUE(home().getFullPathName().startsWith("/tmp/")) << home().getFullPathName();
-    home().getChildFile("Sorvane 1").deleteRecursively();
-    home().getChildFile(".config/Velmora").deleteRecursively();
-}
+void ProcessorTest::SetUp() { removeUserFiles(); }
 
 } // namespace sv1test

@@ -228,10 +228,6 @@ int runEditor(const Args& args) {
     return 0;
 }
 
-} // namespace sv1host
-
-namespace sv1host {
-
 int runSnapshot(const Args& args) {
     ParsedArgs p;
     std::string error;
