@@ -9,7 +9,7 @@
 //
 // Runs with HOME pointed at a temporary folder; paints into an image, so it
 // needs no display.
-#include "bench/support/juce_bench_main.h"
+#include "bench/processor/bench_main.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
@@ -118,4 +118,4 @@ BENCHMARK(BM_EditorIdleMessageLoop)->Arg(0)->Arg(1)->Iterations(1)->UseManualTim
 
 } // namespace
 
-int main(int argc, char** argv) { return sv1bench::runWithTemporaryHome(argc, argv); }
+int main(int argc, char** argv) { return sv1bench::runWithScratchHome(argc, argv); }

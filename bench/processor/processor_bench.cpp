@@ -8,8 +8,8 @@
 //
 // Runs with HOME pointed at a temporary folder (the processor creates its
 // data folder and settings there).
-#include "bench/support/juce_bench_main.h"
 #include "tests/support/resident.h"
+#include "bench/processor/bench_main.h"
 #include "plugin/PluginProcessor.h"
 #include "synth/factorydata.h"
 
@@ -177,4 +177,4 @@ BENCHMARK(BM_ProcessBlock)->Apply(processBlockArgs)->MinTime(0.2);
 
 } // namespace
 
-int main(int argc, char** argv) { return sv1bench::runWithTemporaryHome(argc, argv); }
+int main(int argc, char** argv) { return sv1bench::runWithScratchHome(argc, argv); }

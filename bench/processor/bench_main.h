@@ -1,10 +1,10 @@
-// Entry point of the benchmarks that run the plug-in's code: HOME points at
-// a fresh temporary folder for the run (the processor creates its data
-// folder and settings there) and one JUCE GUI initialiser lives as long as
-// the benchmarks run.
+// The main of the processor benchmarks: the processor makes its data folder
+// and settings below HOME, so the benchmarks run with HOME pointed at a
+// scratch folder of their own (removed afterwards) and one JUCE
+// initialiser alive throughout.
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@
 
 namespace sv1bench {
 
-inline int runWithTemporaryHome(int argc, char** argv) {
+inline int runWithScratchHome(int argc, char** argv) {
     char home[] = "/tmp/sv1-bench-home-XXXXXX";
     if (mkdtemp(home) == nullptr)
         return 1;
@@ -23,12 +23,11 @@ inline int runWithTemporaryHome(int argc, char** argv) {
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))
             rc = 1;
-        } else {
+        else
             benchmark::RunSpecifiedBenchmarks();
-            benchmark::Shutdown();
-        }
+        benchmark::Shutdown();
     }
     std::system((std::string("rm -rf '") + home + "'").c_str());
     return rc;
