@@ -3,13 +3,18 @@
 #pragma once
 
 #include "plugin/PluginProcessor.h"
-#include "tests/support/pluginhome.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace sv1test {
+
+// The test run's HOME (a temporary folder, set by the test main).
+juce::File home();
+
+// The parameter of the tree with this id; fails the test when missing.
+juce::RangedAudioParameter& param(PluginProcessor& p, const juce::String& id);
 
 class ProcessorTest : public ::testing::Test {
 protected:
