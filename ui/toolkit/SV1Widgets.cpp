@@ -4,8 +4,10 @@
 
 namespace {
 
-constexpr const char* kMakerHomePage = "https://www.velmora.com";
-constexpr const char* kProductPage = "https://www.velmora.com/sorvane1";
+// Placeholders under a reserved domain until the maker names its addresses:
+// a guessed address could belong to somebody else.
+constexpr const char* kMakerHomePage = "https://www.velmora.example";
+constexpr const char* kProductPage = "https://www.velmora.example/sorvane1";
 
 // A logo has no text band, only its normal image, and opens url on a click.
 void setUpLogo(GenImageButton& logo, const char* png, int pngSize, const char* url) {
