@@ -15,6 +15,7 @@ int runRender(const Args& args);
 int runSaveState(const Args& args);
 int runEditor(const Args& args);
 int runController(const Args& args);
+int runSnapshot(const Args& args);
 
 // Prints "sv1host: message" and the command's usage to standard error; 2.
 int usageError(const char* command, const std::string& message);

@@ -4,6 +4,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace sv1host {
@@ -144,6 +145,8 @@ bool readFile(const std::string& path, std::size_t maxBytes, juce::MemoryBlock& 
     return true;
 }
 
+namespace {
+
 #if JUCE_LINUX || JUCE_BSD
 bool installXErrorHandler() {
     using Handler = int (*)(void*, void*);
@@ -160,5 +163,49 @@ bool installXErrorHandler() {
     return true;
 }
 #endif
+
+std::string displayName() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr ? display : "";
+}
+
+} // namespace
+
+bool prepareDisplay(std::string& error) {
+#if JUCE_LINUX || JUCE_BSD
+    if (displayName().empty()) {
+        error = "no display: DISPLAY is not set";
+        return false;
+    }
+    if (!installXErrorHandler()) {
+        error = "no display: the X11 library cannot be loaded";
+        return false;
+    }
+#endif
+    error.clear();
+    return true;
+}
+
+std::unique_ptr<juce::DocumentWindow> openHostWindow(std::string& error) {
+    // The window comes first: JUCE's embedding of the plug-in's view crashes
+    // when there is no X connection behind it.
+    auto window = std::make_unique<juce::DocumentWindow>("sv1host", juce::Colours::black,
+                                                         juce::DocumentWindow::closeButton);
+    window->setUsingNativeTitleBar(true);
+    window->setVisible(true);
+    const juce::ComponentPeer* peer = window->getPeer();
+    if (peer == nullptr || peer->getNativeHandle() == nullptr) {
+        error = "no native window: cannot reach the display " + displayName();
+        return nullptr;
+    }
+    return window;
+}
+
+juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance, const juce::String& name) {
+    for (juce::AudioProcessorParameter* parameter : instance.getParameters())
+        if (parameter->getName(1024) == name)
+            return parameter;
+    return nullptr;
+}
 
 } // namespace sv1host
