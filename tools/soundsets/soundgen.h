@@ -93,4 +93,15 @@ constexpr int kSetMultiCount[6] = {64, 32, 32, 32, 32, 0};
 constexpr int kSetUserTables[6] = {12, 0, 0, 0, 12, 5};
 constexpr int kSetUserWaves[6] = {61, 0, 0, 0, 61, 56};
 
+// Shared with the built-in preset banks' generator (tools/presets).
+// Whether a value text written in a source names the text the plug-in
+// shows for a record ("User 1" names "33       User   1", "12" names "+12"
+// only where the numbers are equal).
+bool valueTextMatches(int record, const std::string& want, const std::string& shown);
+// A user control table from its recipe "POS:uK" / "POS:fK" ... (positions
+// 0-60, user waves below numUserWaves, factory waves 0-299); positions 0 and
+// 60 must be given.
+std::array<std::uint16_t, 61> controlTable(const std::vector<std::string>& recipe, int numUserWaves,
+                                           const std::string& file, int line);
+
 } // namespace soundgen
