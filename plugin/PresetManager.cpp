@@ -388,6 +388,8 @@ void PresetManager::loadFromMemory(juce::MemoryBlock& block, const juce::String&
 
 void PresetManager::loadSingleFromMemoryIntoPart(const juce::String& bank, const juce::String& program,
                                                  juce::MemoryBlock block, int part) {
+    if (part < 1 || part >= kNumParts)
+        return;
     const std::unique_ptr<juce::XmlElement> root = sv1state::parse(block.getData(), block.getSize());
     if (root == nullptr)
         return;

@@ -89,7 +89,7 @@ public:
     // Applies the single sound of a stored state (the values without a part
     // suffix) to instrument part 1-8 and records the names for that part;
     // its user waves and tables are not applied. A block that is not a
-    // stored state changes nothing. The caller guarantees the part range.
+    // stored state, or a part outside 1-8, changes nothing.
     void loadSingleFromMemoryIntoPart(const juce::String& bank, const juce::String& program,
                                       juce::MemoryBlock block, int part);
 
