@@ -45,17 +45,6 @@ struct Version {
 };
 constexpr Version kVersions[] = {{"1.0.6", 6}, {"1.1.2", 7}, {"1.1.2", 8}, {"1.0.9", 8}, {"1.0.9", 7}};
 
-int recordIndex(const std::string& id) {
-    static const std::map<std::string, int> ids = [] {
-        std::map<std::string, int> m;
-        for (int i = 0; i < DSPParams::kNumInfos; ++i)
-            m[DSPParams::Infos[i].id] = i;
-        return m;
-    }();
-    const auto it = ids.find(id);
-    return it == ids.end() ? -1 : it->second;
-}
-
 // The value of a record whose text the plug-in shows as `text`: the first
 // step index of a discrete record, for a continuous one the first value a
 // hardware byte gives (records without a byte: the 7-bit steps k/128).
@@ -72,16 +61,7 @@ float valueForText(int record, const std::string& text, const std::string& file,
         for (int b = 0; b <= 128; ++b)
             candidates.push_back(static_cast<float>(b) / 128.0f);
     }
-    std::string choices;
-    for (float v : candidates) {
-        char shown[DSPParams::kTextSize];
-        DSPParams::PrintParam(record, v, shown);
-        if (soundgen::valueTextMatches(record, text, shown))
-            return v;
-        if (choices.size() < 200 && choices.find("'" + std::string(shown) + "'") == std::string::npos)
-            choices += " '" + std::string(shown) + "'";
-    }
-    fail(file, line, std::string(info.id) + " cannot be '" + text + "'; it shows" + choices);
+    return candidates[static_cast<std::size_t>(soundgen::valueIndexShownAs(record, text, candidates, file, line))];
 }
 
 void checkName(int bank, const std::string& name, const std::string& file, int line) {
@@ -175,7 +155,7 @@ struct Builder {
                 s.savedBy = a.value;
                 continue;
             }
-            const int r = recordIndex(a.key);
+            const int r = soundgen::recordOfId(a.key);
             if (r < 0 || r >= kNumSoundRecords)
                 fail(file(), a.line, "'" + a.key + "' is not a sound parameter");
             if (isClockRecord(r))

@@ -90,17 +90,10 @@ int recordIndex(const std::string& id) {
 
 // The smallest byte whose value the plug-in shows as `text`.
 int byteForText(int record, const std::string& text, const std::string& file, int line) {
-    char shown[DSPParams::kTextSize];
-    std::string choices;
-    for (int b = 0; b < 128; ++b) {
-        const float v = DSPParams::ConvertFromHW(record, static_cast<unsigned char>(b));
-        DSPParams::PrintParam(record, v, shown);
-        if (textMatches(record, text, shown))
-            return b;
-        if (choices.size() < 200 && choices.find("'" + std::string(shown) + "'") == std::string::npos)
-            choices += " '" + std::string(shown) + "'";
-    }
-    fail(file, line, std::string(DSPParams::Infos[record].id) + " cannot be '" + text + "'; it shows" + choices);
+    std::vector<float> values;
+    for (int b = 0; b < 128; ++b)
+        values.push_back(DSPParams::ConvertFromHW(record, static_cast<unsigned char>(b)));
+    return valueIndexShownAs(record, text, values, file, line);
 }
 
 // The byte whose value lies nearest to v (the first of equals).
@@ -421,8 +414,20 @@ SoundSet buildSet(const Source& src) {
     return b.set;
 }
 
-bool valueTextMatches(int record, const std::string& want, const std::string& shown) {
-    return textMatches(record, want, shown);
+int recordOfId(const std::string& id) { return recordIndex(id); }
+
+int valueIndexShownAs(int record, const std::string& text, const std::vector<float>& values, const std::string& file,
+                      int line) {
+    char shown[DSPParams::kTextSize];
+    std::string choices;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        DSPParams::PrintParam(record, values[i], shown);
+        if (textMatches(record, text, shown))
+            return static_cast<int>(i);
+        if (choices.size() < 200 && choices.find("'" + std::string(shown) + "'") == std::string::npos)
+            choices += " '" + std::string(shown) + "'";
+    }
+    fail(file, line, std::string(DSPParams::Infos[record].id) + " cannot be '" + text + "'; it shows" + choices);
 }
 
 std::array<std::uint16_t, 61> controlTable(const std::vector<std::string>& recipe, int numUserWaves,
