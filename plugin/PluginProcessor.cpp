@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "plugin/Settings.h"
+#include "plugin/StateBlob.h"
 #include "synth/factorydata.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
@@ -168,9 +169,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(std::a
 
 juce::XmlElement makeInfoElement() {
     juce::XmlElement info("Info");
-    info.setAttribute("ProjectName", "Sorvane1");
+    info.setAttribute("ProjectName", sv1state::kInfoProjectName);
     // Spelled so in every stored state: readers of older files expect it.
-    info.setAttribute("ComnpanyName", "Velmora Music GmbH");
+    info.setAttribute("ComnpanyName", sv1state::kInfoCompanyName);
     info.setAttribute("ProjectVersion", "1.2.1");
     info.setAttribute("PresetVersion", "1");
     info.setAttribute("CompileDate", juce::String("Compiled on ") + __DATE__ + " at " + __TIME__);

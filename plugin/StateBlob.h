@@ -32,6 +32,10 @@ inline constexpr const char* kLastLoadedTag = "LastLoadedProgram";
 inline constexpr const char* kInfoTag = "Info";
 inline constexpr const char* kEditorTag = "Editor";
 
+// Texts of the Info element ("ComnpanyName" is the attribute's stored name).
+inline constexpr const char* kInfoProjectName = "Sorvane1";
+inline constexpr const char* kInfoCompanyName = "Velmora Music GmbH";
+
 // Writes root as a container into dest, replacing what it held: the XML
 // header, one blank, the document on one line, a zero byte.
 void write(const juce::XmlElement& root, juce::MemoryBlock& dest);

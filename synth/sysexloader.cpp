@@ -175,12 +175,16 @@ bool SysexLoader::apply(const std::uint8_t* data, int length) {
     }
 }
 
-void SysexLoader::processStream(const std::uint8_t* data, std::size_t size) {
+bool SysexLoader::processStream(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr)
-        return;
+        return size == 0;
+    // Whether everything read so far ended with the F7 of a run: bytes
+    // outside a run clear it, the next complete run sets it again.
+    bool complete = true;
     std::size_t i = 0;
     while (i < size) {
         if (data[i] != kStart) {
+            complete = false;
             ++i;
             continue;
         }
@@ -189,7 +193,7 @@ void SysexLoader::processStream(const std::uint8_t* data, std::size_t size) {
             ++j;
         if (j == size) { // the stream ends inside a message
             note(data + i, size - i, false);
-            return;
+            return false;
         }
         if (data[j] == kStart) { // cut short: the next message begins here
             note(data + i, j - i, false);
@@ -201,8 +205,10 @@ void SysexLoader::processStream(const std::uint8_t* data, std::size_t size) {
             note(data + i, length, false); // far longer than any message type
         else
             processSysex(data + i, static_cast<int>(length));
+        complete = true;
         i = j + 1;
     }
+    return complete;
 }
 
 bool SysexLoader::readControlTable(const std::uint8_t* payload) {
