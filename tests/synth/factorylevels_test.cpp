@@ -93,8 +93,7 @@ TEST_P(FactoryLevels, EveryProgramPlayedAsMeant) {
         const Levels l = measureProgram(tul::FactorySyx[s], static_cast<std::size_t>(tul::FactorySyxSize[s]), p, play);
         ASSERT_TRUE(l.finite);
         EXPECT_LE(toDb(l.peak), kPeakCeilingDb);
-        EXPECT_NEAR(toDb(l.rms), kTargetRmsDb, play.style == PlayStyle::Background ? kBackgroundToleranceDb
-                                                                                    : kRmsToleranceDb);
+        EXPECT_NEAR(toDb(l.rms), kTargetRmsDb, rmsTolerance(play));
         EXPECT_LE(l.dc, kMaxDcOffset);
     }
 }

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
             int set = -1, program = -1;
             char extra = 0;
             const int n = std::sscanf(a.c_str(), "%d:%d%c", &set, &program, &extra);
-            if (n < 1 || n > 2 || set < 0 || set > 5 || (n == 2 && (program < 0 || program > 63)))
+            const bool whole = n == 2 || a.find_first_not_of("0123456789") == std::string::npos;
+            if (n < 1 || n > 2 || !whole || set < 0 || set > 5 || (n == 2 && (program < 0 || program > 63)))
                 return usage();
             wanted.emplace_back(set, n == 2 ? program : -1);
         }

@@ -1,5 +1,6 @@
 #include "levels.h"
 
+#include "synth/synthdata.h"
 #include "tools/render/partrender.h"
 
 #include <algorithm>
@@ -69,6 +70,11 @@ Levels measureLevels(const std::vector<float>& left, const std::vector<float>& r
 
 Levels measureProgram(const std::uint8_t* setBytes, std::size_t size, int program, const Play& play,
                       double holdSeconds, double renderSeconds) {
+    if (program < 0 || program >= tul::kNumPrograms) {
+        Levels none;
+        none.finite = false;
+        return none;
+    }
     sv1render::PartRender r;
     r.loadSoundSet(setBytes, size);
     r.pushRecords(r.kernel().synthData.programs[program]);
