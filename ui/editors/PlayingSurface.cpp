@@ -97,13 +97,7 @@ void PlayingSurface::setScale(int scaleType, int rootNote) {
 
     // The fingers' fields are about to change meaning: their notes stop
     // now, and they play nothing until they press or glide again.
-    for (auto& [source, finger] : fingers)
-        endNote(finger);
-    for (Field& f : fields)
-        if (f.sounding) {
-            send(kNoteOff, f.note, 0);
-            f.sounding = false;
-        }
+    stopAllNotes();
 
     fields.clear();
     plainCount = 0;
@@ -247,7 +241,7 @@ void PlayingSurface::sendPressure(int note, float pressure) {
         send(kKeyPressure, note, static_cast<int>(pressure * 127.0f));
 }
 
-void PlayingSurface::releaseAll() {
+void PlayingSurface::stopAllNotes() {
     for (auto& [source, finger] : fingers)
         endNote(finger);
     for (Field& f : fields)
@@ -255,6 +249,10 @@ void PlayingSurface::releaseAll() {
             send(kNoteOff, f.note, 0);
             f.sounding = false;
         }
+}
+
+void PlayingSurface::releaseAll() {
+    stopAllNotes();
     fingers.clear();
     primaryFinger = -1;
     stripDrag = false;

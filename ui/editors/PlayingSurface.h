@@ -121,6 +121,9 @@ private:
     // while it keeps room for those note-offs.
     bool startNote(Finger& finger, int fieldIndex, float velocity);
     void endNote(Finger& finger);
+    // Stops the note of every finger and of every field still sounding; the
+    // fingers stay, playing no field.
+    void stopAllNotes();
     void sendPressure(int note, float pressure);
     bool send(int status, int note, int value);
     int notesOwed() const;

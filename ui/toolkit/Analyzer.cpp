@@ -107,17 +107,13 @@ void AnalyzerDisplay::menuItemChosen(int id) {
         fftSize = n;
         computeWindow(n);
         windowChanged = true; // the page's next update repaints
-    } else if (id >= kMenuMinDb && id < kMenuMinDb + kMenuLevelCount) {
-        const int level = kLowestMenuDb + (id - kMenuMinDb) * kMenuDbStep;
-        if (level == maxDb)
-            return;
-        minDb = level;
-        repaint();
-    } else if (id >= kMenuMaxDb && id < kMenuMaxDb + kMenuLevelCount) {
-        const int level = kLowestMenuDb + (id - kMenuMaxDb) * kMenuDbStep;
-        if (level == minDb)
-            return;
-        maxDb = level;
+    } else if ((id >= kMenuMinDb && id < kMenuMinDb + kMenuLevelCount) ||
+               (id >= kMenuMaxDb && id < kMenuMaxDb + kMenuLevelCount)) {
+        const bool bottom = id < kMenuMaxDb;
+        const int level = kLowestMenuDb + (id - (bottom ? kMenuMinDb : kMenuMaxDb)) * kMenuDbStep;
+        if (level == (bottom ? maxDb : minDb))
+            return; // a range without height has no scale
+        (bottom ? minDb : maxDb) = level;
         repaint();
     }
 }
