@@ -272,6 +272,13 @@ void PlayingSurface::updatePrimaryFinger() {
 // --- Input -----------------------------------------------------------------------
 
 void PlayingSurface::press(int source, juce::Point<int> at) {
+    // A record this source still holds (its release never came) stops its
+    // note before the source is used again.
+    if (const auto held = fingers.find(source); held != fingers.end()) {
+        endNote(held->second);
+        fingers.erase(held);
+        updatePrimaryFinger();
+    }
     if (at.y < kStripHeight) {
         stripDrag = true;
         stripSource = source;
@@ -292,10 +299,7 @@ void PlayingSurface::press(int source, juce::Point<int> at) {
         field.h > 0.0f ? std::clamp(static_cast<float>(at.y) * kPressVelocityGain / field.h, kLowestVelocity, 1.0f)
                        : 1.0f;
 
-    // A record this source still holds (its release never came) stops its
-    // note before it is reused.
     Finger& finger = fingers[source];
-    endNote(finger);
     finger.source = source;
     finger.velocity = velocity;
     finger.time = juce::Time::getMillisecondCounter();
