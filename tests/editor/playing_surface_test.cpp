@@ -258,6 +258,12 @@ TEST_F(EditorTest, EveryNoteTheSurfaceStartsIsStopped) {
                   (std::vector<Bytes>{on(rig.note(30), 127), off(rig.note(30)), on(rig.note(32), 127)}));
         s.release(kFinger);
         EXPECT_EQ(rig.ear.listen(), std::vector<Bytes>{off(rig.note(32))});
+        // ... and before it scrolls.
+        s.press(kFinger, rig.at(33, 150.0f).toInt());
+        s.press(kFinger, {100, 5});
+        EXPECT_EQ(rig.ear.listen(), (std::vector<Bytes>{on(rig.note(33), 127), off(rig.note(33))}));
+        EXPECT_TRUE(s.fingers.empty());
+        s.release(kFinger);
     }
     // A scale change while two fingers hold notes high in the chromatic
     // scale stops both at once; the fingers then play nothing, and their
