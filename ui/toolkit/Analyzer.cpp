@@ -34,6 +34,7 @@ constexpr float kSmallPlotHeight = 150.0f, kMediumPlotHeight = 200.0f;
 constexpr int kSmallText = 8, kMediumText = 12, kLargeText = 14;
 
 const tul::UXColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float kFarLevel = 1.0e4f; // a level value of 100,000 dB
 
 } // namespace
 
@@ -129,10 +130,7 @@ void AnalyzerDisplay::paint(juce::Graphics& g) {
     Plot plot;
     plot.width = static_cast<float>(getWidth());
     plot.height = static_cast<float>(getHeight());
-    plotMargins[0] = 50.0f;
-    plotMargins[1] = 10.0f;
-    plotMargins[2] = 14.0f;
-    plotMargins[3] = 12.0f;
+    std::copy(std::begin(kPlotMargins), std::end(kPlotMargins), plotMargins);
     plot.left = plotMargins[0];
     plot.top = plotMargins[2];
     plot.w = plot.width - plotMargins[0] - plotMargins[1];
@@ -234,7 +232,12 @@ void AnalyzerDisplay::drawCurve(tul::UXDrawContext& ctx, const Plot& plot) {
     const float binStep = 0.5f / static_cast<float>(bins);
     const float lowDb = 0.1f * static_cast<float>(minDb);
     const float levelScale = plot.h / (0.1f * static_cast<float>(maxDb) - lowDb);
-    auto yOf = [&](float v) { return plot.top + plot.h - (v - 10.0f - lowDb) * levelScale; };
+    // Levels far outside any range, and values that are no number, are held
+    // to a finite height that the clip cuts off like any other.
+    auto yOf = [&](float v) {
+        v = v > -kFarLevel ? std::min(v, kFarLevel) : -kFarLevel;
+        return plot.top + plot.h - (v - 10.0f - lowDb) * levelScale;
+    };
 
     float t = 0.0f;
     float ratio = 1.0f;

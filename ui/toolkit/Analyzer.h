@@ -60,7 +60,8 @@ public:
     float smoothing = 0.85f;
     bool logScale = true;
     bool windowChanged = true;                           // no curve is drawn while set
-    float plotMargins[4] = {50.0f, 10.0f, 14.0f, 12.0f}; // left, right, top, bottom (pixels)
+    static constexpr float kPlotMargins[4] = {50.0f, 10.0f, 14.0f, 12.0f}; // left, right, top, bottom (pixels)
+    float plotMargins[4] = {kPlotMargins[0], kPlotMargins[1], kPlotMargins[2], kPlotMargins[3]};
     int minDb = -120;
     int maxDb = 0;
     tul::UXColor gridColour = kGridColour;
