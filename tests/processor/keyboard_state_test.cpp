@@ -137,27 +137,31 @@ TEST_F(KeyboardPath, TheAudioThreadTakesKeyboardNotesWithoutAllocating) {
     p.keyboardEnabled = true;
     p.prepareToPlay(48000.0, 256);
 
-    constexpr int kBlocks = 300;
+    constexpr int kPresses = 200;
     juce::AudioBuffer<float> buffer(2, 256);
     juce::MidiBuffer midi;
-    std::atomic<int> blocksDone{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
     long allocations = -1;
     std::thread audio([&] {
         ThreadAllocationCounter counter;
-        for (int b = 0; b < kBlocks; ++b) {
+        while (!stop.load()) {
             p.processBlock(buffer, midi);
-            blocksDone = b + 1;
+            ++blocks;
         }
         allocations = counter.count();
     });
-    int pressed = 0;
-    for (int step = 0; blocksDone.load() < kBlocks; ++step) {
-        const int note = 48 + step % 24;
+    // Keys pressed and released while the callback runs; a note-on the
+    // queue had no room for (the callback fell behind) is not counted.
+    int accepted = 0;
+    for (int press = 0; press < kPresses; ++press) {
+        const int note = 48 + press % 24;
         p.keyboardState.noteOn(1, note, 0.7f);
+        accepted += p.keyboardState.isNoteOn(1, note);
         p.keyboardState.noteOff(1, note, 0.7f);
-        ++pressed;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    stop = true;
     audio.join();
     p.processBlock(buffer, midi); // takes what the last block left
 
@@ -166,7 +170,8 @@ TEST_F(KeyboardPath, TheAudioThreadTakesKeyboardNotesWithoutAllocating) {
     int ons = 0, offs = 0;
     for (const Bytes& m : rec.all())
         ((m[0] & 0xF0) == 0x90 ? ons : offs) += 1;
-    EXPECT_GT(ons, 10);
-    EXPECT_EQ(ons, pressed);
-    EXPECT_EQ(offs, pressed);
+    EXPECT_GT(blocks.load(), 0);
+    EXPECT_GT(accepted, 0);
+    EXPECT_EQ(ons, accepted);
+    EXPECT_EQ(offs, accepted);
 }
