@@ -93,3 +93,25 @@ TEST_F(EditorTest, SnapshotsShowTheClassicLookPartsAndPagesAsked) {
                                          juce::StringArray{"--classic-look", "--classic-look"}})
         EXPECT_EQ(snapshot(bad).exitCode, 2) << bad.joinIntoString(" ");
 }
+
+TEST_F(EditorTest, SnapshotsShowTheDisplayPreviewInBothSkins) {
+    struct Case {
+        const char* skin;
+        const char* scale;
+    };
+    for (const Case& c : {Case{"classic", "1"}, Case{"green", "1"}, Case{"classic", "0.5"}, Case{"green", "0.5"}}) {
+        SCOPED_TRACE(juce::String(c.skin) + " " + c.scale);
+        const Snapshot s = snapshot({"--lower", "preview", "--skin", c.skin, "--scale", c.scale});
+        ASSERT_EQ(s.exitCode, 0) << s.output;
+        ASSERT_TRUE(s.image.isValid()) << s.output;
+        const tul::UXColor* table = std::string(c.skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const float scale = static_cast<float>(s.image.getWidth()) / 1375.0f;
+        // The lower area from (85, 535): the page, the spectrum display's
+        // black margin, and the root field C3 of the playing surface.
+        EXPECT_EQ(s.at(95, 635, scale), drawn(table[2]));
+        EXPECT_EQ(s.at(110, 700, scale), juce::Colour(0xFF000000));
+        const tul::UXColor root{0.3f * table[1].r + 0.7f * table[2].r, 0.3f * table[1].g + 0.7f * table[2].g,
+                                0.3f * table[1].b + 0.7f * table[2].b, 1.0f};
+        EXPECT_EQ(s.at(1070, 645, scale), drawn(root));
+    }
+}

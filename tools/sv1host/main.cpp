@@ -49,7 +49,8 @@ void printUsage(std::FILE* to) {
                  "window (it needs a display; xvfb-run provides one), shows what was asked and writes the\n"
                  "window's image as PNG: --part 0 is the single part, 1 to 8 the instruments of multi mode;\n"
                  "pages: upper main, osc1, osc2, filter, global, multi; lower waveenv, filterenv, ampenv,\n"
-                 "lfos, instrument, calibration, hardware, waveedit, analyzer, randomizer, dev; --scale 0.5 to 4\n"
+                 "lfos, instrument, calibration, hardware, waveedit, analyzer, randomizer, dev, and preview (a\n"
+                 "developer's look at displays no page shows yet); --scale 0.5 to 4\n"
                  "times the natural size. It runs the plug-in with a temporary HOME. Exit codes: 0 done,\n"
                  "1 failed, 2 bad command line.\n");
 }

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorViewRequest.h"
 
+#include "ui/editor/DisplayPreviewPane.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
 #include <cstdio>
@@ -75,6 +76,8 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
             const double s = value.getDoubleValue();
             ok = value.containsOnly("0123456789.") && s >= 0.5 && s <= 4.0;
             out.scale = static_cast<float>(s);
+        } else if (key == "lower" && value == "preview") {
+            out.preview = true;
         } else if (key == "upper" || key == "lower") {
             EditorPane* page = findPage(editor, value, key == "upper");
             ok = page != nullptr;
@@ -103,6 +106,22 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
         editor.showInUpperArea(*request.upper);
     if (request.lower != nullptr)
         editor.showInLowerArea(*request.lower);
+    if (request.preview)
+        editor.showInLowerArea(previewPane(editor));
+}
+
+EditorPane& previewPane(VelmoraASICEditor& editor) {
+    if (editor.developerPreview == nullptr) {
+        auto pane = std::make_unique<DisplayPreviewPane>(editor.processor);
+        const EditorPane* area = editor.lowerAreaPanes.front();
+        pane->designWidth = area->designWidth;
+        pane->designHeight = area->designHeight;
+        pane->setBounds(area->getBounds());
+        editor.lowerAreaPanes.push_back(pane.get());
+        editor.allPanes.push_back(pane.get());
+        editor.developerPreview = std::move(pane);
+    }
+    return *editor.developerPreview;
 }
 
 void applyFromEnvironment(VelmoraASICEditor& editor, const juce::String& text) {

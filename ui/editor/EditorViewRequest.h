@@ -10,7 +10,8 @@
 //   upper=PAGE           main, osc1, osc2, filter, global, multi
 //   lower=PAGE           waveenv, filterenv, ampenv, lfos, instrument,
 //                        calibration, hardware, waveedit, analyzer,
-//                        randomizer, dev
+//                        randomizer, dev, preview (displays that no page
+//                        shows yet: see DisplayPreviewPane)
 // Per-part pages are those of the part shown; a part switch (through the
 // "MultiMode" and "SelectedInstrument" parameters) keeps the page kind.
 // A request with any error is refused whole, with a message on standard
@@ -34,6 +35,7 @@ struct Request {
     float scale = 0.0f; // 0 unchanged
     EditorPane* upper = nullptr;
     EditorPane* lower = nullptr;
+    bool preview = false; // the display preview in the lower area
 };
 
 // Reads text against editor's pages. False with error set for anything it
@@ -42,6 +44,10 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
 
 // Applies a parsed request: skin, classic look, size, then the pages.
 void apply(VelmoraASICEditor& editor, const Request& request);
+
+// The editor's display preview, made and added to its lower area's list
+// (and to allPanes) the first time it is asked for.
+EditorPane& previewPane(VelmoraASICEditor& editor);
 
 // parse, then apply; a refused request is reported on standard error.
 void applyFromEnvironment(VelmoraASICEditor& editor, const juce::String& text);

@@ -47,6 +47,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class VelmoraASICEditor : public PluginEditor, public juce::Timer {
@@ -122,6 +123,9 @@ public:
     std::vector<EditorPane*> upperAreaPanes; // 38 pages
     std::vector<EditorPane*> lowerAreaPanes; // 51 pages
     std::vector<EditorPane*> allPanes;       // frame, then upper, then lower: 93
+    // A developer's preview of displays no page shows yet, made only when a
+    // view request asks for it; it then joins lowerAreaPanes and allPanes.
+    std::unique_ptr<EditorPane> developerPreview;
     AlertDialog alertDialog;
     // The one overlay on screen, or null. Overlays put themselves here.
     juce::Component* currentOverlay = nullptr;
