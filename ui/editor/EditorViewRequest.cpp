@@ -1,6 +1,7 @@
 #include "ui/editor/EditorViewRequest.h"
 
 #include "ui/editor/VelmoraASICEditor.h"
+#include "ui/editor/WidgetGallery.h"
 
 #include <cstdio>
 
@@ -75,6 +76,8 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
             const double s = value.getDoubleValue();
             ok = value.containsOnly("0123456789.") && s >= 0.5 && s <= 4.0;
             out.scale = static_cast<float>(s);
+        } else if (key == "upper" && value == "widgets") {
+            out.widgets = true;
         } else if (key == "upper" || key == "lower") {
             EditorPane* page = findPage(editor, value, key == "upper");
             ok = page != nullptr;
@@ -103,6 +106,8 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
         editor.showInUpperArea(*request.upper);
     if (request.lower != nullptr)
         editor.showInLowerArea(*request.lower);
+    if (request.widgets)
+        WidgetGallery::showIn(editor);
 }
 
 void applyFromEnvironment(VelmoraASICEditor& editor, const juce::String& text) {
