@@ -357,13 +357,22 @@ SV1Table::SV1Table() : table(juce::String(), this) {
 
 SV1Table::~SV1Table() = default;
 
-void SV1Table::paint(juce::Graphics& g) {
+void SV1Table::applySkin() {
     table.setColour(juce::ListBox::backgroundColourId, juce::Colours::black);
     table.getHeader().setColour(juce::TableHeaderComponent::backgroundColourId,
                                 skinColour(this, 2).withLightness(kTableHeaderLightness));
     table.getHeader().setColour(juce::TableHeaderComponent::textColourId, skinColour(this, 8));
+}
+
+void SV1Table::paint(juce::Graphics& g) {
+    applySkin();
     GenComponent::paint(g);
 }
+
+// The opaque list usually covers the whole table, and the framework then
+// skips the table's own paint; this runs every time, and a changed colour
+// repaints the list.
+void SV1Table::paintOverChildren(juce::Graphics&) { applySkin(); }
 
 void SV1Table::setScaledBounds(int x, int y, int w, int h, float s) {
     GenComponent::setScaledBounds(x, y, w, h, s);

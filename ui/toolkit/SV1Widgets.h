@@ -195,6 +195,7 @@ public:
     ~SV1Table() override;
 
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     // Header 19 and rows 20 design units high (rows at least one pixel).
     void setScaledBounds(int x, int y, int width, int height, float scale) override;
 
@@ -206,4 +207,7 @@ public:
     juce::TableListBox table;
     int selectedRow = -1;        // the subclasses keep the last selected row here
     float cellTextFactor = 0.9f; // cell text height / row height
+
+private:
+    void applySkin();
 };
