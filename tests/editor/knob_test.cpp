@@ -104,15 +104,18 @@ TEST_F(EditorTest, AMissingOrBrokenStripDrawsNothing) {
         const char* data;
         int size;
         int frameHeight;
+        int frames; // what the header promises
     };
-    const Case cases[] = {{nullptr, 0, 150},
-                          {kNotAnImage, static_cast<int>(sizeof kNotAnImage), 150},
-                          {BinaryData::led_off_png, BinaryData::led_off_pngSize, 150}, // 100 high: no whole frame
-                          {BinaryData::led_off_png, BinaryData::led_off_pngSize, 0}};
+    const char* knob = BinaryData::regular_gray_knob_280degree_incl_shade_png;
+    const Case cases[] = {{nullptr, 0, 150, 0},
+                          {kNotAnImage, static_cast<int>(sizeof kNotAnImage), 150, 0},
+                          {BinaryData::led_off_png, BinaryData::led_off_pngSize, 150, 0}, // 100 high: no whole frame
+                          {BinaryData::led_off_png, BinaryData::led_off_pngSize, 0, 0},
+                          {knob, 4096, 150, 128}}; // a cut-off strip: its header, pixels that fail to decode
     for (const Case& c : cases) {
         GenImageStripSlider s;
         s.setStrip(c.data, c.size, c.frameHeight, 1);
-        EXPECT_EQ(s.slider.numFrames, 0);
+        EXPECT_EQ(s.slider.numFrames, c.frames);
         s.setScaledBounds(0, 0, 65, 85, 1.0f);
         s.slider.setBounds(0, 0, 60, 60);
         s.slider.setValue(5.0);
@@ -267,9 +270,10 @@ TEST_F(EditorTest, TheBigWavetableKnobTurnsItsStripThreeAndThreeQuarterTimesOver
     // The classic look swaps the strip, not the value or the frame.
     const int frame = knob.slider.frameIndex();
     const double value = knob.slider.getValue();
-    const juce::Image before = knob.slider.image;
+    const juce::Image before = knob.slider.stripImage();
     knob.setClassicLook(true);
-    EXPECT_NE(knob.slider.image, before);
+    EXPECT_TRUE(knob.slider.stripImage().isValid());
+    EXPECT_NE(knob.slider.stripImage(), before);
     EXPECT_EQ(knob.slider.numFrames, 128);
     EXPECT_EQ(knob.slider.frameIndex(), frame);
     EXPECT_EQ(knob.slider.getValue(), value);

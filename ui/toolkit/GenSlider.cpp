@@ -4,28 +4,103 @@
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 int scaled(float v, float s) { return static_cast<int>(v * s); }
 
-// The decoded filmstrips of the process. Made on first use on the message
-// thread; the framework deletes it when it shuts down.
+// PNG: the signature, then the IHDR chunk with the width and height as
+// 32-bit big-endian numbers at bytes 16 and 20.
+constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr int kPngHeaderBytes = 24;
+constexpr juce::uint32 kLargestSide = 1u << 16;
+
+bool readPngSize(const char* data, int size, int& width, int& height) {
+    if (data == nullptr || size < kPngHeaderBytes ||
+        std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return false;
+    auto bigEndian = [data](int at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(data + at);
+        return (juce::uint32(b[0]) << 24) | (juce::uint32(b[1]) << 16) | (juce::uint32(b[2]) << 8) | juce::uint32(b[3]);
+    };
+    const juce::uint32 w = bigEndian(16), h = bigEndian(20);
+    if (w == 0 || h == 0 || w > kLargestSide || h > kLargestSide)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// CRC-32 of PNG chunks (the polynomial of ISO 3309), table-driven.
+juce::uint32 crc32(const unsigned char* bytes, std::size_t n, juce::uint32 crc) {
+    static const auto table = [] {
+        std::array<juce::uint32, 256> t{};
+        for (juce::uint32 i = 0; i < 256; ++i) {
+            juce::uint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1u) != 0 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    for (std::size_t i = 0; i < n; ++i)
+        crc = table[(crc ^ bytes[i]) & 0xffu] ^ (crc >> 8);
+    return crc;
+}
+
+// Whether data is a whole PNG: every chunk inside the data with its CRC
+// right, up to the closing IEND. The framework's decoder is not safe on a
+// damaged file (a libpng error ends the process here), so a strip must pass
+// this before it is decoded.
+bool isWholePng(const char* data, std::size_t size) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    std::size_t at = sizeof kPngSignature;
+    while (at + 12 <= size) {
+        const juce::uint32 length = (juce::uint32(bytes[at]) << 24) | (juce::uint32(bytes[at + 1]) << 16) |
+                                    (juce::uint32(bytes[at + 2]) << 8) | juce::uint32(bytes[at + 3]);
+        if (length > size - at - 12)
+            return false;
+        const unsigned char* type = bytes + at + 4;
+        const unsigned char* stored = type + 4 + length;
+        const juce::uint32 expected = (juce::uint32(stored[0]) << 24) | (juce::uint32(stored[1]) << 16) |
+                                      (juce::uint32(stored[2]) << 8) | juce::uint32(stored[3]);
+        if ((crc32(type, 4 + length, 0xffffffffu) ^ 0xffffffffu) != expected)
+            return false;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+// The filmstrips of the process. Made on first use on the message thread;
+// the framework deletes it when it shuts down (after waiting for decodings
+// still running).
 class FilmstripStore : public juce::DeletedAtShutdown {
 public:
-    ~FilmstripStore() override { clearSingletonInstance(); }
+    ~FilmstripStore() override {
+        for (Entry& e : entries)
+            if (e.strip.decoded.valid())
+                e.strip.decoded.wait();
+        clearSingletonInstance();
+    }
 
-    juce::Image get(const char* data, int size) {
+    Filmstrip get(const char* data, int size) {
         for (const Entry& e : entries)
             if (e.data == data && e.size == size)
-                return e.image;
-        // Through the image cache, so a control that asks the cache for the
-        // same data shares the decoded pixels.
-        const juce::Image image = juce::ImageCache::getFromMemory(data, size);
-        entries.push_back({data, size, image});
-        return image;
+                return e.strip;
+        Filmstrip strip;
+        if (readPngSize(data, size, strip.width, strip.height))
+            strip.decoded = std::async(std::launch::async, [data, size] {
+                const auto bytes = static_cast<std::size_t>(size);
+                return isWholePng(data, bytes) ? juce::ImageFileFormat::loadFrom(data, bytes) : juce::Image();
+            }).share();
+        entries.push_back({data, size, strip});
+        return strip;
     }
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(FilmstripStore)
@@ -34,7 +109,7 @@ private:
     struct Entry {
         const char* data;
         int size;
-        juce::Image image;
+        Filmstrip strip;
     };
     std::vector<Entry> entries;
 };
@@ -51,10 +126,14 @@ int truncated(float x) {
 
 } // namespace
 
-juce::Image filmstripImage(const char* data, int size) {
-    if (data == nullptr || size <= 0)
-        return {};
-    return FilmstripStore::getInstance()->get(data, size);
+Filmstrip filmstrip(const char* data, int size) { return FilmstripStore::getInstance()->get(data, size); }
+
+const juce::Image& GenImageStripSlider::Slider::stripImage() {
+    if (pendingImage.valid()) {
+        image = pendingImage.get();
+        pendingImage = {};
+    }
+    return image;
 }
 
 int GenImageStripSlider::Slider::frameIndex() const {
@@ -103,7 +182,7 @@ void GenImageStripSlider::Slider::paint(juce::Graphics& g) {
     g.setOpacity(opacity);
     // A strip that is missing, failed to decode or has no whole frame draws
     // nothing (and divides by nothing).
-    if (!image.isValid() || numFrames <= 0 || framesPerColumn <= 0 || frameWidth <= 0 || frameHeight <= 0)
+    if (!stripImage().isValid() || numFrames <= 0 || framesPerColumn <= 0 || frameWidth <= 0 || frameHeight <= 0)
         return;
     if (!g.reduceClipRegion(getLocalBounds()))
         return;
@@ -138,12 +217,14 @@ GenImageStripSlider::~GenImageStripSlider() { sliderAttachment.reset(); }
 
 void GenImageStripSlider::setStrip(const char* data, int size, int frameHeight, int columns) {
     Slider& s = slider;
-    s.image = filmstripImage(data, size);
+    const Filmstrip strip = filmstrip(data, size);
+    s.image = {};
+    s.pendingImage = strip.decoded;
     s.frameHeight = frameHeight;
     s.numColumns = columns;
-    const bool usable = s.image.isValid() && frameHeight > 0 && columns > 0;
-    s.frameWidth = usable ? s.image.getWidth() / columns : 0;
-    s.framesPerColumn = usable ? s.image.getHeight() / frameHeight : 0;
+    const bool usable = strip.decoded.valid() && frameHeight > 0 && columns > 0;
+    s.frameWidth = usable ? strip.width / columns : 0;
+    s.framesPerColumn = usable ? strip.height / frameHeight : 0;
     s.numFrames = s.framesPerColumn * s.numColumns;
     if (!usable)
         s.numFrames = 0;

@@ -6,18 +6,33 @@
 // to release. A page constructs the concrete controls (SV1Knob.h) and binds
 // them with EditorPane::addComponent; it places them with setScaledBounds.
 //
-// Filmstrips are large (the big knob's decodes to 46 MB): each is decoded
-// once per process, on first use, and shared by every control that shows it.
+// Filmstrips are large (the big knob's decodes to 46 MB, some 160 ms): each
+// is decoded once per process and shared by every control that shows it.
+// The decoding starts on a worker thread when the first control asks for the
+// strip, so an editor's strips decode side by side while the editor is
+// built; the frame geometry comes from the PNG header at once, and the first
+// paint that needs the pixels waits for them.
 //
-// Threading: message thread only.
+// Threading: message thread only, except the decoding workers, which only
+// decode embedded data into an image that the message thread takes once the
+// worker is done (std::shared_future).
 #pragma once
 
 #include "ui/toolkit/GenComponent.h"
 
-// The decoded image of embedded PNG data, made on first use and kept for the
-// rest of the process (until the framework shuts down); a null image for
-// data that is not an image.
-juce::Image filmstripImage(const char* data, int size);
+#include <future>
+
+// A filmstrip of embedded PNG data: its pixel size from the PNG header (0 x 0
+// for data that is no PNG) and its image, decoded once per process.
+struct Filmstrip {
+    int width = 0;
+    int height = 0;
+    std::shared_future<juce::Image> decoded; // invalid for data that is no PNG
+};
+
+// The filmstrip of data, its decoding started on first use; the process
+// keeps it until the framework shuts down.
+Filmstrip filmstrip(const char* data, int size);
 
 class GenImageStripSlider : public GenComponent {
 public:
@@ -37,7 +52,10 @@ public:
         // frameOffset and wrapping. -1 while there are no frames.
         int frameIndex() const;
 
-        juce::Image image;
+        // The strip's pixels, waiting for its decoding the first time.
+        const juce::Image& stripImage();
+
+        juce::Image image; // null until the decoded strip is taken
         int numFrames = 0;
         int frameHeight = 0; // image pixels
         int frameWidth = 0;
@@ -53,6 +71,8 @@ public:
         float opacity = 1.0f;
 
     private:
+        friend class GenImageStripSlider;
+        std::shared_future<juce::Image> pendingImage;
         bool rightPress = false;
     };
 
