@@ -4,6 +4,8 @@
 // list, and the wheels.
 #include "widget_rig.h"
 
+#include "allocation_counter.h"
+
 #include "BinaryData.h"
 #include "ui/toolkit/SV1Controls.h"
 #include "ui/toolkit/SV1Knob.h"
@@ -18,6 +20,7 @@ namespace {
 
 constexpr int kOsc1Detune = 2;
 constexpr int kOsc1Wavetable = 11;
+constexpr int kLfo1Waveform = 107;
 constexpr int kFilterFreq = 132;
 
 juce::Image paintOnBlack(juce::Component& c) {
@@ -331,4 +334,39 @@ TEST_F(EditorTest, AWheelKeepsItsStripAtLeastTheRatio042AThirdOfTheWayDown) {
     EXPECT_EQ(wheel.slider.getBounds(), juce::Rectangle<int>(0, 27, 40, 95)); // 95.2 high, (200 - 115.2) x 0.33
     wheel.setScaledBounds(0, 0, 100, 200, 1.0f);                               // wider than 0.42: the full height
     EXPECT_EQ(wheel.slider.getBounds(), juce::Rectangle<int>(0, 0, 100, 180));
+}
+
+// Automation and mapped controllers change parameters on the audio thread:
+// the bound controls hear of it without that thread allocating or posting,
+// and show the value on the message thread soon after.
+TEST_F(EditorTest, ControlsFollowChangesMadeOnTheAudioThreadWhichAllocatesNothing) {
+    EditorInWindow w;
+    SV1Knob knob(0, 0, 1);
+    SV1WavetableSelector wavetableKnob;
+    WavetableComboBox list;
+    SV1LEDSelector selector(kLfo1Waveform, false);
+    Hosted hosted(w.e(), knob, kFilterFreq, 65, 85);
+    hosted.pane.addComponent(&wavetableKnob, kOsc1Wavetable, -1);
+    hosted.pane.addComponent(&list, kOsc1Wavetable, -1);
+    hosted.pane.addComponent(&selector, kLfo1Waveform, -1);
+    juce::RangedAudioParameter& cutoff = param(w.p(), "FilterFreq");
+    juce::RangedAudioParameter& wavetable = param(w.p(), "Osc1Wavetable");
+    juce::RangedAudioParameter& shape = param(w.p(), "Lfo1Waveform");
+
+    long allocations = -1;
+    std::thread audio([&] {
+        sv1test::ThreadAllocationCounter counter;
+        for (int round = 1; round <= 50; ++round) {
+            cutoff.setValueNotifyingHost(static_cast<float>(round) / 50.0f);
+            wavetable.setValueNotifyingHost(static_cast<float>(round % 88) / 87.0f);
+            shape.setValueNotifyingHost(static_cast<float>(round % 5) / 4.0f);
+        }
+        allocations = counter.count();
+    });
+    audio.join();
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(runLoopUntil([&] {
+        return knob.slider.getValue() == 1.0 && wavetableKnob.slider.getValue() == 50.0 &&
+               list.comboBox.getSelectedId() == 51 && selector.currentIndex == 0;
+    }));
 }

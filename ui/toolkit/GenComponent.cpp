@@ -54,6 +54,14 @@ void GenComponent::setScaledBounds(int x, int y, int width, int height, float sc
 
 void GenComponent::showContextMenu() {}
 
+void GenComponent::setLabelBelow(float height, float offset, float fontSize) {
+    labelMode = 2;
+    labelHeight = height;
+    labelOffset = offset;
+    labelFontSize = fontSize;
+    setUpSkinFont(fontSize);
+}
+
 juce::PopupMenu::Options GenComponent::getOptionsForPopupMenu() {
     return juce::PopupMenu::Options().withTargetComponent(this).withParentComponent(getTopLevelComponent());
 }
@@ -164,9 +172,6 @@ namespace {
 
 constexpr float kTextEditorFontSize = 24.0f;
 constexpr float kTextEditorLabelOffset = 150.0f;
-// The framework text button's colour while toggled on: opaque grey.
-const juce::Colour kButtonOnGrey(0xff808080);
-
 // Where a combo box sits in a widget with a label above or below it (design
 // units): 24 high, 5 in from either side; with the label below, 35 above the
 // band, otherwise 18 below the band.
@@ -203,7 +208,7 @@ void GenTextEditor::setScaledBounds(int x, int y, int w, int h, float s) {
 }
 
 GenTextButton::GenTextButton() {
-    button.setColour(juce::TextButton::buttonOnColourId, kButtonOnGrey);
+    button.setColour(juce::TextButton::buttonOnColourId, juce::Colour(kOnColour));
     addAndMakeVisible(button);
 }
 

@@ -79,6 +79,11 @@ public:
     // Called for a right press on the widget or any of its children.
     virtual void showContextMenu();
 
+    // The text band below the widget (label mode 2) as the skin's controls
+    // have it: band height and distance from the bottom edge, the label size,
+    // and the skin font at that size.
+    void setLabelBelow(float height, float offset, float fontSize);
+
     // Options for a popup menu of this widget: it is the target, its
     // top-most ancestor the parent.
     juce::PopupMenu::Options getOptionsForPopupMenu();
@@ -175,6 +180,9 @@ private:
 // A framework text button filling the widget (no text band is reserved).
 class GenTextButton : public GenComponent {
 public:
+    // The button's colour while toggled on: opaque grey.
+    static constexpr juce::uint32 kOnColour = 0xff808080;
+
     GenTextButton();
 
     void setScaledBounds(int x, int y, int width, int height, float scale) override;

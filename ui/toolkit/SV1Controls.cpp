@@ -69,11 +69,7 @@ void skinComboBox(SV1ComboBox& box, juce::Colour face) {
 // --- Combo boxes -------------------------------------------------------------
 
 SV1ComboBox::SV1ComboBox() {
-    labelMode = 2;
-    labelHeight = kComboLabelHeight;
-    labelOffset = kComboLabelOffset;
-    labelFontSize = kComboFontSize;
-    setUpSkinFont(kComboFontSize);
+    setLabelBelow(kComboLabelHeight, kComboLabelOffset, kComboFontSize);
 }
 
 void SV1ComboBox::paint(juce::Graphics& g) {
@@ -90,11 +86,7 @@ void WavetableComboBox::paint(juce::Graphics& g) {
 
 SV1LEDSelector::SV1LEDSelector(int recordIndex, bool single, int) {
     labelText = nameOf(recordIndex);
-    labelMode = 2;
-    labelHeight = kSelectorLabelHeight;
-    labelOffset = kSelectorLabelOffset;
-    labelFontSize = kSelectorFontSize;
-    setUpSkinFont(kSelectorFontSize);
+    setLabelBelow(kSelectorLabelHeight, kSelectorLabelOffset, kSelectorFontSize);
 
     ledCount = single ? 1 : (isRecord(recordIndex) ? std::max(0, DSPParams::Infos[recordIndex].numValues) : 0);
     const int defaultIndex = isRecord(recordIndex) ? indexOf(DSPParams::Infos[recordIndex].defaultValue) : -1;

@@ -83,11 +83,7 @@ void setUpFace(GenImageStripSlider& control) {
 
 SV1Knob::SV1Knob(int stripNumber, int labelEntry, int valueEntry)
     : labelColourIndex(labelEntry), valueColourIndex(valueEntry), strip(stripNumber) {
-    labelMode = 2;
-    labelFontSize = kKnobFontSize;
-    setUpSkinFont(kKnobFontSize);
-    labelHeight = kKnobLabelHeight;
-    labelOffset = kKnobLabelOffset;
+    setLabelBelow(kKnobLabelHeight, kKnobLabelOffset, kKnobFontSize);
     setAllInsets(slider, sv1art::kKnobInset);
     setUpFace(*this);
     slider.onValueChange = [this] { valueChanged(); };
@@ -242,11 +238,7 @@ void SV1BigRedKnob::paint(juce::Graphics& g) {
 }
 
 SV1WavetableSelector::SV1WavetableSelector() {
-    labelMode = 2;
-    labelFontSize = kKnobFontSize;
-    setUpSkinFont(kKnobFontSize);
-    labelHeight = kKnobLabelHeight;
-    labelOffset = kKnobLabelOffset;
+    setLabelBelow(kKnobLabelHeight, kKnobLabelOffset, kKnobFontSize);
     setAllInsets(slider, sv1art::kBigKnobInset);
     slider.frameOffset = sv1art::kBigKnobUpFrame;
     slider.turns = kTurns;
@@ -295,10 +287,7 @@ SV1Wheel::SV1Wheel(juce::String label, bool spring) : springBack(spring) {
         if (springBack)
             slider.setValue(0.5, juce::sendNotificationAsync);
     };
-    labelMode = 2;
-    labelFontSize = kKnobFontSize;
-    setUpSkinFont(kKnobFontSize);
-    labelHeight = kKnobLabelHeight;
+    setLabelBelow(kKnobLabelHeight, labelOffset, kKnobFontSize); // the offset stays the base's
     labelText = std::move(label);
     slider.setRange(0.0, 1.0, 0.0);
     slider.setMouseDragSensitivity(kDragPixels);

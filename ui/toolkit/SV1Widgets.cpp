@@ -39,7 +39,6 @@ constexpr float kTextFieldFontSize = 22.0f;
 constexpr float kTextFieldHeightFactor = 0.75f;
 constexpr float kTextFieldFieldLightness = 0.2f;
 constexpr float kTextButtonLightness = 0.2f;
-const juce::Colour kButtonOnGrey(0xff808080);
 // Tables.
 constexpr float kTableHeaderHeight = 19.0f;
 constexpr float kTableRowHeight = 20.0f;
@@ -96,11 +95,7 @@ void setUpLogo(GenImageButton& logo, const char* png, int pngSize, const char* u
 // LED under the round button (which lies on top).
 void setUpPair(GenComponent& pair, SV1RoundButton& roundButton, SV1LED& led, juce::String label) {
     pair.labelText = std::move(label);
-    pair.labelMode = 2;
-    pair.labelHeight = kPairLabelHeight;
-    pair.labelOffset = kPairLabelOffset;
-    pair.labelFontSize = kPairFontSize;
-    pair.setUpSkinFont(kPairFontSize);
+    pair.setLabelBelow(kPairLabelHeight, kPairLabelOffset, kPairFontSize);
     pair.addAndMakeVisible(led);
     pair.addAndMakeVisible(roundButton);
 }
@@ -135,11 +130,7 @@ void setLit(SV1LED& led, bool on) { led.button.setToggleState(on, juce::dontSend
 // --- Image buttons -------------------------------------------------------------
 
 SV1Button::SV1Button() {
-    labelMode = 2;
-    labelHeight = kButtonLabelHeight;
-    labelOffset = kButtonLabelOffset;
-    labelFontSize = kButtonFontSize;
-    setUpSkinFont(kButtonFontSize);
+    setLabelBelow(kButtonLabelHeight, kButtonLabelOffset, kButtonFontSize);
     labelColour = kButtonLabelColour;
     button.setTriggeredOnMouseDown(true);
 }
@@ -344,7 +335,7 @@ SV1TextButton::~SV1TextButton() = default;
 
 void SV1TextButton::paint(juce::Graphics& g) {
     button.setColour(juce::TextButton::buttonColourId, skinColour(this, 2).withLightness(kTextButtonLightness));
-    button.setColour(juce::TextButton::buttonOnColourId, kButtonOnGrey);
+    button.setColour(juce::TextButton::buttonOnColourId, juce::Colour(kOnColour));
     GenComponent::paint(g);
 }
 
