@@ -32,10 +32,12 @@ void press(juce::Component& c, juce::Point<float> at) {
 
 float plain(juce::RangedAudioParameter& p) { return p.convertFrom0to1(p.getValue()); }
 
+// The value text's ink: the button's own paint without a label, above its
+// image.
 juce::Rectangle<int> inkOfText(SV1PopupButton& b) {
     juce::Image image(juce::Image::ARGB, b.getWidth(), b.getHeight(), true);
     juce::Graphics g(image);
-    b.paintOverChildren(g);
+    b.paint(g);
     return inkOf(image, juce::Colours::transparentBlack);
 }
 

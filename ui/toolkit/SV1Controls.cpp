@@ -226,13 +226,10 @@ void SV1PopupButton::popup() {
     });
 }
 
+// The label below, and the value text above the button's image.
 void SV1PopupButton::paint(juce::Graphics& g) {
     labelColour = skinTable(this)[0];
     GenComponent::paint(g);
-}
-
-// The value text lies over the button's image, so it is drawn after it.
-void SV1PopupButton::paintOverChildren(juce::Graphics& g) {
     if (valueString.isEmpty())
         return;
     const float s = layoutScale;
