@@ -2,7 +2,10 @@
 // real window, shown as asked and read back from the X server.
 #include "rig.h"
 
+#include "BinaryData.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
+
+#include <cmath>
 
 using namespace sv1test;
 
@@ -114,4 +117,66 @@ TEST_F(EditorTest, SnapshotsShowTheDisplayPreviewInBothSkins) {
                                 0.3f * table[1].b + 0.7f * table[2].b, 1.0f};
         EXPECT_EQ(s.at(1070, 645, scale), drawn(root));
     }
+}
+
+// The developer's test pane of every widget (SV1_EDITOR_VIEW "upper=widgets"),
+// in both skins: the artwork at the frames its state asks for.
+TEST_F(EditorTest, SnapshotsOfTheWidgetPaneShowTheArtworkAtTheRightFrames) {
+    auto sum = [](juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); };
+    auto close = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) <= 4 && std::abs(a.getGreen() - b.getGreen()) <= 4 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 4;
+    };
+    auto centreOf = [](const char* png, int size) {
+        const juce::Image image = juce::ImageFileFormat::loadFrom(png, static_cast<std::size_t>(size));
+        return image.getPixelAt(image.getWidth() / 2, image.getHeight() / 2);
+    };
+    for (const char* skin : {"classic", "green"}) {
+        SCOPED_TRACE(skin);
+        const Snapshot s = snapshot({"--skin", skin, "--upper", "widgets"});
+        ASSERT_EQ(s.exitCode, 0) << s.output;
+        ASSERT_TRUE(s.image.isValid());
+        const tul::UXColor* table = std::string(skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        EXPECT_EQ(s.image.getPixelAt(600, 560), drawn(table[2])); // the pane's background
+
+        // Knobs held at 0, 0.5 and 1: the pointer (white) at -140, 0 and +140
+        // degrees from 12 o'clock, 12 pixels out from the strip's centre.
+        const float centres[] = {137.5f, 222.5f, 307.5f};
+        const float angles[] = {-140.0f, 1.0f, 140.0f};
+        for (int knob = 0; knob < 3; ++knob)
+            for (int a = 0; a < 3; ++a) {
+                const float rad = juce::degreesToRadians(angles[a]);
+                const int x = static_cast<int>(centres[knob] + 12.0f * std::sin(rad));
+                const int y = static_cast<int>(142.5f - 12.0f * std::cos(rad));
+                const int brightness = sum(s.image.getPixelAt(x, y));
+                if (knob == a)
+                    EXPECT_GT(brightness, 600) << knob;
+                else
+                    EXPECT_LT(brightness, 450) << knob << " " << a;
+            }
+
+        // LEDs: off, red, green and amber on.
+        const juce::Colour off = s.image.getPixelAt(914, 424);
+        const juce::Colour red = s.image.getPixelAt(914, 446);
+        const juce::Colour green = s.image.getPixelAt(914, 468);
+        const juce::Colour amber = s.image.getPixelAt(914, 490);
+        EXPECT_LT(std::max({off.getRed(), off.getGreen(), off.getBlue()}), 80);
+        EXPECT_GT(red.getRed(), red.getGreen() + 80);
+        EXPECT_GT(green.getGreen(), green.getRed() + 80);
+        EXPECT_GT(amber.getGreen(), 150);
+        EXPECT_LT(amber.getBlue(), amber.getGreen() - 60);
+
+        // Buttons: the normal image, and the pressed one where held down.
+        EXPECT_TRUE(close(s.image.getPixelAt(820, 341),
+                          centreOf(BinaryData::gray_horizontal_out_png, BinaryData::gray_horizontal_out_pngSize)));
+        EXPECT_TRUE(close(s.image.getPixelAt(960, 341),
+                          centreOf(BinaryData::gray_horizontal_in_png, BinaryData::gray_horizontal_in_pngSize)));
+        EXPECT_TRUE(close(s.image.getPixelAt(1075, 350),
+                          centreOf(BinaryData::red_round_out_png, BinaryData::red_round_out_pngSize)));
+        EXPECT_TRUE(close(s.image.getPixelAt(1165, 350),
+                          centreOf(BinaryData::red_round_in_png, BinaryData::red_round_in_pngSize)));
+    }
+    // Only the upper area takes the name.
+    const Snapshot lower = snapshot({"--lower", "widgets"});
+    EXPECT_TRUE(lower.output.contains("cannot show 'lower=widgets'")) << lower.output;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/editor/DisplayPreviewPane.h"
 #include "ui/editor/VelmoraASICEditor.h"
+#include "ui/editor/WidgetGallery.h"
 
 #include <cstdio>
 
@@ -78,6 +79,8 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
             out.scale = static_cast<float>(s);
         } else if (key == "lower" && value == "preview") {
             out.preview = true;
+        } else if (key == "upper" && value == "widgets") {
+            out.widgets = true;
         } else if (key == "upper" || key == "lower") {
             EditorPane* page = findPage(editor, value, key == "upper");
             ok = page != nullptr;
@@ -108,6 +111,8 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
         editor.showInLowerArea(*request.lower);
     if (request.preview)
         editor.showInLowerArea(previewPane(editor));
+    if (request.widgets)
+        WidgetGallery::showIn(editor);
 }
 
 EditorPane& previewPane(VelmoraASICEditor& editor) {

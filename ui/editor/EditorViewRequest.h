@@ -7,7 +7,10 @@
 //   skin=classic|green   the skin switch
 //   classic=0|1          the classic look
 //   scale=S              window size S x the natural size, S from 0.5 to 4
-//   upper=PAGE           main, osc1, osc2, filter, global, multi
+//   upper=PAGE           main, osc1, osc2, filter, global, multi; or
+//                        widgets: a test pane of one of each widget over
+//                        both page areas (developers only: the window's
+//                        own controls never show it)
 //   lower=PAGE           waveenv, filterenv, ampenv, lfos, instrument,
 //                        calibration, hardware, waveedit, analyzer,
 //                        randomizer, dev, preview (displays that no page
@@ -36,6 +39,7 @@ struct Request {
     EditorPane* upper = nullptr;
     EditorPane* lower = nullptr;
     bool preview = false; // the display preview in the lower area
+    bool widgets = false;
 };
 
 // Reads text against editor's pages. False with error set for anything it

@@ -134,6 +134,9 @@ public:
     int slideOffset = 0;     // pixels, 0 or negative
     int currentPart = 0;
     std::vector<juce::String> listenedParameterIDs;
+    // A developer's test pane, made only when the developer view request
+    // asks for it (EditorViewRequest.h); null otherwise.
+    std::unique_ptr<EditorPane> developerPage;
 
 private:
     void showInArea(EditorPane& page, const std::vector<EditorPane*>& area);

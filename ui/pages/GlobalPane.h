@@ -13,6 +13,10 @@ public:
 
     void paint(juce::Graphics& g) override;
 
+    // The controller-map table reads the processor's map again (after a
+    // MIDI learn or un-learn). Nothing to read until the table exists.
+    void updateControllerMapTable() {}
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GlobalPane)
 };
