@@ -673,8 +673,7 @@ void DSPKernel::Part::process16(float* left, float* right, float tempo, bool pla
         runTimbreClock(t);
     }
 
-    for (tul::Voice& v : e.voices)
-        v.calc16();
+    tul::Voice::calc16(e.voices, tul::kNumVoices);
 
     tul::Master& m = e.master;
     if (t.active) {

@@ -115,9 +115,35 @@ public:
         y1 = y;
         return y;
     }
+    // steps steps with the input held. The first three terms of a step
+    // depend on the input states only, which hold the input from the third
+    // step on: those terms are formed three times, not once per step, from
+    // the same operands in the same order.
     void run(int steps) {
-        for (int i = 0; i < steps; ++i)
-            step();
+        if (steps <= 0)
+            return;
+        const StepTerms t = inputTerms();
+        double ya = y1, yb = y2;
+        for (int i = 0; i < steps; ++i) {
+            const double y = t.at(i) - a1 * ya - a2 * yb;
+            yb = ya;
+            ya = y;
+        }
+        x2 = steps >= 2 ? input : x1;
+        x1 = input;
+        y1 = ya;
+        y2 = yb;
+    }
+
+    // b0 x input + b1 x1 + b2 x2 for the steps from now on with the input
+    // held: the first step, the second, and every later one.
+    struct StepTerms {
+        double first, second, later;
+        double at(int i) const { return i == 0 ? first : (i == 1 ? second : later); }
+    };
+    StepTerms inputTerms() const {
+        return {b0 * input + b1 * x1 + b2 * x2, b0 * input + b1 * input + b2 * x1,
+                b0 * input + b1 * input + b2 * input};
     }
     // Settles the filter at v (states only; the input stays).
     void seed(double v) { x1 = x2 = y1 = y2 = v; }

@@ -1,0 +1,479 @@
+// The sample work of a part's voices, side by side in SSE lanes.
+//
+// A voice's block is its control events (the control update and the early
+// step of a zero attack, each at its sample), its sources (oscillators,
+// noise, converter curve, dither) and its signal chain (converter high-pass,
+// filter, amplifier and pan smoothers, output). Voices share nothing within
+// a block, so the chains of up to eight voices run side by side, four to an
+// SSE register: every lane performs the very operations, in the very order
+// and precision, that the voice performs alone (SSE2 arithmetic is the same
+// IEEE arithmetic lane by lane), and the output is the same to the bit.
+// Operations are grouped, never reassociated.
+//
+// The filter of one voice is one long chain of dependent operations per
+// sample, so a lone voice waits on it: the sources of the next sample are
+// formed meanwhile, and with more than four voices two registers of lanes
+// advance together.
+//
+// Control events change what the samples after them use, so a block runs in
+// segments: at a sample where any voice has an event, the lane state goes
+// back into the voices, the events run voice by voice, and the lanes take the
+// state up again. Most blocks are one segment.
+#include "synth/synthvoice.h"
+
+#include "engine/voice.h"
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+namespace tul {
+
+namespace {
+
+constexpr int kBlock = kVoiceBlockSamples;
+constexpr int kMaxLanes = 8;
+
+// Four doubles in two SSE2 registers: lanes 0-1 and lanes 2-3 of a float
+// register.
+struct D4 {
+    __m128d lo, hi;
+};
+
+inline D4 loadD4(const double* p) { return {_mm_load_pd(p), _mm_load_pd(p + 2)}; }
+inline void storeD4(double* p, D4 v) {
+    _mm_store_pd(p, v.lo);
+    _mm_store_pd(p + 2, v.hi);
+}
+inline D4 setD4(double v) { return {_mm_set1_pd(v), _mm_set1_pd(v)}; }
+inline D4 add(D4 a, D4 b) { return {_mm_add_pd(a.lo, b.lo), _mm_add_pd(a.hi, b.hi)}; }
+inline D4 sub(D4 a, D4 b) { return {_mm_sub_pd(a.lo, b.lo), _mm_sub_pd(a.hi, b.hi)}; }
+inline D4 mul(D4 a, D4 b) { return {_mm_mul_pd(a.lo, b.lo), _mm_mul_pd(a.hi, b.hi)}; }
+inline D4 select(D4 mask, D4 a, D4 b) {
+    return {_mm_or_pd(_mm_and_pd(mask.lo, a.lo), _mm_andnot_pd(mask.lo, b.lo)),
+            _mm_or_pd(_mm_and_pd(mask.hi, a.hi), _mm_andnot_pd(mask.hi, b.hi))};
+}
+// Float lanes to doubles (exact) and back (rounded to nearest).
+inline D4 widen(__m128 f) { return {_mm_cvtps_pd(f), _mm_cvtps_pd(_mm_movehl_ps(f, f))}; }
+inline __m128 narrow(D4 d) { return _mm_movelh_ps(_mm_cvtpd_ps(d.lo), _mm_cvtpd_ps(d.hi)); }
+inline __m128 select(__m128 mask, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+inline __m128 maskOf(const bool* on) {
+    alignas(16) std::uint32_t m[4];
+    for (int l = 0; l < 4; ++l)
+        m[l] = on[l] ? 0xFFFFFFFFu : 0u;
+    return _mm_load_ps(reinterpret_cast<const float*>(m));
+}
+inline D4 maskD4(const bool* on) {
+    alignas(16) std::uint64_t m[4];
+    for (int l = 0; l < 4; ++l)
+        m[l] = on[l] ? ~std::uint64_t(0) : 0u;
+    return loadD4(reinterpret_cast<const double*>(m));
+}
+
+// How a setting stands across the lanes in use: off in all, on in all, or
+// mixed (computed both ways and chosen lane by lane).
+enum Spread { kNone = 0, kAll = 1, kMixed = 2 };
+
+Spread spreadOf(const bool* on, int count) {
+    int n = 0;
+    for (int l = 0; l < count; ++l)
+        n += on[l];
+    return n == 0 ? kNone : (n == count ? kAll : kMixed);
+}
+
+// The lanes' samples and state for a segment. Unused lanes hold zeros: their
+// arithmetic stays finite and their results are dropped.
+struct alignas(16) Lanes {
+    float x[kBlock][kMaxLanes];       // converter curve output
+    double dither[kBlock][kMaxLanes]; // each sample's dither term
+
+    // Converter high-pass.
+    double hx1[kMaxLanes], hx2[kMaxLanes], hy1[kMaxLanes], hy2[kMaxLanes];
+    bool highPass[kMaxLanes];
+    // Filter.
+    float s1[kMaxLanes], s2[kMaxLanes], s3[kMaxLanes], s4[kMaxLanes];
+    float Ga[kMaxLanes], Gb[kMaxLanes], KGb[kMaxLanes], K[kMaxLanes];
+    float ra[kMaxLanes], rb[kMaxLanes], k[kMaxLanes], rDen[kMaxLanes];
+    float drive10[kMaxLanes], outGain[kMaxLanes];
+    bool filtered[kMaxLanes];
+    // Amplifier and pan smoothers: states and the terms of the held input.
+    double ay1[kMaxLanes], ay2[kMaxLanes], py1[kMaxLanes], py2[kMaxLanes];
+    double aT0[kMaxLanes], aT1[kMaxLanes], aT[kMaxLanes], pT0[kMaxLanes], pT1[kMaxLanes], pT[kMaxLanes];
+
+    // Output (every lane written).
+    float left[kBlock][kMaxLanes];
+    float right[kBlock][kMaxLanes];
+};
+
+// One voice's sources through a segment, a sample at a time.
+struct Source {
+    SynthVoice* voice;
+    dsp::SV1WavetableOsc::Run osc1, osc2;
+    std::uint32_t dither;
+};
+
+} // namespace
+
+class VoiceLanes {
+public:
+    static void render(SynthVoice* const* voices, int count);
+
+private:
+    static void filterSettings(SynthVoice& v);
+    template <int V>
+    static void renderLanes(SynthVoice* const* voices, int count);
+    static void take(SynthVoice* const* voices, int count, Lanes& s);
+    static void give(SynthVoice* const* voices, int count, const Lanes& s, int segment);
+    static void beginSources(SynthVoice* const* voices, int count, Source* src);
+    static void endSources(Source* src, int count, int segment);
+    static inline void sourceSample(Source* src, int count, Lanes& s, int j);
+    template <int V, int kHighPass, int kFilter>
+    static void chain(Lanes& s, Source* src, int count, int from, int to);
+};
+
+void SynthVoice::renderBlock(SynthVoice* const* voices, int count) { VoiceLanes::render(voices, count); }
+
+void VoiceLanes::render(SynthVoice* const* voices, int count) {
+    for (int i = 0; i < count; ++i)
+        filterSettings(*voices[i]);
+    for (int i = 0; i < count; i += kMaxLanes) {
+        const int n = count - i < kMaxLanes ? count - i : kMaxLanes;
+        if (n > 4)
+            renderLanes<2>(voices + i, n);
+        else
+            renderLanes<1>(voices + i, n);
+    }
+}
+
+// The block's filter settings from the smoothed cutoff and resonance.
+void VoiceLanes::filterSettings(SynthVoice& v) {
+    v.cutoffSmoother.run(kBlock);
+    v.resoSmoother.run(kBlock);
+    v.filter.setMidiPitchAndNormReso(static_cast<float>(v.cutoffSmoother.y1), static_cast<float>(v.resoSmoother.y1));
+}
+
+void VoiceLanes::beginSources(SynthVoice* const* voices, int count, Source* src) {
+    for (int l = 0; l < count; ++l) {
+        SynthVoice& v = *voices[l];
+        src[l].voice = &v;
+        src[l].osc1 = v.osc1.begin();
+        src[l].osc2 = v.osc2.begin();
+        src[l].dither = v.dither.state;
+    }
+}
+
+void VoiceLanes::endSources(Source* src, int count, int segment) {
+    for (int l = 0; l < count; ++l) {
+        SynthVoice& v = *src[l].voice;
+        v.osc1.end(src[l].osc1);
+        v.osc2.end(src[l].osc2);
+        v.dither.state = src[l].dither;
+        // The cutoff ramp moves on once per sample; only control events read it.
+        for (int j = 0; j < segment && v.cutoffRamp.remaining > 0; ++j)
+            v.cutoffRamp.advance();
+    }
+}
+
+// Sample j of every lane's sources: noise held every other sample, both
+// oscillators, the converter curve, and the dither term
+// (dsp::SV1Dither::apply).
+inline void VoiceLanes::sourceSample(Source* src, int count, Lanes& s, int j) {
+    for (int l = 0; l < count; ++l) {
+        Source& r = src[l];
+        SynthVoice& v = *r.voice;
+        if ((j & 1) == 0)
+            v.heldNoise = v.noise.hold();
+        const int o1 = v.osc1.step(r.osc1);
+        const int o2 = v.osc2.step(r.osc2);
+        s.x[j][l] = v.converter.curve[v.converter.index(o1, o2, v.heldNoise)];
+        r.dither = r.dither * 1103515345u + 12957u;
+        s.dither[j][l] = static_cast<double>(r.dither) * 4.656612755441457e-15;
+    }
+}
+
+void VoiceLanes::take(SynthVoice* const* voices, int count, Lanes& s) {
+    for (int l = 0; l < count; ++l) {
+        const SynthVoice& v = *voices[l];
+        const dsp::SV1Converter& c = v.converter;
+        s.hx1[l] = c.x1;
+        s.hx2[l] = c.x2;
+        s.hy1[l] = c.y1;
+        s.hy2[l] = c.y2;
+        s.highPass[l] = c.filterOn != 0;
+        const dsp::LadderChipFilter& f = v.filter.ladder;
+        s.s1[l] = f.s1;
+        s.s2[l] = f.s2;
+        s.s3[l] = f.s3;
+        s.s4[l] = f.s4;
+        s.Ga[l] = f.Ga;
+        s.Gb[l] = f.Gb;
+        s.KGb[l] = f.K * f.Gb;
+        s.K[l] = f.K;
+        s.ra[l] = f.ra;
+        s.rb[l] = f.rb;
+        s.k[l] = f.k;
+        s.rDen[l] = f.rDen;
+        s.drive10[l] = 10.0f * f.drive;
+        s.outGain[l] = 6.0f + 6.0f * f.k * f.c;
+        s.filtered[l] = v.blockFiltered;
+        s.ay1[l] = v.ampSmoother.y1;
+        s.ay2[l] = v.ampSmoother.y2;
+        s.py1[l] = v.panSmoother.y1;
+        s.py2[l] = v.panSmoother.y2;
+        const dsp::SV1Smoother::StepTerms a = v.ampSmoother.inputTerms();
+        const dsp::SV1Smoother::StepTerms p = v.panSmoother.inputTerms();
+        s.aT0[l] = a.first;
+        s.aT1[l] = a.second;
+        s.aT[l] = a.later;
+        s.pT0[l] = p.first;
+        s.pT1[l] = p.second;
+        s.pT[l] = p.later;
+    }
+}
+
+// Back into the voices after a segment of `segment` samples.
+void VoiceLanes::give(SynthVoice* const* voices, int count, const Lanes& s, int segment) {
+    for (int l = 0; l < count; ++l) {
+        SynthVoice& v = *voices[l];
+        dsp::SV1Converter& c = v.converter;
+        c.x1 = s.hx1[l];
+        c.x2 = s.hx2[l];
+        c.y1 = s.hy1[l];
+        c.y2 = s.hy2[l];
+        dsp::LadderChipFilter& f = v.filter.ladder;
+        f.s1 = s.s1[l];
+        f.s2 = s.s2[l];
+        f.s3 = s.s3[l];
+        f.s4 = s.s4[l];
+        for (dsp::SV1Smoother* m : {&v.ampSmoother, &v.panSmoother}) {
+            m->x2 = segment >= 2 ? m->input : m->x1;
+            m->x1 = m->input;
+        }
+        v.ampSmoother.y1 = s.ay1[l];
+        v.ampSmoother.y2 = s.ay2[l];
+        v.panSmoother.y1 = s.py1[l];
+        v.panSmoother.y2 = s.py2[l];
+    }
+}
+
+template <int V>
+void VoiceLanes::renderLanes(SynthVoice* const* voices, int count) {
+    constexpr int kLanes = 4 * V;
+    Lanes s;
+    if (count < kLanes) // unused lanes stay zero throughout
+        std::memset(&s, 0, offsetof(Lanes, left));
+    Source src[kMaxLanes];
+    int k = 0;
+    while (k < kBlock) {
+        // The events at sample k, voice by voice; the segment runs to the
+        // next sample at which any of the voices has one.
+        int next = kBlock;
+        for (int l = 0; l < count; ++l) {
+            const int n = voices[l]->controlEventsAt(k);
+            next = n < next ? n : next;
+        }
+        for (int l = 0; l < count; ++l)
+            voices[l]->skipEventFreeSamples(k, next);
+
+        take(voices, count, s);
+        const Spread hp = spreadOf(s.highPass, count);
+        const Spread filt = spreadOf(s.filtered, count);
+        // Unused lanes go the way of the lanes in use.
+        for (int l = count; l < kLanes; ++l) {
+            s.highPass[l] = hp != kNone;
+            s.filtered[l] = filt != kNone;
+        }
+        beginSources(voices, count, src);
+        switch (hp * 3 + filt) {
+        case 0: chain<V, kNone, kNone>(s, src, count, k, next); break;
+        case 1: chain<V, kNone, kAll>(s, src, count, k, next); break;
+        case 2: chain<V, kNone, kMixed>(s, src, count, k, next); break;
+        case 3: chain<V, kAll, kNone>(s, src, count, k, next); break;
+        case 4: chain<V, kAll, kAll>(s, src, count, k, next); break;
+        case 5: chain<V, kAll, kMixed>(s, src, count, k, next); break;
+        case 6: chain<V, kMixed, kNone>(s, src, count, k, next); break;
+        case 7: chain<V, kMixed, kAll>(s, src, count, k, next); break;
+        default: chain<V, kMixed, kMixed>(s, src, count, k, next); break;
+        }
+        endSources(src, count, next - k);
+        give(voices, count, s, next - k);
+        k = next;
+    }
+
+    for (int l = 0; l < count; ++l) {
+        float* left = voices[l]->voice->out[2];
+        float* right = voices[l]->voice->out[3];
+        for (int j = 0; j < kBlock; ++j) {
+            left[j] = s.left[j][l];
+            right[j] = s.right[j][l];
+        }
+    }
+}
+
+// Samples from to to - 1 of the lanes' signal chains, with each sample's
+// sources formed one sample ahead. Each expression keeps the grouping of the
+// voice's own arithmetic (dsp::SV1Converter::calc, dsp::SV1Dither::apply,
+// dsp::LadderChipFilter::tick, dsp::SV1Filter::calcVoice,
+// dsp::SV1Smoother::step and the gain and pan of the voice step).
+template <int V, int kHighPass, int kFilter>
+void VoiceLanes::chain(Lanes& s, Source* src, int count, int from, int to) {
+    using C = dsp::SV1Converter;
+    using M = dsp::SV1Smoother;
+
+    const D4 hb0 = setD4(C::b0), hb1 = setD4(C::b1), hb2 = setD4(C::b2), ha1 = setD4(C::a1), ha2 = setD4(C::a2);
+    const D4 ditherOffset = setD4(0.00001);
+    const D4 ma1 = setD4(M::a1), ma2 = setD4(M::a2);
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+    const __m128 tenth = _mm_set1_ps(0.1f), ten = _mm_set1_ps(10.0f), bypassGain = _mm_set1_ps(1.25f);
+
+    D4 hx1[V], hx2[V], hy1[V], hy2[V], hpMask[V];
+    __m128 s1[V], s2[V], s3[V], s4[V], filterMask[V];
+    D4 ay1[V], ay2[V], py1[V], py2[V];
+    for (int g = 0; g < V; ++g) {
+        const int o = 4 * g;
+        hx1[g] = loadD4(s.hx1 + o);
+        hx2[g] = loadD4(s.hx2 + o);
+        hy1[g] = loadD4(s.hy1 + o);
+        hy2[g] = loadD4(s.hy2 + o);
+        hpMask[g] = maskD4(s.highPass + o);
+        s1[g] = _mm_load_ps(s.s1 + o);
+        s2[g] = _mm_load_ps(s.s2 + o);
+        s3[g] = _mm_load_ps(s.s3 + o);
+        s4[g] = _mm_load_ps(s.s4 + o);
+        filterMask[g] = maskOf(s.filtered + o);
+        ay1[g] = loadD4(s.ay1 + o);
+        ay2[g] = loadD4(s.ay2 + o);
+        py1[g] = loadD4(s.py1 + o);
+        py2[g] = loadD4(s.py2 + o);
+    }
+
+    sourceSample(src, count, s, from);
+    for (int j = from; j < to; ++j) {
+        if (j + 1 < to)
+            sourceSample(src, count, s, j + 1);
+        const int i = j - from;
+        for (int g = 0; g < V; ++g) {
+            const int o = 4 * g;
+            __m128 x = _mm_load_ps(s.x[j] + o);
+            D4 xd = widen(x);
+
+            // Converter high-pass, in double precision; its output is kept
+            // as the float it rounds to.
+            if (kHighPass != kNone) {
+                D4 t = mul(hb0, xd);
+                t = add(t, mul(hb1, hx1[g]));
+                t = add(t, mul(hb2, hx2[g]));
+                t = sub(t, mul(ha1, hy1[g]));
+                t = sub(t, mul(ha2, hy2[g]));
+                const D4 yd = widen(narrow(t));
+                if (kHighPass == kAll) {
+                    hx2[g] = hx1[g];
+                    hx1[g] = xd;
+                    hy2[g] = hy1[g];
+                    hy1[g] = yd;
+                    xd = yd;
+                } else {
+                    const D4 m = hpMask[g];
+                    hx2[g] = select(m, hx1[g], hx2[g]);
+                    hx1[g] = select(m, xd, hx1[g]);
+                    hy2[g] = select(m, hy1[g], hy2[g]);
+                    hy1[g] = select(m, yd, hy1[g]);
+                    xd = select(m, yd, xd);
+                }
+            }
+
+            // Dither, summed in double precision.
+            x = narrow(add(sub(xd, ditherOffset), loadD4(s.dither[j] + o)));
+
+            __m128 out;
+            if (kFilter != kNone) {
+                const __m128 Ga = _mm_load_ps(s.Ga + o), Gb = _mm_load_ps(s.Gb + o);
+                const __m128 ra = _mm_load_ps(s.ra + o), rb = _mm_load_ps(s.rb + o);
+                const __m128 d = _mm_load_ps(s.drive10 + o);
+                const __m128 in = _mm_mul_ps(x, tenth);
+                __m128 S = _mm_mul_ps(_mm_mul_ps(_mm_load_ps(s.KGb + o), s1[g]), ra);
+                S = _mm_add_ps(S, _mm_mul_ps(_mm_mul_ps(_mm_load_ps(s.K + o), s2[g]), rb));
+                S = _mm_add_ps(S, _mm_mul_ps(_mm_mul_ps(Gb, s3[g]), ra));
+                S = _mm_add_ps(S, _mm_mul_ps(s4[g], rb));
+                __m128 u = _mm_mul_ps(_mm_sub_ps(in, _mm_mul_ps(_mm_load_ps(s.k + o), S)), _mm_load_ps(s.rDen + o));
+                // The voice takes |u| as u < 0 ? -u : u, which differs from
+                // clearing the sign bit only for -0 and NaN: -0 and +0 give
+                // the same |u| d + 1, and a NaN u passes its own NaN on
+                // through u d whatever the divisor holds.
+                const __m128 au = _mm_andnot_ps(_mm_set1_ps(-0.0f), u);
+                const __m128 den = _mm_add_ps(_mm_mul_ps(au, d), one);
+                const __m128 r0 = _mm_rcp_ps(den);
+                const __m128 r = _mm_mul_ps(r0, _mm_sub_ps(two, _mm_mul_ps(den, r0)));
+                u = _mm_mul_ps(_mm_mul_ps(u, d), r);
+                const __m128 e1 = _mm_mul_ps(_mm_sub_ps(u, s1[g]), Ga);
+                const __m128 y1 = _mm_add_ps(s1[g], e1);
+                const __m128 e2 = _mm_mul_ps(_mm_sub_ps(y1, s2[g]), Gb);
+                const __m128 y2 = _mm_add_ps(s2[g], e2);
+                const __m128 e3 = _mm_mul_ps(_mm_sub_ps(y2, s3[g]), Ga);
+                const __m128 y3 = _mm_add_ps(s3[g], e3);
+                const __m128 e4 = _mm_mul_ps(_mm_sub_ps(y3, s4[g]), Gb);
+                const __m128 y4 = _mm_add_ps(s4[g], e4);
+                const __m128 n1 = _mm_add_ps(y1, e1), n2 = _mm_add_ps(y2, e2);
+                const __m128 n3 = _mm_add_ps(y3, e3), n4 = _mm_add_ps(y4, e4);
+                out = _mm_mul_ps(y4, _mm_load_ps(s.outGain + o));
+                if (kFilter == kAll) {
+                    s1[g] = n1;
+                    s2[g] = n2;
+                    s3[g] = n3;
+                    s4[g] = n4;
+                } else {
+                    const __m128 m = filterMask[g];
+                    s1[g] = select(m, n1, s1[g]);
+                    s2[g] = select(m, n2, s2[g]);
+                    s3[g] = select(m, n3, s3[g]);
+                    s4[g] = select(m, n4, s4[g]);
+                    out = select(m, out, _mm_mul_ps(x, bypassGain));
+                }
+            } else {
+                out = _mm_mul_ps(x, bypassGain);
+            }
+
+            // Amplifier and pan smoothers, in double precision, with the
+            // input held through the segment.
+            const double* aTerms = i == 0 ? s.aT0 : (i == 1 ? s.aT1 : s.aT);
+            const double* pTerms = i == 0 ? s.pT0 : (i == 1 ? s.pT1 : s.pT);
+            const D4 ay = sub(sub(loadD4(aTerms + o), mul(ma1, ay1[g])), mul(ma2, ay2[g]));
+            ay2[g] = ay1[g];
+            ay1[g] = ay;
+            const D4 py = sub(sub(loadD4(pTerms + o), mul(ma1, py1[g])), mul(ma2, py2[g]));
+            py2[g] = py1[g];
+            py1[g] = py;
+
+            const __m128 a = narrow(ay);
+            const __m128 ta = _mm_mul_ps(ten, a);
+            const __m128 gain = select(_mm_cmpgt_ps(a, tenth), a, _mm_mul_ps(_mm_mul_ps(ta, ta), a));
+            const __m128 p = narrow(py);
+            const __m128 twoP = _mm_mul_ps(two, p);
+            _mm_store_ps(s.left[j] + o, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(two, twoP), out), gain));
+            _mm_store_ps(s.right[j] + o, _mm_mul_ps(_mm_mul_ps(twoP, out), gain));
+        }
+    }
+
+    for (int g = 0; g < V; ++g) {
+        const int o = 4 * g;
+        storeD4(s.hx1 + o, hx1[g]);
+        storeD4(s.hx2 + o, hx2[g]);
+        storeD4(s.hy1 + o, hy1[g]);
+        storeD4(s.hy2 + o, hy2[g]);
+        _mm_store_ps(s.s1 + o, s1[g]);
+        _mm_store_ps(s.s2 + o, s2[g]);
+        _mm_store_ps(s.s3 + o, s3[g]);
+        _mm_store_ps(s.s4 + o, s4[g]);
+        storeD4(s.ay1 + o, ay1[g]);
+        storeD4(s.ay2 + o, ay2[g]);
+        storeD4(s.py1 + o, py1[g]);
+        storeD4(s.py2 + o, py2[g]);
+    }
+}
+
+} // namespace tul
