@@ -70,7 +70,13 @@ void ModMatrix::updateSlots() {
 void ModMatrix::advanceBlockStamp() { blockStamp = blockStamp == INT_MAX ? 0 : blockStamp + 1; }
 
 void ModMatrix::calc() {
-    for (const Slot& s : slots) {
+    // Slots routed nowhere do nothing, and most matrices route none: the
+    // walk starts at the first routed slot.
+    int first = 0;
+    while (first < kSlots && slots[first].destination == 0)
+        ++first;
+    for (int i = first; i < kSlots; ++i) {
+        const Slot& s = slots[i];
         const int d = s.destination;
         // A negative index is as far out of the table as a too large one.
         if (d >= kDestinations || d < 0) {

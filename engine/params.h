@@ -115,10 +115,11 @@ public:
     // Applies every queued value, then every queued chunk.
     void processQueues() {
         // Inline so that the usual case, both queues empty, costs no call.
-        if (valueQueue.empty() && chunkQueue.empty())
+        if (queuesEmpty())
             return;
         drainQueues();
     }
+    bool queuesEmpty() const { return valueQueue.empty() && chunkQueue.empty(); }
 
     void bind(int pid, float* target) { slots[pid].target = target; }
     void bindChunk(int pid, unsigned char* target) { slots[pid].chunkTarget = target; }

@@ -25,6 +25,13 @@ bool positiveZeros(const float* left, const float* right, int n) {
     return bits == 0;
 }
 
+bool bitsDiffer(float a, float b) {
+    std::uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x != y;
+}
+
 } // namespace
 
 static_assert(Scope::kFrameStoreBytes == 36864000, "frame store size");
@@ -144,9 +151,14 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
         // The phase starts and stops nothing here, so the block runs as
         // plain loops: the phase, the points a run of samples at a time, the
         // rings.
-        for (int n = 0; n < 16; ++n) {
-            const float sum = ph + increment;
-            ph = sum >= 1.0f ? sum - 1.0f : sum;
+        // A phase that one step leaves as it is (the increment of the free
+        // mode is 0) stays for all 16.
+        const float once = ph + increment;
+        if (!(once < 1.0f) || bitsDiffer(once, ph)) {
+            for (int n = 0; n < 16; ++n) {
+                const float sum = ph + increment;
+                ph = sum >= 1.0f ? sum - 1.0f : sum;
+            }
         }
         if (cap) {
             for (int n = 0; n < 16;) {
@@ -168,10 +180,19 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
                     completePoint();
             }
         }
-        for (int n = 0; n < 16; ++n) {
-            ringL[w].store(left[n], std::memory_order_relaxed);
-            ringR[w].store(right[n], std::memory_order_relaxed);
-            w = (w + 1) & (kRingSize - 1);
+        if ((w & 15) == 0) {
+            // Blocks of 16 from 0 on: this one ends before the ring wraps.
+            for (int n = 0; n < 16; ++n) {
+                ringL[w + n].store(left[n], std::memory_order_relaxed);
+                ringR[w + n].store(right[n], std::memory_order_relaxed);
+            }
+            w = (w + 16) & (kRingSize - 1);
+        } else {
+            for (int n = 0; n < 16; ++n) {
+                ringL[w].store(left[n], std::memory_order_relaxed);
+                ringR[w].store(right[n], std::memory_order_relaxed);
+                w = (w + 1) & (kRingSize - 1);
+            }
         }
     } else {
         for (int n = 0; n < 16; ++n) {

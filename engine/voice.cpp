@@ -90,6 +90,8 @@ void Voice::calc16(Voice* voices, int count) {
 
     for (int n = 0; n < count; ++n) {
         Voice& v = voices[n];
+        if (v.restingBlock())
+            continue;
         const bool sounding = v.begin16();
         SynthVoice* sv = v.synthVoice;
         if (!sounding || !sv) {
@@ -107,6 +109,23 @@ void Voice::calc16(Voice* voices, int count) {
             rendering[numRendering++] = sv;
     }
     finish();
+}
+
+// What begin16 and end16 make of an idle, silent voice with nothing queued:
+// most voices most of the time.
+inline bool Voice::restingBlock() {
+    if (state.load(std::memory_order_relaxed) != kVoiceIdle || !silenced.load(std::memory_order_relaxed) ||
+        !paramHost.queuesEmpty())
+        return false;
+    std::memset(out[0], 0, sizeof out[0]);
+    std::memset(out[1], 0, sizeof out[1]);
+    std::memset(out[2], 0, sizeof out[2]);
+    std::memset(out[3], 0, sizeof out[3]);
+    if (synthVoice)
+        synthVoice->idleGlide();
+    monitor = 0.0f;
+    samplesSinceOnset += kVoiceBlockSamples;
+    return true;
 }
 
 bool Voice::begin16() {
@@ -166,30 +185,35 @@ bool Voice::begin16() {
 }
 
 void Voice::end16(bool sounding) {
-    if (sounding) {
-        if (state.load(std::memory_order_relaxed) == kVoiceReleasing && synthVoice && synthVoice->released &&
-            synthVoice->pool.ampEnv.state.load(std::memory_order_relaxed) == dsp::kEnvFinished) {
-            Debug::log(kVoiceTrace, "Voice %d: end note %d\n", index, note);
-            state.exchange(kVoiceIdle);
-            clearOutput();
-            finishNote();
-            monitor = 0.0f;
-        }
+    if (!sounding) {
+        // Its output blocks are zero.
+        monitor = 0.0f;
+        samplesSinceOnset += kVoiceBlockSamples;
+        return;
+    }
 
-        if (cancelled.load(std::memory_order_relaxed)) {
-            --fadeCountdown;
-            // At or below 0 (not only at exactly 0), so that a fade started
-            // with a spent countdown still ends.
-            if (fadeCountdown <= 0) {
-                Debug::log(kVoiceTrace, "Voice %d: end note %d\n", index, note);
-                // A stolen voice keeps its queued onset and output; the new
-                // note starts at the next block.
-                if (state.load(std::memory_order_relaxed) != kVoiceOnsetQueued) {
-                    state.exchange(kVoiceIdle);
-                    clearOutput();
-                }
-                finishNote();
+    if (state.load(std::memory_order_relaxed) == kVoiceReleasing && synthVoice && synthVoice->released &&
+        synthVoice->pool.ampEnv.state.load(std::memory_order_relaxed) == dsp::kEnvFinished) {
+        Debug::log(kVoiceTrace, "Voice %d: end note %d\n", index, note);
+        state.exchange(kVoiceIdle);
+        clearOutput();
+        finishNote();
+        monitor = 0.0f;
+    }
+
+    if (cancelled.load(std::memory_order_relaxed)) {
+        --fadeCountdown;
+        // At or below 0 (not only at exactly 0), so that a fade started with
+        // a spent countdown still ends.
+        if (fadeCountdown <= 0) {
+            Debug::log(kVoiceTrace, "Voice %d: end note %d\n", index, note);
+            // A stolen voice keeps its queued onset and output; the new note
+            // starts at the next block.
+            if (state.load(std::memory_order_relaxed) != kVoiceOnsetQueued) {
+                state.exchange(kVoiceIdle);
+                clearOutput();
             }
+            finishNote();
         }
     }
 

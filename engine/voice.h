@@ -121,6 +121,9 @@ private:
     // note and the block's bookkeeping.
     bool begin16();
     void end16(bool sounding);
+    // The whole block of an idle, silent voice with nothing queued, done at
+    // once (returns false, doing nothing, for any other voice).
+    bool restingBlock();
 
     // End-of-note bookkeeping shared by the ends of a note.
     void finishNote();
