@@ -54,12 +54,12 @@ public:
     // settings of the moment: begin(), step() per sample, end(). Nothing
     // else may touch the oscillator in between.
     struct Run {
-        const std::uint8_t* bytes;       // the half wave playing (null: silent)
+        const std::uint8_t* bytes;       // the half wave playing
         const std::uint8_t* targetBytes; // the one it changes to at the wrap
         std::uint32_t phase;
         std::uint32_t increment;
-        int whole;        // volume / 2
-        bool half;        // volume odd: half a step more
+        int whole;    // volume / 2
+        int halfMask; // -1 for an odd volume: half a step more
         bool reachedTarget;
     };
     inline Run begin();
@@ -177,8 +177,6 @@ inline SV1WavetableOsc::Run SV1WavetableOsc::begin() {
     // through the atomic reader: the message thread may rebuild a table
     // while the voice plays it.
     const auto halfWave = [this](int tab, int pos) -> const std::uint8_t* {
-        if (!waveMemory)
-            return nullptr;
         if (pos < kTablePositions)
             return waveMemory->waveBytes(tab < 0 ? 0 : (tab > kSelectableTables - 1 ? kSelectableTables - 1 : tab),
                                          pos < 0 ? 0 : pos);
@@ -188,31 +186,37 @@ inline SV1WavetableOsc::Run SV1WavetableOsc::begin() {
     // A "Smooth" wave changes to its target at the cycle wrap; a "Stepped"
     // one is at its target from the first sample.
     Run r;
-    r.bytes = halfWave(table, wave);
     r.reachedTarget = wave == waveTarget && table == tableTarget;
-    r.targetBytes = r.reachedTarget ? r.bytes : halfWave(tableTarget, waveTarget);
     r.phase = phase;
     r.increment = static_cast<std::uint32_t>(phaseIncrement);
-    r.whole = volume / 2;
-    r.half = (volume & 1) != 0;
+    if (waveMemory) {
+        r.bytes = halfWave(table, wave);
+        r.targetBytes = r.reachedTarget ? r.bytes : halfWave(tableTarget, waveTarget);
+        r.whole = volume / 2;
+        r.halfMask = (volume & 1) != 0 ? -1 : 0;
+    } else {
+        // Silent: any bytes, no volume.
+        static const std::uint8_t kNoWave[kWaveBytes] = {};
+        r.bytes = r.targetBytes = kNoWave;
+        r.whole = 0;
+        r.halfMask = 0;
+    }
     return r;
 }
 
 inline std::int16_t SV1WavetableOsc::step(Run& r) const {
+    // The half wave forwards (d < 64), then backwards and inverted:
+    // mirror = -1 turns d into 127 - d and b - 128 into 127 - b.
     const std::uint32_t d = (r.phase >> 14) & 127u;
-    int e = 0;
-    if (r.bytes)
-        e = d < 64 ? int(SV1Wavetable::load(r.bytes, static_cast<int>(d))) - 128
-                   : 127 - int(SV1Wavetable::load(r.bytes, static_cast<int>(127 - d)));
+    const int mirror = -static_cast<int>(d >> 6);
+    const int b = SV1Wavetable::load(r.bytes, static_cast<int>(d ^ (static_cast<std::uint32_t>(mirror) & 127u)));
+    const int e = (b - 128) ^ mirror;
     r.phase += r.increment;
-    if (((r.phase >> 14) & 127u) < d) {
-        r.bytes = r.targetBytes;
-        r.reachedTarget = true;
-    }
-    int o = e * r.whole;
-    if (r.half)
-        o += e >> 1;
-    return static_cast<std::int16_t>(o);
+    const bool wrapped = ((r.phase >> 14) & 127u) < d;
+    r.bytes = wrapped ? r.targetBytes : r.bytes;
+    r.reachedTarget = r.reachedTarget || wrapped;
+    // Volume v: e x (v / 2), and half of e more for odd v.
+    return static_cast<std::int16_t>(e * r.whole + ((e >> 1) & r.halfMask));
 }
 
 inline void SV1WavetableOsc::end(const Run& r) {

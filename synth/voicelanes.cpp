@@ -37,28 +37,73 @@ namespace {
 constexpr int kBlock = kVoiceBlockSamples;
 constexpr int kMaxLanes = 8;
 
-// Four doubles in two SSE2 registers: lanes 0-1 and lanes 2-3 of a float
-// register.
-struct D4 {
-    __m128d lo, hi;
+// The doubles of a float register's lanes: H SSE2 registers, lanes 0-1 and
+// (with H = 2) lanes 2-3. With H = 1 lanes 2 and 3 are unused: they read as
+// zeros when narrowed back to floats.
+template <int H>
+struct DV {
+    __m128d h[H];
 };
 
-inline D4 loadD4(const double* p) { return {_mm_load_pd(p), _mm_load_pd(p + 2)}; }
-inline void storeD4(double* p, D4 v) {
-    _mm_store_pd(p, v.lo);
-    _mm_store_pd(p + 2, v.hi);
+template <int H>
+inline DV<H> loadD(const double* p) {
+    DV<H> v;
+    for (int i = 0; i < H; ++i)
+        v.h[i] = _mm_load_pd(p + 2 * i);
+    return v;
 }
-inline D4 setD4(double v) { return {_mm_set1_pd(v), _mm_set1_pd(v)}; }
-inline D4 add(D4 a, D4 b) { return {_mm_add_pd(a.lo, b.lo), _mm_add_pd(a.hi, b.hi)}; }
-inline D4 sub(D4 a, D4 b) { return {_mm_sub_pd(a.lo, b.lo), _mm_sub_pd(a.hi, b.hi)}; }
-inline D4 mul(D4 a, D4 b) { return {_mm_mul_pd(a.lo, b.lo), _mm_mul_pd(a.hi, b.hi)}; }
-inline D4 select(D4 mask, D4 a, D4 b) {
-    return {_mm_or_pd(_mm_and_pd(mask.lo, a.lo), _mm_andnot_pd(mask.lo, b.lo)),
-            _mm_or_pd(_mm_and_pd(mask.hi, a.hi), _mm_andnot_pd(mask.hi, b.hi))};
+template <int H>
+inline void storeD(double* p, DV<H> v) {
+    for (int i = 0; i < H; ++i)
+        _mm_store_pd(p + 2 * i, v.h[i]);
+}
+template <int H>
+inline DV<H> setD(double x) {
+    DV<H> v;
+    for (int i = 0; i < H; ++i)
+        v.h[i] = _mm_set1_pd(x);
+    return v;
+}
+template <int H>
+inline DV<H> add(DV<H> a, DV<H> b) {
+    for (int i = 0; i < H; ++i)
+        a.h[i] = _mm_add_pd(a.h[i], b.h[i]);
+    return a;
+}
+template <int H>
+inline DV<H> sub(DV<H> a, DV<H> b) {
+    for (int i = 0; i < H; ++i)
+        a.h[i] = _mm_sub_pd(a.h[i], b.h[i]);
+    return a;
+}
+template <int H>
+inline DV<H> mul(DV<H> a, DV<H> b) {
+    for (int i = 0; i < H; ++i)
+        a.h[i] = _mm_mul_pd(a.h[i], b.h[i]);
+    return a;
+}
+template <int H>
+inline DV<H> select(DV<H> mask, DV<H> a, DV<H> b) {
+    for (int i = 0; i < H; ++i)
+        a.h[i] = _mm_or_pd(_mm_and_pd(mask.h[i], a.h[i]), _mm_andnot_pd(mask.h[i], b.h[i]));
+    return a;
 }
 // Float lanes to doubles (exact) and back (rounded to nearest).
-inline D4 widen(__m128 f) { return {_mm_cvtps_pd(f), _mm_cvtps_pd(_mm_movehl_ps(f, f))}; }
-inline __m128 narrow(D4 d) { return _mm_movelh_ps(_mm_cvtpd_ps(d.lo), _mm_cvtpd_ps(d.hi)); }
+template <int H>
+inline DV<H> widen(__m128 f) {
+    DV<H> v;
+    v.h[0] = _mm_cvtps_pd(f);
+    if constexpr (H == 2)
+        v.h[1] = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+    return v;
+}
+template <int H>
+inline __m128 narrow(DV<H> d) {
+    if constexpr (H == 2)
+        return _mm_movelh_ps(_mm_cvtpd_ps(d.h[0]), _mm_cvtpd_ps(d.h[1]));
+    else
+        return _mm_cvtpd_ps(d.h[0]);
+}
 inline __m128 select(__m128 mask, __m128 a, __m128 b) {
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
 }
@@ -68,11 +113,12 @@ inline __m128 maskOf(const bool* on) {
         m[l] = on[l] ? 0xFFFFFFFFu : 0u;
     return _mm_load_ps(reinterpret_cast<const float*>(m));
 }
-inline D4 maskD4(const bool* on) {
+template <int H>
+inline DV<H> maskD(const bool* on) {
     alignas(16) std::uint64_t m[4];
     for (int l = 0; l < 4; ++l)
         m[l] = on[l] ? ~std::uint64_t(0) : 0u;
-    return loadD4(reinterpret_cast<const double*>(m));
+    return loadD<H>(reinterpret_cast<const double*>(m));
 }
 
 // How a setting stands across the lanes in use: off in all, on in all, or
@@ -132,7 +178,9 @@ private:
     static void beginSources(SynthVoice* const* voices, int count, Source* src);
     static void endSources(Source* src, int count, int segment);
     static inline void sourceSample(Source* src, int count, Lanes& s, int j);
-    template <int V, int kHighPass, int kFilter>
+    template <int V, int H>
+    static void chainOf(Lanes& s, Source* src, int count, int from, int to);
+    template <int V, int H, int kHighPass, int kFilter>
     static void chain(Lanes& s, Source* src, int count, int from, int to);
 };
 
@@ -281,25 +329,13 @@ void VoiceLanes::renderLanes(SynthVoice* const* voices, int count) {
             voices[l]->skipEventFreeSamples(k, next);
 
         take(voices, count, s);
-        const Spread hp = spreadOf(s.highPass, count);
-        const Spread filt = spreadOf(s.filtered, count);
-        // Unused lanes go the way of the lanes in use.
-        for (int l = count; l < kLanes; ++l) {
-            s.highPass[l] = hp != kNone;
-            s.filtered[l] = filt != kNone;
-        }
         beginSources(voices, count, src);
-        switch (hp * 3 + filt) {
-        case 0: chain<V, kNone, kNone>(s, src, count, k, next); break;
-        case 1: chain<V, kNone, kAll>(s, src, count, k, next); break;
-        case 2: chain<V, kNone, kMixed>(s, src, count, k, next); break;
-        case 3: chain<V, kAll, kNone>(s, src, count, k, next); break;
-        case 4: chain<V, kAll, kAll>(s, src, count, k, next); break;
-        case 5: chain<V, kAll, kMixed>(s, src, count, k, next); break;
-        case 6: chain<V, kMixed, kNone>(s, src, count, k, next); break;
-        case 7: chain<V, kMixed, kAll>(s, src, count, k, next); break;
-        default: chain<V, kMixed, kMixed>(s, src, count, k, next); break;
-        }
+        // With one or two voices in four lanes the doubles of lanes 2 and 3
+        // are left out.
+        if (V == 1 && count <= 2)
+            chainOf<1, 1>(s, src, count, k, next);
+        else
+            chainOf<V, 2>(s, src, count, k, next);
         endSources(src, count, next - k);
         give(voices, count, s, next - k);
         k = next;
@@ -315,41 +351,66 @@ void VoiceLanes::renderLanes(SynthVoice* const* voices, int count) {
     }
 }
 
+// The chain for the high-pass and filter settings of the lanes in use.
+template <int V, int H>
+void VoiceLanes::chainOf(Lanes& s, Source* src, int count, int from, int to) {
+    constexpr int kLanes = 4 * V;
+    const Spread hp = spreadOf(s.highPass, count);
+    // A filter bypassed in every lane runs as mixed: it is rare.
+    const Spread filt = spreadOf(s.filtered, count) == kAll ? kAll : kMixed;
+    // Unused lanes go the way of the lanes in use.
+    for (int l = count; l < kLanes; ++l) {
+        s.highPass[l] = hp != kNone;
+        s.filtered[l] = filt == kAll;
+    }
+    switch (hp) {
+    case kNone:
+        filt == kAll ? chain<V, H, kNone, kAll>(s, src, count, from, to) : chain<V, H, kNone, kMixed>(s, src, count, from, to);
+        break;
+    case kAll:
+        filt == kAll ? chain<V, H, kAll, kAll>(s, src, count, from, to) : chain<V, H, kAll, kMixed>(s, src, count, from, to);
+        break;
+    default:
+        filt == kAll ? chain<V, H, kMixed, kAll>(s, src, count, from, to) : chain<V, H, kMixed, kMixed>(s, src, count, from, to);
+        break;
+    }
+}
+
 // Samples from to to - 1 of the lanes' signal chains, with each sample's
 // sources formed one sample ahead. Each expression keeps the grouping of the
 // voice's own arithmetic (dsp::SV1Converter::calc, dsp::SV1Dither::apply,
 // dsp::LadderChipFilter::tick, dsp::SV1Filter::calcVoice,
 // dsp::SV1Smoother::step and the gain and pan of the voice step).
-template <int V, int kHighPass, int kFilter>
+template <int V, int H, int kHighPass, int kFilter>
 void VoiceLanes::chain(Lanes& s, Source* src, int count, int from, int to) {
     using C = dsp::SV1Converter;
     using M = dsp::SV1Smoother;
 
-    const D4 hb0 = setD4(C::b0), hb1 = setD4(C::b1), hb2 = setD4(C::b2), ha1 = setD4(C::a1), ha2 = setD4(C::a2);
-    const D4 ditherOffset = setD4(0.00001);
-    const D4 ma1 = setD4(M::a1), ma2 = setD4(M::a2);
+    const DV<H> hb0 = setD<H>(C::b0), hb1 = setD<H>(C::b1), hb2 = setD<H>(C::b2), ha1 = setD<H>(C::a1), ha2 = setD<H>(C::a2);
+    const DV<H> ditherOffset = setD<H>(0.00001);
+    const DV<H> ma1 = setD<H>(M::a1), ma2 = setD<H>(M::a2);
     const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
     const __m128 tenth = _mm_set1_ps(0.1f), ten = _mm_set1_ps(10.0f), bypassGain = _mm_set1_ps(1.25f);
 
-    D4 hx1[V], hx2[V], hy1[V], hy2[V], hpMask[V];
+    DV<H> hx1[V], hx2[V], hy1[V], hy2[V], hpMask[V];
     __m128 s1[V], s2[V], s3[V], s4[V], filterMask[V];
-    D4 ay1[V], ay2[V], py1[V], py2[V];
+    DV<H> ay1[V], ay2[V], py1[V], py2[V];
     for (int g = 0; g < V; ++g) {
         const int o = 4 * g;
-        hx1[g] = loadD4(s.hx1 + o);
-        hx2[g] = loadD4(s.hx2 + o);
-        hy1[g] = loadD4(s.hy1 + o);
-        hy2[g] = loadD4(s.hy2 + o);
-        hpMask[g] = maskD4(s.highPass + o);
+        hx1[g] = loadD<H>(s.hx1 + o);
+        hx2[g] = loadD<H>(s.hx2 + o);
+        hy1[g] = loadD<H>(s.hy1 + o);
+        hy2[g] = loadD<H>(s.hy2 + o);
+        hpMask[g] = maskD<H>(s.highPass + o);
         s1[g] = _mm_load_ps(s.s1 + o);
         s2[g] = _mm_load_ps(s.s2 + o);
         s3[g] = _mm_load_ps(s.s3 + o);
         s4[g] = _mm_load_ps(s.s4 + o);
         filterMask[g] = maskOf(s.filtered + o);
-        ay1[g] = loadD4(s.ay1 + o);
-        ay2[g] = loadD4(s.ay2 + o);
-        py1[g] = loadD4(s.py1 + o);
-        py2[g] = loadD4(s.py2 + o);
+        ay1[g] = loadD<H>(s.ay1 + o);
+        ay2[g] = loadD<H>(s.ay2 + o);
+        py1[g] = loadD<H>(s.py1 + o);
+        py2[g] = loadD<H>(s.py2 + o);
     }
 
     sourceSample(src, count, s, from);
@@ -360,17 +421,17 @@ void VoiceLanes::chain(Lanes& s, Source* src, int count, int from, int to) {
         for (int g = 0; g < V; ++g) {
             const int o = 4 * g;
             __m128 x = _mm_load_ps(s.x[j] + o);
-            D4 xd = widen(x);
+            DV<H> xd = widen<H>(x);
 
             // Converter high-pass, in double precision; its output is kept
             // as the float it rounds to.
             if (kHighPass != kNone) {
-                D4 t = mul(hb0, xd);
+                DV<H> t = mul(hb0, xd);
                 t = add(t, mul(hb1, hx1[g]));
                 t = add(t, mul(hb2, hx2[g]));
                 t = sub(t, mul(ha1, hy1[g]));
                 t = sub(t, mul(ha2, hy2[g]));
-                const D4 yd = widen(narrow(t));
+                const DV<H> yd = widen<H>(narrow<H>(t));
                 if (kHighPass == kAll) {
                     hx2[g] = hx1[g];
                     hx1[g] = xd;
@@ -378,7 +439,7 @@ void VoiceLanes::chain(Lanes& s, Source* src, int count, int from, int to) {
                     hy1[g] = yd;
                     xd = yd;
                 } else {
-                    const D4 m = hpMask[g];
+                    const DV<H> m = hpMask[g];
                     hx2[g] = select(m, hx1[g], hx2[g]);
                     hx1[g] = select(m, xd, hx1[g]);
                     hy2[g] = select(m, hy1[g], hy2[g]);
@@ -388,7 +449,7 @@ void VoiceLanes::chain(Lanes& s, Source* src, int count, int from, int to) {
             }
 
             // Dither, summed in double precision.
-            x = narrow(add(sub(xd, ditherOffset), loadD4(s.dither[j] + o)));
+            x = narrow<H>(add(sub(xd, ditherOffset), loadD<H>(s.dither[j] + o)));
 
             __m128 out;
             if (kFilter != kNone) {
@@ -442,17 +503,17 @@ void VoiceLanes::chain(Lanes& s, Source* src, int count, int from, int to) {
             // input held through the segment.
             const double* aTerms = i == 0 ? s.aT0 : (i == 1 ? s.aT1 : s.aT);
             const double* pTerms = i == 0 ? s.pT0 : (i == 1 ? s.pT1 : s.pT);
-            const D4 ay = sub(sub(loadD4(aTerms + o), mul(ma1, ay1[g])), mul(ma2, ay2[g]));
+            const DV<H> ay = sub(sub(loadD<H>(aTerms + o), mul(ma1, ay1[g])), mul(ma2, ay2[g]));
             ay2[g] = ay1[g];
             ay1[g] = ay;
-            const D4 py = sub(sub(loadD4(pTerms + o), mul(ma1, py1[g])), mul(ma2, py2[g]));
+            const DV<H> py = sub(sub(loadD<H>(pTerms + o), mul(ma1, py1[g])), mul(ma2, py2[g]));
             py2[g] = py1[g];
             py1[g] = py;
 
-            const __m128 a = narrow(ay);
+            const __m128 a = narrow<H>(ay);
             const __m128 ta = _mm_mul_ps(ten, a);
             const __m128 gain = select(_mm_cmpgt_ps(a, tenth), a, _mm_mul_ps(_mm_mul_ps(ta, ta), a));
-            const __m128 p = narrow(py);
+            const __m128 p = narrow<H>(py);
             const __m128 twoP = _mm_mul_ps(two, p);
             _mm_store_ps(s.left[j] + o, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(two, twoP), out), gain));
             _mm_store_ps(s.right[j] + o, _mm_mul_ps(_mm_mul_ps(twoP, out), gain));
@@ -461,18 +522,18 @@ void VoiceLanes::chain(Lanes& s, Source* src, int count, int from, int to) {
 
     for (int g = 0; g < V; ++g) {
         const int o = 4 * g;
-        storeD4(s.hx1 + o, hx1[g]);
-        storeD4(s.hx2 + o, hx2[g]);
-        storeD4(s.hy1 + o, hy1[g]);
-        storeD4(s.hy2 + o, hy2[g]);
+        storeD<H>(s.hx1 + o, hx1[g]);
+        storeD<H>(s.hx2 + o, hx2[g]);
+        storeD<H>(s.hy1 + o, hy1[g]);
+        storeD<H>(s.hy2 + o, hy2[g]);
         _mm_store_ps(s.s1 + o, s1[g]);
         _mm_store_ps(s.s2 + o, s2[g]);
         _mm_store_ps(s.s3 + o, s3[g]);
         _mm_store_ps(s.s4 + o, s4[g]);
-        storeD4(s.ay1 + o, ay1[g]);
-        storeD4(s.ay2 + o, ay2[g]);
-        storeD4(s.py1 + o, py1[g]);
-        storeD4(s.py2 + o, py2[g]);
+        storeD<H>(s.ay1 + o, ay1[g]);
+        storeD<H>(s.ay2 + o, ay2[g]);
+        storeD<H>(s.py1 + o, py1[g]);
+        storeD<H>(s.py2 + o, py2[g]);
     }
 }
 
