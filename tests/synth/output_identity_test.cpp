@@ -1,10 +1,11 @@
 // The part's output, bit for bit: a busy phrase (eight voices sounding,
 // releases, a stolen voice, pitch bend and mod wheel, a mono legato line)
-// under five sounds that between them use both hardware revisions, both
+// under six sounds that between them use both hardware revisions, both
 // pitch paths ("True SV1" on and off), stepped and smooth waves, the fixed
 // pitch mode, the fixed-waves positions, the converter's wrap and clamp with
 // and without its high-pass, the bypassed filter, modulated cutoff and
-// resonance, glides and temperaments. Each rendering is folded into a hash
+// resonance, glides and temperaments, and settings changed while voices
+// sound. Each rendering is folded into a hash
 // and compared with the hash the voice code gave when it was recorded: any
 // change to what the engine computes shows here, however small.
 //
@@ -60,12 +61,21 @@ std::uint64_t reciprocalFingerprint() {
     return h.h;
 }
 
+struct Change {
+    int block; // blocks into the phrase
+    int pid;
+    float value;
+};
+
 struct Sound {
     const char* name;
     int part; // 0 the single part; 1 an instrument of multi mode
     int voiceMode;
     std::vector<std::pair<int, float>> values; // engine values by pid
     bool mono;
+    // Settings changed while the phrase plays: each voice takes them up at
+    // its own next update, so for a while voices side by side differ.
+    std::vector<Change> changes = {};
 };
 
 const Sound kSounds[] = {
@@ -133,6 +143,26 @@ const Sound kSounds[] = {
       {pid::FilterEnvDecay, 0.6f}, {pid::FilterEnvSustain, 0.2f}, {pid::AmpEnvAttack, 0.2f},
       {pid::CutoffMod1Source, 1.0f}, {pid::CutoffMod1Control, 21.0f}, {pid::CutoffMod1Amount, 0.7f}},
      true},
+    {"switches while playing: high-pass, bypass, revision, wave mode, True SV1",
+     0,
+     0,
+     {{pid::SV1Revision, 0.0f},       {pid::SV1OriginalMode, 0.0f},   {pid::DACFilter, 1.0f},
+      {pid::FilterBypass, 0.0f},      {pid::Osc1WaveMode, 1.0f},      {pid::Osc2WaveMode, 1.0f},
+      {pid::Osc1Wavetable, 7.0f},     {pid::Osc2Wavetable, 20.0f},    {pid::FilterFreq, 0.5f},
+      {pid::FilterReso, 0.8f},        {pid::CutoffMod1Source, 0.0f},  {pid::CutoffMod1Control, 21.0f},
+      {pid::CutoffMod1Amount, 0.8f},  {pid::Lfo1Speed, 0.55f},        {pid::NoiseVolume, 0.4f},
+      {pid::Osc1WaveMod1Source, 1.0f}, {pid::Osc1WaveMod1Control, 21.0f}, {pid::Osc1WaveMod1Amount, 0.8f}},
+     false,
+     {{500, pid::DACFilter, 0.0f},
+      {900, pid::FilterBypass, 1.0f},
+      {1300, pid::SV1Revision, 1.0f},
+      {1700, pid::DACFilter, 1.0f},
+      {1700, pid::Osc1WaveMode, 0.0f},
+      {2100, pid::FilterBypass, 0.0f},
+      {2100, pid::SV1OriginalMode, 1.0f},
+      {2600, pid::SV1OriginalMode, 0.0f},
+      {2600, pid::ASICBug, 1.0f},
+      {3100, pid::SV1Revision, 0.0f}}},
 };
 
 struct Rendering {
@@ -166,8 +196,13 @@ Rendering render(const Sound& sound) {
     Hash h;
     float loudest = 0.0f;
     int mostSounding = 0;
+    int played = 0;
     const auto run = [&](int blocks) {
         for (int b = 0; b < blocks; ++b) {
+            for (const Change& c : sound.changes)
+                if (c.block == played)
+                    rig.set(c.pid, c.value);
+            ++played;
             rig.block();
             for (int i = 0; i < DSPKernel::kBlock; ++i) {
                 h.add(rig.left[i]);
@@ -229,7 +264,7 @@ Rendering render(const Sound& sound) {
 // The estimate the hashes below were recorded with, and the hashes.
 constexpr std::uint64_t kRecordedFingerprint = 0x0cef746b3974f247ull;
 constexpr std::uint64_t kRecordedHashes[] = {0xade0709782b13aa3ull, 0xb2989ebe4f13a535ull, 0x1e2d0df2eb714ae5ull,
-                                             0x2785749d4fa71c04ull, 0x767a94b31ad4d3bdull};
+                                             0x2785749d4fa71c04ull, 0x767a94b31ad4d3bdull, 0x53cc93fe873ae4d9ull};
 
 TEST(OutputIdentity, BusyPhraseRendersTheRecordedSamples) {
     constexpr std::size_t kNumSounds = sizeof kSounds / sizeof kSounds[0];
