@@ -8,12 +8,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace dsp {
 
 void SV1Filter::setMidiPitchAndNormReso(float pitch, float reso) {
-    const PitchOctave po = pitchOctave(pitch);
     const float fs = static_cast<float>(dsp_sample_rate.load(std::memory_order_relaxed));
+    const float key[4] = {pitch, reso, ladder.spread, fs};
+    std::uint32_t from[4];
+    std::memcpy(from, key, sizeof from);
+    if (settingsMade && std::memcmp(from, madeFrom, sizeof from) == 0)
+        return;
+    settingsMade = true;
+    std::memcpy(madeFrom, from, sizeof from);
+
+    const PitchOctave po = pitchOctave(pitch);
     wc = po.octave * 44100.0f / (po.q * fs);
 
     // Prewarp: g = tan-like expansion of pi x u, scaled back (for cutoffs in

@@ -6,9 +6,11 @@
 
 #include "synth/paramfilter.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 
 namespace dsp {
 
@@ -77,7 +79,9 @@ public:
     void init() override { ladder.init(); }
     void setType(int t) override { type = t; }
     // pitch: cutoff in semitones (69 = 440 Hz), limited to -100..200;
-    // reso: mapped resonance 0 to 1.
+    // reso: mapped resonance 0 to 1. The settings depend on these, the
+    // spread and the engine rate only: the same four again (bit for bit)
+    // leave them as they are.
     void setMidiPitchAndNormReso(float pitch, float reso) override;
     // 16 samples; out null filters in place. Output y4 x (1 + k c).
     void calc16(float* in, float* out) override;
@@ -91,6 +95,11 @@ public:
         const float y4 = ladder.tick(x * 0.1f);
         return y4 * (6.0f + 6.0f * ladder.k * ladder.c);
     }
+
+private:
+    // What the settings in force were made from (bit patterns).
+    bool settingsMade = false;
+    std::uint32_t madeFrom[4] = {};
 };
 
 // Second-order low-pass in double precision that smooths a voice's control
@@ -120,7 +129,7 @@ public:
     // step on: those terms are formed three times, not once per step, from
     // the same operands in the same order.
     void run(int steps) {
-        if (steps <= 0)
+        if (steps <= 0 || atRest())
             return;
         const StepTerms t = inputTerms();
         double ya = y1, yb = y2;
@@ -133,6 +142,50 @@ public:
         x1 = input;
         y1 = ya;
         y2 = yb;
+    }
+
+    // run(steps) of two smoothers side by side in the two lanes of an SSE2
+    // register: the same arithmetic on each. Smoothers at rest (a step
+    // would leave every state as it is) stay as they are.
+    static void runPair(SV1Smoother& p, SV1Smoother& q, int steps) {
+        if (steps <= 0 || (p.atRest() && q.atRest()))
+            return;
+        const StepTerms tp = p.inputTerms();
+        const StepTerms tq = q.inputTerms();
+        const __m128d A1 = _mm_set1_pd(a1), A2 = _mm_set1_pd(a2);
+        __m128d ya = _mm_setr_pd(p.y1, q.y1), yb = _mm_setr_pd(p.y2, q.y2);
+        const auto stepWith = [&](__m128d t) {
+            const __m128d y = _mm_sub_pd(_mm_sub_pd(t, _mm_mul_pd(A1, ya)), _mm_mul_pd(A2, yb));
+            yb = ya;
+            ya = y;
+        };
+        stepWith(_mm_setr_pd(tp.first, tq.first));
+        if (steps >= 2)
+            stepWith(_mm_setr_pd(tp.second, tq.second));
+        const __m128d later = _mm_setr_pd(tp.later, tq.later);
+        for (int i = 2; i < steps; ++i)
+            stepWith(later);
+        for (SV1Smoother* m : {&p, &q}) {
+            m->x2 = steps >= 2 ? m->input : m->x1;
+            m->x1 = m->input;
+        }
+        _mm_storel_pd(&p.y1, ya);
+        _mm_storeh_pd(&q.y1, ya);
+        _mm_storel_pd(&p.y2, yb);
+        _mm_storeh_pd(&q.y2, yb);
+    }
+
+    // Whether a step (with the input held) leaves every state as it is, bit
+    // for bit: then so does every further one.
+    bool atRest() const {
+        const auto same = [](double a, double b) {
+            std::uint64_t x, y;
+            std::memcpy(&x, &a, sizeof x);
+            std::memcpy(&y, &b, sizeof y);
+            return x == y;
+        };
+        return same(x1, input) && same(x2, input) && same(y1, y2) &&
+               same(inputTerms().later - a1 * y1 - a2 * y2, y1);
     }
 
     // b0 x input + b1 x1 + b2 x2 for the steps from now on with the input

@@ -200,8 +200,7 @@ void VoiceLanes::render(SynthVoice* const* voices, int count) {
 
 // The block's filter settings from the smoothed cutoff and resonance.
 void VoiceLanes::filterSettings(SynthVoice& v) {
-    v.cutoffSmoother.run(kBlock);
-    v.resoSmoother.run(kBlock);
+    dsp::SV1Smoother::runPair(v.cutoffSmoother, v.resoSmoother, kBlock);
     v.filter.setMidiPitchAndNormReso(static_cast<float>(v.cutoffSmoother.y1), static_cast<float>(v.resoSmoother.y1));
 }
 
