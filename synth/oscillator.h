@@ -64,6 +64,8 @@ public:
     };
     inline Run begin();
     inline std::int16_t step(Run& r) const;
+    // n steps into out.
+    inline void steps(Run& r, std::int16_t* out, int n) const;
     inline void end(const Run& r);
 
 private:
@@ -204,19 +206,38 @@ inline SV1WavetableOsc::Run SV1WavetableOsc::begin() {
     return r;
 }
 
-inline std::int16_t SV1WavetableOsc::step(Run& r) const {
+namespace oscdetail {
+// The output at cycle position d (0 to 127) of a run's wave.
+inline std::int16_t sampleAt(const SV1WavetableOsc::Run& r, std::uint32_t d) {
     // The half wave forwards (d < 64), then backwards and inverted:
     // mirror = -1 turns d into 127 - d and b - 128 into 127 - b.
-    const std::uint32_t d = (r.phase >> 14) & 127u;
     const int mirror = -static_cast<int>(d >> 6);
     const int b = SV1Wavetable::load(r.bytes, static_cast<int>(d ^ (static_cast<std::uint32_t>(mirror) & 127u)));
     const int e = (b - 128) ^ mirror;
+    // Volume v: e x (v / 2), and half of e more for odd v.
+    return static_cast<std::int16_t>(e * r.whole + ((e >> 1) & r.halfMask));
+}
+} // namespace oscdetail
+
+inline std::int16_t SV1WavetableOsc::step(Run& r) const {
+    const std::uint32_t d = (r.phase >> 14) & 127u;
+    const std::int16_t out = oscdetail::sampleAt(r, d);
     r.phase += r.increment;
     const bool wrapped = ((r.phase >> 14) & 127u) < d;
     r.bytes = wrapped ? r.targetBytes : r.bytes;
     r.reachedTarget = r.reachedTarget || wrapped;
-    // Volume v: e x (v / 2), and half of e more for odd v.
-    return static_cast<std::int16_t>(e * r.whole + ((e >> 1) & r.halfMask));
+    return out;
+}
+
+inline void SV1WavetableOsc::steps(Run& r, std::int16_t* out, int n) const {
+    int i = 0;
+    for (; i < n && !r.reachedTarget; ++i)
+        out[i] = step(r);
+    // At its target a wave has nothing left to change at the wrap.
+    for (; i < n; ++i) {
+        out[i] = oscdetail::sampleAt(r, (r.phase >> 14) & 127u);
+        r.phase += r.increment;
+    }
 }
 
 inline void SV1WavetableOsc::end(const Run& r) {

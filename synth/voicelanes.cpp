@@ -177,7 +177,11 @@ private:
     static void give(SynthVoice* const* voices, int count, const Lanes& s, int segment);
     static void beginSources(SynthVoice* const* voices, int count, Source* src);
     static void endSources(Source* src, int count, int segment);
+    static inline void mixSample(SynthVoice& v, int o1, int o2, std::uint32_t& dither, int j, float& x,
+                                 double& ditherTerm);
+    static inline void sourceStep(Source& r, int j, float& x, double& ditherTerm);
     static inline void sourceSample(Source* src, int count, Lanes& s, int j);
+    static void sourceRun(Source& src, Lanes& s, int lane, int from, int to);
     template <int V, int H>
     static void chainOf(Lanes& s, Source* src, int count, int from, int to);
     template <int V, int H, int kHighPass, int kFilter>
@@ -226,21 +230,43 @@ void VoiceLanes::endSources(Source* src, int count, int segment) {
     }
 }
 
-// Sample j of every lane's sources: noise held every other sample, both
-// oscillators, the converter curve, and the dither term
-// (dsp::SV1Dither::apply).
+// The rest of sample j of a voice's sources once its oscillators have given
+// theirs: the noise held every other sample, the converter curve, and the
+// dither term (dsp::SV1Dither::apply) from the running dither state.
+inline void VoiceLanes::mixSample(SynthVoice& v, int o1, int o2, std::uint32_t& dither, int j, float& x,
+                                  double& ditherTerm) {
+    if ((j & 1) == 0)
+        v.heldNoise = v.noise.hold();
+    x = v.converter.curve[v.converter.index(o1, o2, v.heldNoise)];
+    dither = dither * 1103515345u + 12957u;
+    ditherTerm = static_cast<double>(dither) * 4.656612755441457e-15;
+}
+
+// Sample j of one voice's sources.
+inline void VoiceLanes::sourceStep(Source& r, int j, float& x, double& ditherTerm) {
+    SynthVoice& v = *r.voice;
+    const int o1 = v.osc1.step(r.osc1);
+    const int o2 = v.osc2.step(r.osc2);
+    mixSample(v, o1, o2, r.dither, j, x, ditherTerm);
+}
+
+// Sample j of every lane's sources.
 inline void VoiceLanes::sourceSample(Source* src, int count, Lanes& s, int j) {
-    for (int l = 0; l < count; ++l) {
-        Source& r = src[l];
-        SynthVoice& v = *r.voice;
-        if ((j & 1) == 0)
-            v.heldNoise = v.noise.hold();
-        const int o1 = v.osc1.step(r.osc1);
-        const int o2 = v.osc2.step(r.osc2);
-        s.x[j][l] = v.converter.curve[v.converter.index(o1, o2, v.heldNoise)];
-        r.dither = r.dither * 1103515345u + 12957u;
-        s.dither[j][l] = static_cast<double>(r.dither) * 4.656612755441457e-15;
-    }
+    for (int l = 0; l < count; ++l)
+        sourceStep(src[l], j, s.x[j][l], s.dither[j][l]);
+}
+
+// Samples from to to - 1 of one lane's sources, each oscillator in a run of
+// its own.
+void VoiceLanes::sourceRun(Source& r, Lanes& s, int lane, int from, int to) {
+    SynthVoice& v = *r.voice;
+    std::int16_t o1[kBlock], o2[kBlock];
+    v.osc1.steps(r.osc1, o1 + from, to - from);
+    v.osc2.steps(r.osc2, o2 + from, to - from);
+    std::uint32_t dither = r.dither;
+    for (int j = from; j < to; ++j)
+        mixSample(v, o1[j], o2[j], dither, j, s.x[j][lane], s.dither[j][lane]);
+    r.dither = dither;
 }
 
 void VoiceLanes::take(SynthVoice* const* voices, int count, Lanes& s) {
@@ -412,9 +438,19 @@ void VoiceLanes::chain(Lanes& s, Source* src, int count, int from, int to) {
         py2[g] = loadD<H>(s.py2 + o);
     }
 
-    sourceSample(src, count, s, from);
+    // One or two voices wait on their filters' long chains: their sources
+    // are formed meanwhile, a sample ahead. More voices keep the units busy
+    // without that, and their sources run ahead lane by lane, which costs
+    // less.
+    constexpr bool kFused = H == 1;
+    if (kFused) {
+        sourceSample(src, count, s, from);
+    } else {
+        for (int l = 0; l < count; ++l)
+            sourceRun(src[l], s, l, from, to);
+    }
     for (int j = from; j < to; ++j) {
-        if (j + 1 < to)
+        if (kFused && j + 1 < to)
             sourceSample(src, count, s, j + 1);
         const int i = j - from;
         for (int g = 0; g < V; ++g) {
