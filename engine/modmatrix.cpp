@@ -70,13 +70,14 @@ void ModMatrix::updateSlots() {
 void ModMatrix::advanceBlockStamp() { blockStamp = blockStamp == INT_MAX ? 0 : blockStamp + 1; }
 
 void ModMatrix::calc() {
-    // Slots routed nowhere do nothing, and most matrices route none: the
-    // walk starts at the first routed slot.
-    int first = 0;
-    while (first < kSlots && slots[first].destination == 0)
-        ++first;
-    for (int i = first; i < kSlots; ++i) {
-        const Slot& s = slots[i];
+    // Slots routed nowhere do nothing, and most matrices route none: that is
+    // found without a test per slot.
+    int routed = 0;
+    for (const Slot& s : slots)
+        routed |= s.destination;
+    if (routed == 0)
+        return;
+    for (const Slot& s : slots) {
         const int d = s.destination;
         // A negative index is as far out of the table as a too large one.
         if (d >= kDestinations || d < 0) {

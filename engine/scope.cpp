@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace tul {
 
@@ -38,7 +39,7 @@ static_assert(Scope::kFrameStoreBytes == 36864000, "frame store size");
 static_assert(sizeof(std::atomic<float>) == sizeof(float) && std::atomic<float>::is_always_lock_free,
               "ring slots must be plain lock-free floats");
 
-Scope::Scope() {
+Scope::Scope(Pages pages) {
     resetRunning();
     // Anonymous pages read as zero and take no memory until written.
     void* p = mmap(nullptr, kStorageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -60,6 +61,36 @@ Scope::Scope() {
         new (&rings[i]) std::atomic<float>;
     ringLeft = rings;
     ringRight = rings + kRingSize;
+    if (pages == Pages::resident)
+        makeResident();
+}
+
+void Scope::makeResident() {
+    // The pages capture writes: both rings, and the minimum and maximum
+    // arrays of the two channels it feeds (the third channel's stay
+    // untouched). The kernel fills them in one call where it can; otherwise
+    // a write of the zero each page already holds brings it in.
+    const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+    const std::size_t arrayBytes = std::size_t(kFrames) * kPointsPerFrame * sizeof(float);
+    const std::size_t ringBytes = std::size_t(kRingSize) * sizeof(float);
+    const struct {
+        void* start;
+        std::size_t bytes;
+    } ranges[] = {{minimum[0], arrayBytes}, {minimum[1], arrayBytes}, {maximum[0], arrayBytes},
+                  {maximum[1], arrayBytes}, {ringLeft, ringBytes},   {ringRight, ringBytes}};
+    for (const auto& r : ranges) {
+        char* const begin = static_cast<char*>(r.start);
+#ifdef MADV_POPULATE_WRITE
+        // madvise wants a page-aligned start; the arrays start on page
+        // boundaries (the mapping does, and each array is a whole number of
+        // pages).
+        if (reinterpret_cast<std::uintptr_t>(begin) % static_cast<std::uintptr_t>(page) == 0 &&
+            madvise(begin, r.bytes, MADV_POPULATE_WRITE) == 0)
+            continue;
+#endif
+        for (std::size_t at = 0; at < r.bytes; at += static_cast<std::size_t>(page))
+            std::memset(begin + at, 0, 1);
+    }
 }
 
 Scope::~Scope() {
