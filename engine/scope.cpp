@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <xmmintrin.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,6 +25,30 @@ bool positiveZeros(const float* left, const float* right, int n) {
         bits |= l | r;
     }
     return bits == 0;
+}
+
+// The smallest and largest of 16 samples, four lanes at a time. Folding
+// them one by one into a running minimum (x < m ? x : m) gives the same bits
+// whatever the order, unless two samples are equal with different bits: +0
+// and -0, or NaNs. Returns false, computing nothing, when a sample is zero or
+// not a number.
+bool extremesOf16(const float* x, float& lo, float& hi) {
+    __m128 v[4];
+    __m128 odd = _mm_setzero_ps();
+    const __m128 zero = _mm_setzero_ps();
+    for (int i = 0; i < 4; ++i) {
+        v[i] = _mm_loadu_ps(x + 4 * i);
+        odd = _mm_or_ps(odd, _mm_or_ps(_mm_cmpeq_ps(v[i], zero), _mm_cmpunord_ps(v[i], v[i])));
+    }
+    if (_mm_movemask_ps(odd) != 0)
+        return false;
+    __m128 mn = _mm_min_ps(_mm_min_ps(v[0], v[1]), _mm_min_ps(v[2], v[3]));
+    __m128 mx = _mm_max_ps(_mm_max_ps(v[0], v[1]), _mm_max_ps(v[2], v[3]));
+    mn = _mm_min_ps(mn, _mm_movehl_ps(mn, mn));
+    mx = _mm_max_ps(mx, _mm_movehl_ps(mx, mx));
+    lo = _mm_cvtss_f32(_mm_min_ss(mn, _mm_shuffle_ps(mn, mn, 1)));
+    hi = _mm_cvtss_f32(_mm_max_ss(mx, _mm_shuffle_ps(mx, mx, 1)));
+    return true;
 }
 
 bool bitsDiffer(float a, float b) {
@@ -199,8 +224,14 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
                 run = run < 1 ? 1 : (run > 16 - n ? 16 - n : run);
                 // A run of +0 (silence) moves the running extremes as its
                 // first sample does: the others compare equal to it.
+                float loL, hiL, loR, hiR;
                 if (step > 1 && positiveZeros(left + n, right + n, run)) {
                     accumulate(0.0f, 0.0f);
+                } else if (step > 1 && run == 16 && extremesOf16(left, loL, hiL) && extremesOf16(right, loR, hiR)) {
+                    // (No sample equals a running extreme without being the
+                    // same float: none is zero.)
+                    accumulate(loL, loR);
+                    accumulate(hiL, hiR);
                 } else {
                     for (int k = n; k < n + run; ++k)
                         accumulate(left[k], right[k]);
