@@ -117,10 +117,15 @@ inline bool Voice::restingBlock() {
     if (state.load(std::memory_order_relaxed) != kVoiceIdle || !silenced.load(std::memory_order_relaxed) ||
         !paramHost.queuesEmpty())
         return false;
-    std::memset(out[0], 0, sizeof out[0]);
-    std::memset(out[1], 0, sizeof out[1]);
-    std::memset(out[2], 0, sizeof out[2]);
-    std::memset(out[3], 0, sizeof out[3]);
+    // Zero already since the last resting block: nothing writes the blocks
+    // outside a voice's own non-resting block steps, which clear the mark.
+    if (!outputZero) {
+        std::memset(out[0], 0, sizeof out[0]);
+        std::memset(out[1], 0, sizeof out[1]);
+        std::memset(out[2], 0, sizeof out[2]);
+        std::memset(out[3], 0, sizeof out[3]);
+        outputZero = true;
+    }
     if (synthVoice)
         synthVoice->idleGlide();
     monitor = 0.0f;
@@ -129,6 +134,7 @@ inline bool Voice::restingBlock() {
 }
 
 bool Voice::begin16() {
+    outputZero = false; // this block writes the output blocks
     paramHost.processQueues();
 
     switch (state.load(std::memory_order_relaxed)) {

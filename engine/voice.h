@@ -124,6 +124,9 @@ private:
     // The whole block of an idle, silent voice with nothing queued, done at
     // once (returns false, doing nothing, for any other voice).
     bool restingBlock();
+    // The four output blocks are zero and only a resting block has run since
+    // they were cleared.
+    bool outputZero = false;
 
     // End-of-note bookkeeping shared by the ends of a note.
     void finishNote();
