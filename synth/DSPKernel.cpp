@@ -9,6 +9,7 @@
 #include "engine/voice.h"
 #include "synth/DSPParams.h"
 #include "synth/dsp.h"
+#include "synth/f32vec4.h"
 #include "synth/limiter.h"
 #include "synth/synthmod.h"
 
@@ -680,9 +681,11 @@ void DSPKernel::Part::process16(float* left, float* right, float tempo, bool pla
         for (const tul::Voice& v : e.voices) {
             if (v.owner != &t || v.state.load(std::memory_order_relaxed) == tul::kVoiceIdle)
                 continue;
-            for (int i = 0; i < kBlock; ++i) {
-                m.inputLeft[i] += v.out[2][i];
-                m.inputRight[i] += v.out[3][i];
+            // Sample by sample, four samples to an SSE register (the
+            // compiler cannot tell the arrays apart).
+            for (int i = 0; i < kBlock; i += 4) {
+                (dsp::F32vec4::load(m.inputLeft + i) + dsp::F32vec4::load(v.out[2] + i)).store(m.inputLeft + i);
+                (dsp::F32vec4::load(m.inputRight + i) + dsp::F32vec4::load(v.out[3] + i)).store(m.inputRight + i);
             }
             ++m.voiceCount;
         }

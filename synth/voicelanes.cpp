@@ -366,12 +366,18 @@ void VoiceLanes::renderLanes(SynthVoice* const* voices, int count) {
         k = next;
     }
 
-    for (int l = 0; l < count; ++l) {
-        float* left = voices[l]->voice->out[2];
-        float* right = voices[l]->voice->out[3];
-        for (int j = 0; j < kBlock; ++j) {
-            left[j] = s.left[j][l];
-            right[j] = s.right[j][l];
+    // Lanes to voices: four samples of four lanes at a time, transposed.
+    for (int g = 0; g < V; ++g) {
+        for (int j = 0; j < kBlock; j += 4) {
+            for (int channel = 0; channel < 2; ++channel) {
+                const float(&rows)[kBlock][kMaxLanes] = channel == 0 ? s.left : s.right;
+                __m128 r0 = _mm_load_ps(rows[j] + 4 * g), r1 = _mm_load_ps(rows[j + 1] + 4 * g);
+                __m128 r2 = _mm_load_ps(rows[j + 2] + 4 * g), r3 = _mm_load_ps(rows[j + 3] + 4 * g);
+                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                const __m128 columns[4] = {r0, r1, r2, r3};
+                for (int c = 0; c < 4 && 4 * g + c < count; ++c)
+                    _mm_store_ps(voices[4 * g + c]->voice->out[2 + channel] + j, columns[c]);
+            }
         }
     }
 }
