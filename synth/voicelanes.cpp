@@ -132,28 +132,29 @@ Spread spreadOf(const bool* on, int count) {
     return n == 0 ? kNone : (n == count ? kAll : kMixed);
 }
 
-// The lanes' samples and state for a segment. Unused lanes hold zeros: their
-// arithmetic stays finite and their results are dropped.
+// The samples and state of four or eight lanes for a segment. Unused lanes
+// hold zeros: their arithmetic stays finite and their results are dropped.
+template <int kLanes>
 struct alignas(16) Lanes {
-    float x[kBlock][kMaxLanes];       // converter curve output
-    double dither[kBlock][kMaxLanes]; // each sample's dither term
+    float x[kBlock][kLanes];       // converter curve output
+    double dither[kBlock][kLanes]; // each sample's dither term
 
     // Converter high-pass.
-    double hx1[kMaxLanes], hx2[kMaxLanes], hy1[kMaxLanes], hy2[kMaxLanes];
-    bool highPass[kMaxLanes];
+    double hx1[kLanes], hx2[kLanes], hy1[kLanes], hy2[kLanes];
+    bool highPass[kLanes];
     // Filter.
-    float s1[kMaxLanes], s2[kMaxLanes], s3[kMaxLanes], s4[kMaxLanes];
-    float Ga[kMaxLanes], Gb[kMaxLanes], KGb[kMaxLanes], K[kMaxLanes];
-    float ra[kMaxLanes], rb[kMaxLanes], k[kMaxLanes], rDen[kMaxLanes];
-    float drive10[kMaxLanes], outGain[kMaxLanes];
-    bool filtered[kMaxLanes];
+    float s1[kLanes], s2[kLanes], s3[kLanes], s4[kLanes];
+    float Ga[kLanes], Gb[kLanes], KGb[kLanes], K[kLanes];
+    float ra[kLanes], rb[kLanes], k[kLanes], rDen[kLanes];
+    float drive10[kLanes], outGain[kLanes];
+    bool filtered[kLanes];
     // Amplifier and pan smoothers: states and the terms of the held input.
-    double ay1[kMaxLanes], ay2[kMaxLanes], py1[kMaxLanes], py2[kMaxLanes];
-    double aT0[kMaxLanes], aT1[kMaxLanes], aT[kMaxLanes], pT0[kMaxLanes], pT1[kMaxLanes], pT[kMaxLanes];
+    double ay1[kLanes], ay2[kLanes], py1[kLanes], py2[kLanes];
+    double aT0[kLanes], aT1[kLanes], aT[kLanes], pT0[kLanes], pT1[kLanes], pT[kLanes];
 
     // Output (every lane written).
-    float left[kBlock][kMaxLanes];
-    float right[kBlock][kMaxLanes];
+    float left[kBlock][kLanes];
+    float right[kBlock][kLanes];
 };
 
 // One voice's sources through a segment, a sample at a time.
@@ -173,19 +174,23 @@ private:
     static void filterSettings(SynthVoice& v);
     template <int V>
     static void renderLanes(SynthVoice* const* voices, int count);
-    static void take(SynthVoice* const* voices, int count, Lanes& s);
-    static void give(SynthVoice* const* voices, int count, const Lanes& s, int segment);
+    template <int V>
+    static void take(SynthVoice* const* voices, int count, Lanes<4 * V>& s);
+    template <int V>
+    static void give(SynthVoice* const* voices, int count, const Lanes<4 * V>& s, int segment);
     static void beginSources(SynthVoice* const* voices, int count, Source* src);
     static void endSources(Source* src, int count, int segment);
     static inline void mixSample(SynthVoice& v, int o1, int o2, std::uint32_t& dither, int j, float& x,
                                  double& ditherTerm);
     static inline void sourceStep(Source& r, int j, float& x, double& ditherTerm);
-    static inline void sourceSample(Source* src, int count, Lanes& s, int j);
-    static void sourceRun(Source& src, Lanes& s, int lane, int from, int to);
+    template <int V>
+    static inline void sourceSample(Source* src, int count, Lanes<4 * V>& s, int j);
+    template <int V>
+    static void sourceRun(Source& src, Lanes<4 * V>& s, int lane, int from, int to);
     template <int V, int H>
-    static void chainOf(Lanes& s, Source* src, int count, int from, int to);
+    static void chainOf(Lanes<4 * V>& s, Source* src, int count, int from, int to);
     template <int V, int H, int kHighPass, int kFilter>
-    static void chain(Lanes& s, Source* src, int count, int from, int to);
+    static void chain(Lanes<4 * V>& s, Source* src, int count, int from, int to);
 };
 
 void SynthVoice::renderBlock(SynthVoice* const* voices, int count) { VoiceLanes::render(voices, count); }
@@ -251,14 +256,16 @@ inline void VoiceLanes::sourceStep(Source& r, int j, float& x, double& ditherTer
 }
 
 // Sample j of every lane's sources.
-inline void VoiceLanes::sourceSample(Source* src, int count, Lanes& s, int j) {
+template <int V>
+inline void VoiceLanes::sourceSample(Source* src, int count, Lanes<4 * V>& s, int j) {
     for (int l = 0; l < count; ++l)
         sourceStep(src[l], j, s.x[j][l], s.dither[j][l]);
 }
 
 // Samples from to to - 1 of one lane's sources, each oscillator in a run of
 // its own.
-void VoiceLanes::sourceRun(Source& r, Lanes& s, int lane, int from, int to) {
+template <int V>
+void VoiceLanes::sourceRun(Source& r, Lanes<4 * V>& s, int lane, int from, int to) {
     SynthVoice& v = *r.voice;
     std::int16_t o1[kBlock], o2[kBlock];
     v.osc1.steps(r.osc1, o1 + from, to - from);
@@ -269,7 +276,8 @@ void VoiceLanes::sourceRun(Source& r, Lanes& s, int lane, int from, int to) {
     r.dither = dither;
 }
 
-void VoiceLanes::take(SynthVoice* const* voices, int count, Lanes& s) {
+template <int V>
+void VoiceLanes::take(SynthVoice* const* voices, int count, Lanes<4 * V>& s) {
     for (int l = 0; l < count; ++l) {
         const SynthVoice& v = *voices[l];
         const dsp::SV1Converter& c = v.converter;
@@ -310,7 +318,8 @@ void VoiceLanes::take(SynthVoice* const* voices, int count, Lanes& s) {
 }
 
 // Back into the voices after a segment of `segment` samples.
-void VoiceLanes::give(SynthVoice* const* voices, int count, const Lanes& s, int segment) {
+template <int V>
+void VoiceLanes::give(SynthVoice* const* voices, int count, const Lanes<4 * V>& s, int segment) {
     for (int l = 0; l < count; ++l) {
         SynthVoice& v = *voices[l];
         dsp::SV1Converter& c = v.converter;
@@ -337,9 +346,9 @@ void VoiceLanes::give(SynthVoice* const* voices, int count, const Lanes& s, int 
 template <int V>
 void VoiceLanes::renderLanes(SynthVoice* const* voices, int count) {
     constexpr int kLanes = 4 * V;
-    Lanes s;
+    Lanes<kLanes> s;
     if (count < kLanes) // unused lanes stay zero throughout
-        std::memset(&s, 0, offsetof(Lanes, left));
+        std::memset(&s, 0, offsetof(Lanes<kLanes>, left));
     Source src[kMaxLanes];
     int k = 0;
     while (k < kBlock) {
@@ -353,16 +362,20 @@ void VoiceLanes::renderLanes(SynthVoice* const* voices, int count) {
         for (int l = 0; l < count; ++l)
             voices[l]->skipEventFreeSamples(k, next);
 
-        take(voices, count, s);
+        take<V>(voices, count, s);
         beginSources(voices, count, src);
         // With one or two voices in four lanes the doubles of lanes 2 and 3
         // are left out.
-        if (V == 1 && count <= 2)
-            chainOf<1, 1>(s, src, count, k, next);
-        else
+        if constexpr (V == 1) {
+            if (count <= 2)
+                chainOf<1, 1>(s, src, count, k, next);
+            else
+                chainOf<1, 2>(s, src, count, k, next);
+        } else {
             chainOf<V, 2>(s, src, count, k, next);
+        }
         endSources(src, count, next - k);
-        give(voices, count, s, next - k);
+        give<V>(voices, count, s, next - k);
         k = next;
     }
 
@@ -370,7 +383,7 @@ void VoiceLanes::renderLanes(SynthVoice* const* voices, int count) {
     for (int g = 0; g < V; ++g) {
         for (int j = 0; j < kBlock; j += 4) {
             for (int channel = 0; channel < 2; ++channel) {
-                const float(&rows)[kBlock][kMaxLanes] = channel == 0 ? s.left : s.right;
+                const float(&rows)[kBlock][kLanes] = channel == 0 ? s.left : s.right;
                 __m128 r0 = _mm_load_ps(rows[j] + 4 * g), r1 = _mm_load_ps(rows[j + 1] + 4 * g);
                 __m128 r2 = _mm_load_ps(rows[j + 2] + 4 * g), r3 = _mm_load_ps(rows[j + 3] + 4 * g);
                 _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
@@ -384,7 +397,7 @@ void VoiceLanes::renderLanes(SynthVoice* const* voices, int count) {
 
 // The chain for the high-pass and filter settings of the lanes in use.
 template <int V, int H>
-void VoiceLanes::chainOf(Lanes& s, Source* src, int count, int from, int to) {
+void VoiceLanes::chainOf(Lanes<4 * V>& s, Source* src, int count, int from, int to) {
     constexpr int kLanes = 4 * V;
     const Spread hp = spreadOf(s.highPass, count);
     // A filter bypassed in every lane runs as mixed: it is rare.
@@ -413,7 +426,7 @@ void VoiceLanes::chainOf(Lanes& s, Source* src, int count, int from, int to) {
 // dsp::LadderChipFilter::tick, dsp::SV1Filter::calcVoice,
 // dsp::SV1Smoother::step and the gain and pan of the voice step).
 template <int V, int H, int kHighPass, int kFilter>
-void VoiceLanes::chain(Lanes& s, Source* src, int count, int from, int to) {
+void VoiceLanes::chain(Lanes<4 * V>& s, Source* src, int count, int from, int to) {
     using C = dsp::SV1Converter;
     using M = dsp::SV1Smoother;
 
@@ -450,14 +463,14 @@ void VoiceLanes::chain(Lanes& s, Source* src, int count, int from, int to) {
     // less.
     constexpr bool kFused = H == 1;
     if (kFused) {
-        sourceSample(src, count, s, from);
+        sourceSample<V>(src, count, s, from);
     } else {
         for (int l = 0; l < count; ++l)
-            sourceRun(src[l], s, l, from, to);
+            sourceRun<V>(src[l], s, l, from, to);
     }
     for (int j = from; j < to; ++j) {
         if (kFused && j + 1 < to)
-            sourceSample(src, count, s, j + 1);
+            sourceSample<V>(src, count, s, j + 1);
         const int i = j - from;
         for (int g = 0; g < V; ++g) {
             const int o = 4 * g;
