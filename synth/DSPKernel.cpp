@@ -129,6 +129,8 @@ void DSPKernel::prepare() {
         // fresh ensemble here.
         if (p.voiceMode != 0)
             p.applyVoiceMode();
+        for (int i = 0; i < 6; ++i)
+            p.switchStoredOnly[i] = !t->bound(kAssignableSwitchPids[i]);
     }
 }
 
@@ -466,7 +468,9 @@ void DSPKernel::Part::smoothControllers(tul::Timbre& t) {
     for (int i = 0; i < 6; ++i) {
         assignableRamps[i].advance();
         const float v = assignableRamps[i].current;
-        t.assignableSources[i] = t.getParam(kAssignableSwitchPids[i]) > 0.1f ? v : 2.0f * v - 1.0f;
+        const int pid = kAssignableSwitchPids[i];
+        const float on = switchStoredOnly[i] ? t.storedValue(pid) : t.getParam(pid);
+        t.assignableSources[i] = on > 0.1f ? v : 2.0f * v - 1.0f;
     }
 }
 
