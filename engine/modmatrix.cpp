@@ -46,7 +46,8 @@ void ModMatrix::bind(ParamHost& host) {
 void ModMatrix::updateSlots() {
     bool destinationChanged = false;
     for (int i = 0; i < kSlots; ++i) {
-        if (!params_[i][0])
+        // Mostly none of the three changed: one test for all.
+        if (!params_[i][0] || !(params_[i][0]->changed | params_[i][1]->changed | params_[i][2]->changed))
             continue;
         Slot& s = slots[i];
         if (params_[i][0]->changed) {
@@ -73,6 +74,7 @@ void ModMatrix::calc() {
     // Slots routed nowhere do nothing, and most matrices route none: that is
     // found without a test per slot.
     int routed = 0;
+#pragma GCC unroll 8
     for (const Slot& s : slots)
         routed |= s.destination;
     if (routed == 0)

@@ -135,26 +135,49 @@ Spread spreadOf(const bool* on, int count) {
 // The samples and state of four or eight lanes for a segment. Unused lanes
 // hold zeros: their arithmetic stays finite and their results are dropped.
 template <int kLanes>
-struct alignas(16) Lanes {
-    float x[kBlock][kLanes];       // converter curve output
-    double dither[kBlock][kLanes]; // each sample's dither term
+struct Lanes {
+    // Every array starts on a 16-byte boundary: the lanes load them four
+    // floats or two doubles at a time.
+    alignas(16) float x[kBlock][kLanes];       // converter curve output
+    alignas(16) double dither[kBlock][kLanes]; // each sample's dither term
 
     // Converter high-pass.
-    double hx1[kLanes], hx2[kLanes], hy1[kLanes], hy2[kLanes];
-    bool highPass[kLanes];
+    alignas(16) double hx1[kLanes];
+    alignas(16) double hx2[kLanes];
+    alignas(16) double hy1[kLanes];
+    alignas(16) double hy2[kLanes];
     // Filter.
-    float s1[kLanes], s2[kLanes], s3[kLanes], s4[kLanes];
-    float Ga[kLanes], Gb[kLanes], KGb[kLanes], K[kLanes];
-    float ra[kLanes], rb[kLanes], k[kLanes], rDen[kLanes];
-    float drive10[kLanes], outGain[kLanes];
-    bool filtered[kLanes];
+    alignas(16) float s1[kLanes];
+    alignas(16) float s2[kLanes];
+    alignas(16) float s3[kLanes];
+    alignas(16) float s4[kLanes];
+    alignas(16) float Ga[kLanes];
+    alignas(16) float Gb[kLanes];
+    alignas(16) float KGb[kLanes];
+    alignas(16) float K[kLanes];
+    alignas(16) float ra[kLanes];
+    alignas(16) float rb[kLanes];
+    alignas(16) float k[kLanes];
+    alignas(16) float rDen[kLanes];
+    alignas(16) float drive10[kLanes];
+    alignas(16) float outGain[kLanes];
     // Amplifier and pan smoothers: states and the terms of the held input.
-    double ay1[kLanes], ay2[kLanes], py1[kLanes], py2[kLanes];
-    double aT0[kLanes], aT1[kLanes], aT[kLanes], pT0[kLanes], pT1[kLanes], pT[kLanes];
+    alignas(16) double ay1[kLanes];
+    alignas(16) double ay2[kLanes];
+    alignas(16) double py1[kLanes];
+    alignas(16) double py2[kLanes];
+    alignas(16) double aT0[kLanes];
+    alignas(16) double aT1[kLanes];
+    alignas(16) double aT[kLanes];
+    alignas(16) double pT0[kLanes];
+    alignas(16) double pT1[kLanes];
+    alignas(16) double pT[kLanes];
+    bool highPass[kLanes]; // converter high-pass on
+    bool filtered[kLanes]; // filter not bypassed
 
     // Output (every lane written).
-    float left[kBlock][kLanes];
-    float right[kBlock][kLanes];
+    alignas(16) float left[kBlock][kLanes];
+    alignas(16) float right[kBlock][kLanes];
 };
 
 // One voice's sources through a segment, a sample at a time.
