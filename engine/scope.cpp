@@ -27,28 +27,41 @@ bool positiveZeros(const float* left, const float* right, int n) {
     return bits == 0;
 }
 
-// The smallest and largest of 16 samples, four lanes at a time. Folding
-// them one by one into a running minimum (x < m ? x : m) gives the same bits
-// whatever the order, unless two samples are equal with different bits: +0
-// and -0, or NaNs. Returns false, computing nothing, when a sample is zero or
-// not a number.
-bool extremesOf16(const float* x, float& lo, float& hi) {
-    __m128 v[4];
-    __m128 odd = _mm_setzero_ps();
+// What a run of 16 stereo samples makes of the running extremes, found in
+// one pass four lanes at a time: all +0 (silence: as its first sample
+// does), or the smallest and largest of each channel, which folding the
+// samples one by one into a running minimum (x < m ? x : m) gives whatever
+// the order, unless two samples are equal with different bits (+0 and -0,
+// or NaNs): then sample by sample.
+enum class Run16 { positiveZeros, extremes, sampleBySample };
+
+Run16 classify16(const float* left, const float* right, float (&lo)[2], float (&hi)[2]) {
+    const float* channels[2] = {left, right};
     const __m128 zero = _mm_setzero_ps();
-    for (int i = 0; i < 4; ++i) {
-        v[i] = _mm_loadu_ps(x + 4 * i);
-        odd = _mm_or_ps(odd, _mm_or_ps(_mm_cmpeq_ps(v[i], zero), _mm_cmpunord_ps(v[i], v[i])));
+    __m128 bits = zero;
+    __m128 odd = zero;
+    __m128 mn[2], mx[2];
+    for (int c = 0; c < 2; ++c) {
+        __m128 v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = _mm_loadu_ps(channels[c] + 4 * i);
+            bits = _mm_or_ps(bits, v[i]);
+            odd = _mm_or_ps(odd, _mm_or_ps(_mm_cmpeq_ps(v[i], zero), _mm_cmpunord_ps(v[i], v[i])));
+        }
+        mn[c] = _mm_min_ps(_mm_min_ps(v[0], v[1]), _mm_min_ps(v[2], v[3]));
+        mx[c] = _mm_max_ps(_mm_max_ps(v[0], v[1]), _mm_max_ps(v[2], v[3]));
     }
+    if (_mm_movemask_ps(_mm_cmpneq_ps(bits, zero)) == 0 && _mm_movemask_ps(bits) == 0)
+        return Run16::positiveZeros;
     if (_mm_movemask_ps(odd) != 0)
-        return false;
-    __m128 mn = _mm_min_ps(_mm_min_ps(v[0], v[1]), _mm_min_ps(v[2], v[3]));
-    __m128 mx = _mm_max_ps(_mm_max_ps(v[0], v[1]), _mm_max_ps(v[2], v[3]));
-    mn = _mm_min_ps(mn, _mm_movehl_ps(mn, mn));
-    mx = _mm_max_ps(mx, _mm_movehl_ps(mx, mx));
-    lo = _mm_cvtss_f32(_mm_min_ss(mn, _mm_shuffle_ps(mn, mn, 1)));
-    hi = _mm_cvtss_f32(_mm_max_ss(mx, _mm_shuffle_ps(mx, mx, 1)));
-    return true;
+        return Run16::sampleBySample;
+    for (int c = 0; c < 2; ++c) {
+        const __m128 a = _mm_min_ps(mn[c], _mm_movehl_ps(mn[c], mn[c]));
+        const __m128 b = _mm_max_ps(mx[c], _mm_movehl_ps(mx[c], mx[c]));
+        lo[c] = _mm_cvtss_f32(_mm_min_ss(a, _mm_shuffle_ps(a, a, 1)));
+        hi[c] = _mm_cvtss_f32(_mm_max_ss(b, _mm_shuffle_ps(b, b, 1)));
+    }
+    return Run16::extremes;
 }
 
 bool bitsDiffer(float a, float b) {
@@ -224,14 +237,15 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
                 run = run < 1 ? 1 : (run > 16 - n ? 16 - n : run);
                 // A run of +0 (silence) moves the running extremes as its
                 // first sample does: the others compare equal to it.
-                float loL, hiL, loR, hiR;
-                if (step > 1 && positiveZeros(left + n, right + n, run)) {
+                float lo[2], hi[2];
+                const Run16 whole = step > 1 && run == 16 ? classify16(left, right, lo, hi) : Run16::sampleBySample;
+                if (whole == Run16::positiveZeros || (step > 1 && run < 16 && positiveZeros(left + n, right + n, run))) {
                     accumulate(0.0f, 0.0f);
-                } else if (step > 1 && run == 16 && extremesOf16(left, loL, hiL) && extremesOf16(right, loR, hiR)) {
+                } else if (whole == Run16::extremes) {
                     // (No sample equals a running extreme without being the
                     // same float: none is zero.)
-                    accumulate(loL, loR);
-                    accumulate(hiL, hiR);
+                    accumulate(lo[0], lo[1]);
+                    accumulate(hi[0], hi[1]);
                 } else {
                     for (int k = n; k < n + run; ++k)
                         accumulate(left[k], right[k]);

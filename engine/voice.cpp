@@ -126,7 +126,10 @@ inline bool Voice::restingBlock() {
         std::memset(out[3], 0, sizeof out[3]);
         outputZero = true;
     }
-    if (synthVoice)
+    // The idle glide moves only at the voice's turn, and no voice has one in
+    // a block without an update.
+    const SynthTimbre* st = owner ? owner->synthTimbre : nullptr;
+    if (synthVoice && !(st && st->updateIndex == -1))
         synthVoice->idleGlide();
     monitor = 0.0f;
     samplesSinceOnset += kVoiceBlockSamples;
