@@ -339,9 +339,7 @@ void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right, int n) {
         std::memset(right, 0, sizeof(float) * static_cast<size_t>(i));
         skipped_ += i;
     }
-    for (; i + 16 <= n; i += 16)
-        StateVar_12_24_StereoFilter::calc16Stereo(left + i, right + i);
-    // The rest sample by sample, in one run (same recurrence, same floats).
+    // The rest in one run: the two sections overlap best over a long one.
     if (i < n)
         runType<0>(type_, a_, b_, left + i, right + i, n - i);
 }
