@@ -5,6 +5,7 @@
 #include "synth/dbtogain.h"
 
 #include <climits>
+#include <initializer_list>
 
 namespace tul {
 
@@ -76,21 +77,21 @@ void Master::process16() {
 
     paramHost.processQueues();
 
-    MasterRamp* ramps[] = {&layerVolume, &layerPan,   &laneLevel[0], &laneLevel[1], &laneLevel[2],
-                           &lanePan[0],  &lanePan[1], &lanePan[2],   &dryWet};
-    for (MasterRamp* r : ramps) {
+    // Each ramp restarts when its parameter changed, then moves on (the
+    // ramps are independent of each other and of the layer gain).
+    for (MasterRamp* r : {&layerVolume, &layerPan, &laneLevel[0], &laneLevel[1], &laneLevel[2], &lanePan[0],
+                          &lanePan[1], &lanePan[2], &dryWet}) {
         if (*r->changed) {
             r->start();
             *r->changed = false;
         }
+        r->advance();
     }
     if (*layerGainChanged) {
         // 65,536 x (0.08 x gain + 2/3) indexes 10^(1.2 x gain) in the table.
         linearGain = dsp::readDbToGain(65536.0f * (0.08f * layerGain + 2.0f / 3.0f));
         *layerGainChanged = false;
     }
-    for (MasterRamp* r : ramps)
-        r->advance();
 
     for (MasterFX& s : fx) {
         if (*s.typeChanged) {

@@ -184,8 +184,11 @@ void StreamResample::resample(float* outLeft, float* outRight, int n) {
     // Every read starts at off or later, or at lastStart when clamped, and
     // ends before the last loaded frame.
     const int firstRead = off < lastStart ? off : lastStart;
-    const bool silent =
-        skipSilence_ && dsp::allZero(inLeft_ + firstRead, inRight_ + firstRead, inBufferFramesFilled_ - firstRead);
+    // (The newest frame first: while sound plays it decides at once.)
+    const int newest = inBufferFramesFilled_ - 1;
+    const bool silent = skipSilence_ &&
+                        (newest < firstRead || (inLeft_[newest] == 0.0f && inRight_[newest] == 0.0f)) &&
+                        dsp::allZero(inLeft_ + firstRead, inRight_ + firstRead, inBufferFramesFilled_ - firstRead);
     if (silent) {
         // The table's entries are finite, so each product is a zero and the
         // sum from +0 stays +0. The position steps as below.
