@@ -64,23 +64,24 @@ inline DV<H> setD(double x) {
         v.h[i] = _mm_set1_pd(x);
     return v;
 }
+// An operation on each register of two.
+template <int H, typename Op>
+inline DV<H> each(DV<H> a, DV<H> b, Op op) {
+    for (int i = 0; i < H; ++i)
+        a.h[i] = op(a.h[i], b.h[i]);
+    return a;
+}
 template <int H>
 inline DV<H> add(DV<H> a, DV<H> b) {
-    for (int i = 0; i < H; ++i)
-        a.h[i] = _mm_add_pd(a.h[i], b.h[i]);
-    return a;
+    return each(a, b, [](__m128d x, __m128d y) { return _mm_add_pd(x, y); });
 }
 template <int H>
 inline DV<H> sub(DV<H> a, DV<H> b) {
-    for (int i = 0; i < H; ++i)
-        a.h[i] = _mm_sub_pd(a.h[i], b.h[i]);
-    return a;
+    return each(a, b, [](__m128d x, __m128d y) { return _mm_sub_pd(x, y); });
 }
 template <int H>
 inline DV<H> mul(DV<H> a, DV<H> b) {
-    for (int i = 0; i < H; ++i)
-        a.h[i] = _mm_mul_pd(a.h[i], b.h[i]);
-    return a;
+    return each(a, b, [](__m128d x, __m128d y) { return _mm_mul_pd(x, y); });
 }
 template <int H>
 inline DV<H> select(DV<H> mask, DV<H> a, DV<H> b) {
