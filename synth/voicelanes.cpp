@@ -204,9 +204,11 @@ private:
     static void give(SynthVoice* const* voices, int count, const Lanes<4 * V>& s, int segment);
     static void beginSources(SynthVoice* const* voices, int count, Source* src);
     static void endSources(Source* src, int count, int segment);
-    static inline void mixSample(SynthVoice& v, int o1, int o2, std::uint32_t& dither, int j, float& x,
-                                 double& ditherTerm);
-    static inline void sourceStep(Source& r, int j, float& x, double& ditherTerm);
+    // (Inlined into the loops: called as functions they cost more than they
+    // do.)
+    [[gnu::always_inline]] static inline void mixSample(SynthVoice& v, int o1, int o2, std::uint32_t& dither,
+                                                        int j, float& x, double& ditherTerm);
+    [[gnu::always_inline]] static inline void sourceStep(Source& r, int j, float& x, double& ditherTerm);
     template <int V>
     static inline void sourceSample(Source* src, int count, Lanes<4 * V>& s, int j);
     template <int V>
@@ -486,15 +488,23 @@ void VoiceLanes::chain(Lanes<4 * V>& s, Source* src, int count, int from, int to
     // without that, and their sources run ahead lane by lane, which costs
     // less.
     constexpr bool kFused = H == 1;
+    // A lone voice's sources run on a copy of their state in locals.
+    Source lone = src[0];
+    const auto fusedSample = [&](int j) {
+        if (count == 1)
+            sourceStep(lone, j, s.x[j][0], s.dither[j][0]);
+        else
+            sourceSample<V>(src, count, s, j);
+    };
     if (kFused) {
-        sourceSample<V>(src, count, s, from);
+        fusedSample(from);
     } else {
         for (int l = 0; l < count; ++l)
             sourceRun<V>(src[l], s, l, from, to);
     }
     for (int j = from; j < to; ++j) {
         if (kFused && j + 1 < to)
-            sourceSample<V>(src, count, s, j + 1);
+            fusedSample(j + 1);
         const int i = j - from;
         for (int g = 0; g < V; ++g) {
             const int o = 4 * g;
@@ -598,6 +608,8 @@ void VoiceLanes::chain(Lanes<4 * V>& s, Source* src, int count, int from, int to
         }
     }
 
+    if (kFused && count == 1)
+        src[0] = lone;
     for (int g = 0; g < V; ++g) {
         const int o = 4 * g;
         storeD<H>(s.hx1 + o, hx1[g]);
