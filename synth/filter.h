@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 namespace dsp {
 
@@ -81,8 +83,11 @@ public:
     // pitch: cutoff in semitones (69 = 440 Hz), limited to -100..200;
     // reso: mapped resonance 0 to 1. The settings depend on these, the
     // spread and the engine rate only: the same four again (bit for bit)
-    // leave them as they are.
+    // leave them as they are, and settings made ahead for them are taken.
     void setMidiPitchAndNormReso(float pitch, float reso) override;
+    // Makes the settings for pitch and reso ahead, to be taken by a later
+    // setMidiPitchAndNormReso with the same four (nothing changes now).
+    void prepareMidiPitchAndNormReso(float pitch, float reso);
     // 16 samples; out null filters in place. Output y4 x (1 + k c).
     void calc16(float* in, float* out) override;
     // n magnitudes in dB at frequencies spaced logarithmically from f0 to f1
@@ -97,9 +102,20 @@ public:
     }
 
 private:
-    // What the settings in force were made from (bit patterns).
-    bool settingsMade = false;
-    std::uint32_t madeFrom[4] = {};
+    // Pitch, resonance, spread and engine rate, compared bit for bit.
+    struct SettingsKey {
+        float values[4];
+        bool operator==(const SettingsKey& o) const;
+    };
+    struct Settings {
+        SettingsKey key;
+        float wc, ga, gb, ra, rb, Ga, Gb, K, k, rDen;
+    };
+    SettingsKey keyFor(float pitch, float reso) const;
+    static Settings settingsFor(const SettingsKey& key);
+
+    std::optional<Settings> made;  // the settings in force
+    std::optional<Settings> ahead; // settings made ahead
 };
 
 // Second-order low-pass in double precision that smooths a voice's control
@@ -115,6 +131,10 @@ public:
 
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
     double input = 0.0;
+
+    struct States {
+        double x1, x2, y1, y2;
+    };
 
     double step() {
         const double y = b0 * input + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
@@ -146,33 +166,34 @@ public:
 
     // run(steps) of two smoothers side by side in the two lanes of an SSE2
     // register: the same arithmetic on each. Smoothers at rest (a step
-    // would leave every state as it is) stay as they are.
+    // would leave every state as it is) stay as they are; a run made ahead
+    // (runPairAhead) from the very states they hold is taken as made.
     static void runPair(SV1Smoother& p, SV1Smoother& q, int steps) {
         if (steps <= 0 || (p.atRest() && q.atRest()))
             return;
-        const StepTerms tp = p.inputTerms();
-        const StepTerms tq = q.inputTerms();
-        const __m128d A1 = _mm_set1_pd(a1), A2 = _mm_set1_pd(a2);
-        __m128d ya = _mm_setr_pd(p.y1, q.y1), yb = _mm_setr_pd(p.y2, q.y2);
-        const auto stepWith = [&](__m128d t) {
-            const __m128d y = _mm_sub_pd(_mm_sub_pd(t, _mm_mul_pd(A1, ya)), _mm_mul_pd(A2, yb));
-            yb = ya;
-            ya = y;
-        };
-        stepWith(_mm_setr_pd(tp.first, tq.first));
-        if (steps >= 2)
-            stepWith(_mm_setr_pd(tp.second, tq.second));
-        const __m128d later = _mm_setr_pd(tp.later, tq.later);
-        for (int i = 2; i < steps; ++i)
-            stepWith(later);
-        for (SV1Smoother* m : {&p, &q}) {
-            m->x2 = steps >= 2 ? m->input : m->x1;
-            m->x1 = m->input;
+        States sp, sq;
+        if (p.ahead.from(p, steps) && q.ahead.from(q, steps)) {
+            sp = p.ahead.result;
+            sq = q.ahead.result;
+        } else {
+            runPairFrom(p, q, steps, sp, sq);
         }
-        _mm_storel_pd(&p.y1, ya);
-        _mm_storeh_pd(&q.y1, ya);
-        _mm_storel_pd(&p.y2, yb);
-        _mm_storeh_pd(&q.y2, yb);
+        p.ahead.steps = 0;
+        q.ahead.steps = 0;
+        p.set(sp);
+        q.set(sq);
+    }
+
+    // Makes runPair(p, q, steps) ahead, leaving the states as they are: a
+    // long chain of dependent steps, which can then overlap other work.
+    // Returns the outputs (y1) the run will leave.
+    static std::pair<double, double> runPairAhead(SV1Smoother& p, SV1Smoother& q, int steps) {
+        if (steps <= 0 || (p.atRest() && q.atRest()))
+            return {p.y1, q.y1};
+        runPairFrom(p, q, steps, p.ahead.result, q.ahead.result);
+        p.ahead.made(p, steps);
+        q.ahead.made(q, steps);
+        return {p.ahead.result.y1, q.ahead.result.y1};
     }
 
     // Whether a step (with the input held) leaves every state as it is, bit
@@ -201,6 +222,59 @@ public:
     // Settles the filter at v (states only; the input stays).
     void seed(double v) { x1 = x2 = y1 = y2 = v; }
     void clear() { x1 = x2 = y1 = y2 = input = 0.0; }
+
+private:
+    // A run made ahead: its result and what it was made from.
+    struct Ahead {
+        double fromStates[5] = {}; // x1, x2, y1, y2, input
+        int steps = 0;             // 0: nothing made
+        States result = {};
+        void made(const SV1Smoother& m, int n) {
+            const double now[5] = {m.x1, m.x2, m.y1, m.y2, m.input};
+            std::memcpy(fromStates, now, sizeof now);
+            steps = n;
+        }
+        bool from(const SV1Smoother& m, int n) const {
+            const double now[5] = {m.x1, m.x2, m.y1, m.y2, m.input};
+            return steps == n && std::memcmp(fromStates, now, sizeof now) == 0;
+        }
+    };
+    Ahead ahead;
+
+    void set(const States& s) {
+        x1 = s.x1;
+        x2 = s.x2;
+        y1 = s.y1;
+        y2 = s.y2;
+    }
+
+    // The states after `steps` steps of each of the two, both in one
+    // register's lanes.
+    static void runPairFrom(const SV1Smoother& p, const SV1Smoother& q, int steps, States& outP, States& outQ) {
+        const StepTerms tp = p.inputTerms();
+        const StepTerms tq = q.inputTerms();
+        const __m128d A1 = _mm_set1_pd(a1), A2 = _mm_set1_pd(a2);
+        __m128d ya = _mm_setr_pd(p.y1, q.y1), yb = _mm_setr_pd(p.y2, q.y2);
+        const auto stepWith = [&](__m128d t) {
+            const __m128d y = _mm_sub_pd(_mm_sub_pd(t, _mm_mul_pd(A1, ya)), _mm_mul_pd(A2, yb));
+            yb = ya;
+            ya = y;
+        };
+        stepWith(_mm_setr_pd(tp.first, tq.first));
+        if (steps >= 2)
+            stepWith(_mm_setr_pd(tp.second, tq.second));
+        const __m128d later = _mm_setr_pd(tp.later, tq.later);
+        for (int i = 2; i < steps; ++i)
+            stepWith(later);
+        outP.x2 = steps >= 2 ? p.input : p.x1;
+        outP.x1 = p.input;
+        outQ.x2 = steps >= 2 ? q.input : q.x1;
+        outQ.x1 = q.input;
+        _mm_storel_pd(&outP.y1, ya);
+        _mm_storeh_pd(&outQ.y1, ya);
+        _mm_storel_pd(&outP.y2, yb);
+        _mm_storeh_pd(&outQ.y2, yb);
+    }
 };
 
 // Linear ramp of the cutoff parameter over 500 samples (2 ms).

@@ -487,6 +487,19 @@ void VoiceLanes::chain(Lanes<4 * V>& s, Source* src, int count, int from, int to
     // are formed meanwhile, a sample ahead. More voices keep the units busy
     // without that, and their sources run ahead lane by lane, which costs
     // less.
+    // The block's last segment: the next block's filter settings depend only
+    // on the smoothers as they stand now (nothing else changes them before
+    // then), so they are made ahead here, where their long chain of steps
+    // overlaps the filter loop instead of standing before the next one. The
+    // next block takes them only if the smoothers are still as they were.
+    if (to == kBlock) {
+        for (int l = 0; l < count; ++l) {
+            SynthVoice& v = *src[l].voice;
+            const auto next = dsp::SV1Smoother::runPairAhead(v.cutoffSmoother, v.resoSmoother, kBlock);
+            v.filter.prepareMidiPitchAndNormReso(static_cast<float>(next.first), static_cast<float>(next.second));
+        }
+    }
+
     constexpr bool kFused = H == 1;
     // A lone voice's sources run on a copy of their state in locals.
     Source lone = src[0];
