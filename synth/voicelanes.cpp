@@ -489,10 +489,11 @@ void VoiceLanes::chain(Lanes<4 * V>& s, Source* src, int count, int from, int to
     // less.
     // The block's last segment: the next block's filter settings depend only
     // on the smoothers as they stand now (nothing else changes them before
-    // then), so they are made ahead here, where their long chain of steps
-    // overlaps the filter loop instead of standing before the next one. The
-    // next block takes them only if the smoothers are still as they were.
-    if (to == kBlock) {
+    // then), so for one or two voices they are made ahead here, where their
+    // long chain of steps overlaps the filter loop instead of standing before
+    // the next one (more voices keep the units busy without that). The next
+    // block takes them only if the smoothers are still as they were.
+    if (H == 1 && to == kBlock) {
         for (int l = 0; l < count; ++l) {
             SynthVoice& v = *src[l].voice;
             const auto next = dsp::SV1Smoother::runPairAhead(v.cutoffSmoother, v.resoSmoother, kBlock);
