@@ -11,9 +11,9 @@
 // Operations are grouped, never reassociated.
 //
 // The filter of one voice is one long chain of dependent operations per
-// sample, so a lone voice waits on it: the sources of the next sample are
-// formed meanwhile, and with more than four voices two registers of lanes
-// advance together.
+// sample, so a lone voice waits on it: the sources of the next sample, and
+// the next block's filter settings, are formed meanwhile; with more than
+// four voices two registers of lanes advance together.
 //
 // Control events change what the samples after them use, so a block runs in
 // segments: at a sample where any voice has an event, the lane state goes
@@ -190,6 +190,10 @@ struct Source {
 
 } // namespace
 
+// The lane machinery behind SynthVoice::renderBlock (a friend of SynthVoice:
+// it reads and writes the voices' state directly). V is the number of float
+// registers (four lanes each), H the number of double registers per float
+// register.
 class VoiceLanes {
 public:
     static void render(SynthVoice* const* voices, int count);
