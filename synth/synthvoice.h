@@ -83,7 +83,7 @@ public:
     bool startsNoteThisBlock() const;
     // The samples of the block for voices whose pass2Begin returned true,
     // each exactly as if rendered alone (control events at their samples).
-    // Any number of voices; four at a time share SSE lanes.
+    // Any number of voices; up to eight at a time share SSE lanes.
     static void renderBlock(SynthVoice* const* voices, int count);
     // A queued release and the cancel fade.
     void pass2End();
