@@ -107,10 +107,27 @@ public:
     // One 16-sample block: parameter queues, state machine, product voice.
     void calc16();
 
+    // One block of count voices (at most kNumVoices at a time are rendered
+    // together), with the same result as calc16 on each in turn.
+    static void calc16(Voice* voices, int count);
+
     // Starts the queued note; called only by calc16.
     void onset(bool legato);
 
 private:
+    // calc16 before and after the product voice's block: parameter queues,
+    // state machine and the silent voice's block (returns whether the voice
+    // sounds, i.e. its product voice runs); the end of a released or faded
+    // note and the block's bookkeeping.
+    bool begin16();
+    void end16(bool sounding);
+    // The whole block of an idle, silent voice with nothing queued, done at
+    // once (returns false, doing nothing, for any other voice).
+    bool restingBlock();
+    // The four output blocks are zero and only a resting block has run since
+    // they were cleared.
+    bool outputZero = false;
+
     // End-of-note bookkeeping shared by the ends of a note.
     void finishNote();
     void clearOutput();

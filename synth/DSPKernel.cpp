@@ -9,6 +9,7 @@
 #include "engine/voice.h"
 #include "synth/DSPParams.h"
 #include "synth/dsp.h"
+#include "synth/f32vec4.h"
 #include "synth/limiter.h"
 #include "synth/synthmod.h"
 
@@ -128,6 +129,8 @@ void DSPKernel::prepare() {
         // fresh ensemble here.
         if (p.voiceMode != 0)
             p.applyVoiceMode();
+        for (int i = 0; i < 6; ++i)
+            p.switchStoredOnly[i] = !t->bound(kAssignableSwitchPids[i]);
     }
 }
 
@@ -465,7 +468,9 @@ void DSPKernel::Part::smoothControllers(tul::Timbre& t) {
     for (int i = 0; i < 6; ++i) {
         assignableRamps[i].advance();
         const float v = assignableRamps[i].current;
-        t.assignableSources[i] = t.getParam(kAssignableSwitchPids[i]) > 0.1f ? v : 2.0f * v - 1.0f;
+        const int pid = kAssignableSwitchPids[i];
+        const float on = switchStoredOnly[i] ? t.storedValue(pid) : t.getParam(pid);
+        t.assignableSources[i] = on > 0.1f ? v : 2.0f * v - 1.0f;
     }
 }
 
@@ -673,17 +678,18 @@ void DSPKernel::Part::process16(float* left, float* right, float tempo, bool pla
         runTimbreClock(t);
     }
 
-    for (tul::Voice& v : e.voices)
-        v.calc16();
+    tul::Voice::calc16(e.voices, tul::kNumVoices);
 
     tul::Master& m = e.master;
     if (t.active) {
         for (const tul::Voice& v : e.voices) {
             if (v.owner != &t || v.state.load(std::memory_order_relaxed) == tul::kVoiceIdle)
                 continue;
-            for (int i = 0; i < kBlock; ++i) {
-                m.inputLeft[i] += v.out[2][i];
-                m.inputRight[i] += v.out[3][i];
+            // Sample by sample, four samples to an SSE register (the
+            // compiler cannot tell the arrays apart).
+            for (int i = 0; i < kBlock; i += 4) {
+                (dsp::F32vec4::load(m.inputLeft + i) + dsp::F32vec4::load(v.out[2] + i)).store(m.inputLeft + i);
+                (dsp::F32vec4::load(m.inputRight + i) + dsp::F32vec4::load(v.out[3] + i)).store(m.inputRight + i);
             }
             ++m.voiceCount;
         }

@@ -128,6 +128,10 @@ public:
         tul::MasterRamp pressureRamp;
         tul::MasterRamp pitchBendRamp;
         tul::MasterRamp assignableRamps[6];
+        // Each assignable source's switch is read every block; for a switch
+        // no endpoint binds (found at preparation) that is the stored value,
+        // without asking every endpoint.
+        bool switchStoredOnly[6] = {};
 
         // Layer settings the timbre's endpoint delivers; nothing in a
         // one-timbre ensemble plays them.

@@ -655,3 +655,29 @@ TEST(KernelControllers, MainVolumeIsBypassed) {
 }
 
 } // namespace
+
+// An assignable source is its smoothed value with its switch on (above 0.1)
+// and 2 x value - 1 with it off, whether the switch is a registered
+// parameter (590) or one that nothing registers (592), and it follows a
+// switch set while the part runs.
+TEST(Kernel, AssignableSourcesFollowTheirSwitches) {
+    KernelRig rig;
+    tul::Timbre& t = rig.timbre();
+    struct Case {
+        int source;    // 0 to 5
+        int valuePid;  // the source's value
+        int switchPid; // its switch
+    } cases[] = {{0, tul::Timbre::AssignablePids[0], 590}, {2, tul::Timbre::AssignablePids[2], 592}};
+    for (const Case& c : cases) {
+        rig.set(c.valuePid, 0.75f);
+        rig.set(c.switchPid, 0.0f);
+        rig.blocks(200); // the value's ramp has arrived
+        EXPECT_FLOAT_EQ(t.assignableSources[c.source], 0.5f) << c.switchPid;
+        rig.set(c.switchPid, 1.0f);
+        rig.block();
+        EXPECT_FLOAT_EQ(t.assignableSources[c.source], 0.75f) << c.switchPid;
+        rig.set(c.switchPid, 0.05f);
+        rig.block();
+        EXPECT_FLOAT_EQ(t.assignableSources[c.source], 0.5f) << c.switchPid;
+    }
+}
