@@ -269,6 +269,62 @@ TEST(Kernel, PlayPosReaders) {
     EXPECT_EQ(p.filterEnvPlayPos(0).step, -1);
 }
 
+// The wave markers and the newest voice with its filter values, as the
+// wavetable and filter views read them.
+TEST(Kernel, WaveMarkersAndTheNewestVoice) {
+    KernelRig rig;
+    DSPKernel::Part& p = rig.p();
+    DSPKernel::Part::FilterReadout readout{-1.0f, -1.0f};
+    for (int v : {0, 7, -1, 8}) {
+        EXPECT_EQ(p.waveMarker(v, 1).position, -1);
+        EXPECT_EQ(p.waveMarker(v, 1).level, 0.0f);
+        EXPECT_FALSE(p.filterReadout(v, readout));
+    }
+    EXPECT_EQ(p.newestVoiceInUse(), -1);
+    EXPECT_EQ(readout.pitch, -1.0f);
+
+    rig.set(tul::pid::AmpEnvAttack, 0.0f);
+    rig.set(tul::pid::AmpEnvRelease, 0.95f);
+    rig.on(60);
+    rig.blocks(300);
+    rig.on(67);
+    rig.blocks(300);
+    ASSERT_EQ(rig.voice(0).state.load(), tul::kVoiceActive);
+    ASSERT_EQ(rig.voice(1).state.load(), tul::kVoiceActive);
+    EXPECT_EQ(p.newestVoiceInUse(), 1);
+    for (int v : {0, 1}) {
+        const tul::SynthVoice& sv = p.synthVoices[v];
+        EXPECT_EQ(p.waveMarker(v, 1).position, sv.waveReadout1.load());
+        EXPECT_EQ(p.waveMarker(v, 2).position, sv.waveReadout2.load());
+        EXPECT_EQ(p.waveMarker(v, 1).level, 1.0f); // attack to sustain
+        ASSERT_TRUE(p.filterReadout(v, readout));
+        EXPECT_EQ(readout.pitch, static_cast<float>(sv.filterPitchReadout.load()) / 16384.0f);
+        EXPECT_EQ(readout.resonance, static_cast<float>(sv.filterResoReadout.load()) / 16384.0f);
+    }
+    EXPECT_EQ(p.waveMarker(0, 3).position, -1);
+
+    // A released voice is still in use, its marker as strong as its level.
+    rig.off(67);
+    rig.blocks(300);
+    ASSERT_EQ(p.synthVoices[1].pool.ampEnv.state.load(), dsp::kEnvRelease);
+    EXPECT_EQ(p.newestVoiceInUse(), 1);
+    const float level = p.waveMarker(1, 1).level;
+    EXPECT_EQ(level, p.synthVoices[1].pool.ampEnv.value);
+    EXPECT_GT(level, 0.0f);
+    EXPECT_LT(level, 1.0f);
+
+    // Once it has ended, the older voice is the newest in use.
+    rig.set(tul::pid::AmpEnvRelease, 0.0f);
+    rig.blocks(300);
+    ASSERT_TRUE(rig.voice(1).silenced.load());
+    EXPECT_EQ(p.newestVoiceInUse(), 0);
+    EXPECT_EQ(p.waveMarker(1, 1).position, -1);
+    rig.off(60);
+    p.cancelAllVoices();
+    rig.blocks(300);
+    EXPECT_EQ(p.newestVoiceInUse(), -1);
+}
+
 // An ensemble initialised without a product synth runs its own output
 // stages: at their defaults the compressor delays by 44 samples and passes
 // the level (its gain never goes below 1), the main volume 0.8 scales by
