@@ -1,6 +1,7 @@
 #include "ui/editor/EditorViewRequest.h"
 
 #include "ui/editor/VelmoraASICEditor.h"
+#include "ui/editor/ViewPreviewPane.h"
 
 #include <cstdio>
 
@@ -75,6 +76,9 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
             const double s = value.getDoubleValue();
             ok = value.containsOnly("0123456789.") && s >= 0.5 && s <= 4.0;
             out.scale = static_cast<float>(s);
+        } else if (key == "views") {
+            ok = value.length() == 1 && value.containsOnly("012345678");
+            out.views = value.getIntValue();
         } else if (key == "upper" || key == "lower") {
             EditorPane* page = findPage(editor, value, key == "upper");
             ok = page != nullptr;
@@ -103,6 +107,14 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
         editor.showInUpperArea(*request.upper);
     if (request.lower != nullptr)
         editor.showInLowerArea(*request.lower);
+    if (request.views >= 0) {
+        const int width = editor.upperAreaPanes.front()->designWidth;
+        const int height = editor.upperLeftPane.designHeight + VelmoraASICEditor::kAreaGap +
+                           editor.lowerLeftPane.designHeight;
+        editor.viewPreview = std::make_unique<ViewPreviewPane>(editor.processor, request.views, width, height);
+        editor.addAndMakeVisible(*editor.viewPreview);
+        editor.resized();
+    }
 }
 
 void applyFromEnvironment(VelmoraASICEditor& editor, const juce::String& text) {

@@ -11,6 +11,8 @@
 //   lower=PAGE           waveenv, filterenv, ampenv, lfos, instrument,
 //                        calibration, hardware, waveedit, analyzer,
 //                        randomizer, dev
+//   views=PART           the graphic views of part 0 to 8 on a page of
+//                        their own over both page areas
 // Per-part pages are those of the part shown; a part switch (through the
 // "MultiMode" and "SelectedInstrument" parameters) keeps the page kind.
 // A request with any error is refused whole, with a message on standard
@@ -34,6 +36,7 @@ struct Request {
     float scale = 0.0f; // 0 unchanged
     EditorPane* upper = nullptr;
     EditorPane* lower = nullptr;
+    int views = -1; // -1 none, else the part whose views are shown
 };
 
 // Reads text against editor's pages. False with error set for anything it

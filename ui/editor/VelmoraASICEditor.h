@@ -47,7 +47,10 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
+
+class ViewPreviewPane;
 
 class VelmoraASICEditor : public PluginEditor, public juce::Timer {
 public:
@@ -130,6 +133,9 @@ public:
     int slideOffset = 0;     // pixels, 0 or negative
     int currentPart = 0;
     std::vector<juce::String> listenedParameterIDs;
+    // Developer tools only (a view request): the graphic views of one part
+    // over both page areas, until their own pages show them. Null otherwise.
+    std::unique_ptr<ViewPreviewPane> viewPreview;
 
 private:
     void showInArea(EditorPane& page, const std::vector<EditorPane*>& area);
