@@ -30,8 +30,7 @@ constexpr FrequencyLabel kFrequencyLabels[] = {{10.0f, "10 Hz"}, {100.0f, "100 H
 constexpr float kLabelTop = 10.0f;           // design units
 constexpr float kLabelBoxWidth = 100.0f;     // pixels
 constexpr float kLabelBoxHeight = 50.0f;     // pixels
-constexpr float kDbLabelLeft = 5.0f;         // design units
-constexpr float kDbLabelWidth = 40.0f;       // design units, less 6 pixels
+constexpr float kDbLabelRight = 45.0f;       // design units, less 6 pixels: the labels' right edge
 constexpr float kDbLabelHeight = 20.0f;      // pixels
 constexpr float kDbLabelRaise = 8.0f;        // pixels above its line
 constexpr float kGridDb[] = {-36.0f, -24.0f, -12.0f, 12.0f, 24.0f};
@@ -146,8 +145,10 @@ void FilterView::paintGrid(tul::UXDrawContext& ctx, const Plot& plot) {
     for (int db = -36; db < 25; db += dbStep) {
         char text[16];
         std::snprintf(text, sizeof text, "%+d %s", db, db == 0 ? "dB" : "");
+        // Right-aligned, ending 6 pixels left of the plot; the box starts at
+        // the view's left edge so that "+0 dB" is never cut at small scales.
         ctx.drawText(text,
-                     {kDbLabelLeft * s, plot.yOfDb(static_cast<float>(db)) - kDbLabelRaise, kDbLabelWidth * s - 6.0f,
+                     {0.0f, plot.yOfDb(static_cast<float>(db)) - kDbLabelRaise, kDbLabelRight * s - 6.0f,
                       kDbLabelHeight},
                      &font, kLabelColour, 2);
     }
