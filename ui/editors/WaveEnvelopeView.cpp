@@ -168,16 +168,16 @@ void WaveEnvelopeView::walkColumns(float w) {
     }
     walkedColumns = columns;
     const int available = std::min(sampleCount, static_cast<int>(samples.size()));
-    float p = 0.0f;
-    int n = 0;
+    // Column px has consumed every step whose running position n x
+    // pixelsPerStep lies below px: the smallest n with n x pixelsPerStep >=
+    // px. Taken at once rather than summed step by step, so that a paint
+    // costs the same for any preview length and the rounding of a long sum
+    // cannot ask for steps past the preview's end; never more steps than the
+    // preview holds.
+    const double perStep = static_cast<double>(pixelsPerStep);
     for (int px = 1; px < columns; ++px) {
-        // The last column can ask for one step more than the preview holds
-        // (the running position falls a little short of the width): it
-        // keeps the last step instead.
-        while (px > static_cast<int>(p) && n < available) {
-            ++n;
-            p += pixelsPerStep;
-        }
+        const double wanted = perStep > 0.0 ? std::ceil(static_cast<double>(px) / perStep) : 0.0;
+        const int n = wanted < static_cast<double>(available) ? static_cast<int>(wanted) : available;
         columnSteps[static_cast<std::size_t>(px)] = n;
         columnLevels[static_cast<std::size_t>(px)] = n > 0 ? samples[static_cast<std::size_t>(n - 1)] : 0.0f;
     }

@@ -104,9 +104,9 @@ private:
     // The segment a voice's live state stands for, within the preview.
     int segmentOfVoice(const DSPKernel::Part::PlayPos& p) const;
     tul::UXColor segmentColour(int m, const tul::UXColor* skin) const;
-    // Walks the inner area's pixel columns 1, 2, ... left of w: for each,
-    // the steps consumed up to it and the level of the last of them. Never
-    // more steps than the preview holds.
+    // The inner area's pixel columns 1, 2, ... left of w: for each, the
+    // steps consumed up to it and the level of the last of them. Never more
+    // steps than the preview holds.
     void walkColumns(float w);
 
     std::vector<int> columnSteps;    // index = pixel column
