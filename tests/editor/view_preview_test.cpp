@@ -6,6 +6,9 @@
 #include "ui/editor/EditorViewRequest.h"
 #include "ui/editor/ViewPreviewPane.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace sv1test;
 
 TEST_F(EditorTest, AViewRequestShowsThePartsViewsOverBothPageAreas) {
@@ -48,4 +51,27 @@ TEST_F(EditorTest, AViewRequestShowsThePartsViewsOverBothPageAreas) {
     EXPECT_EQ(marked, 1);
     EXPECT_FALSE(pane.filterView.curvePending);
     EXPECT_GT(pane.waveEnvelope.markCount, 0);
+}
+
+TEST_F(EditorTest, TheViewsReadAProcessorThatPlaysOnAnotherThread) {
+    PlayRig rig;
+    ViewPreviewPane pane(rig.p, 0, 1290, 695);
+    pane.setBounds(0, 0, 1290, 695);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        rig.play(512, {on(0, 48), on(0, 60), on(0, 67)});
+        while (!stop)
+            rig.play(512);
+    });
+    for (int tick = 0; tick < 100; ++tick) {
+        pane.refresh();
+        pane.createComponentSnapshot(pane.getLocalBounds());
+    }
+    stop = true;
+    audio.join();
+    pane.refresh();
+    int marked = 0;
+    for (int v = 0; v < WavetableView::kVoices; ++v)
+        marked += pane.stackView.voicePos[v] >= 0 && pane.stackView.voiceLevel[v] == 1.0f;
+    EXPECT_EQ(marked, 3);
 }

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using sv1test::KernelRig;
@@ -323,6 +325,54 @@ TEST(Kernel, WaveMarkersAndTheNewestVoice) {
     p.cancelAllVoices();
     rig.blocks(300);
     EXPECT_EQ(p.newestVoiceInUse(), -1);
+}
+
+// The editor's readers on one thread while the part renders notes on
+// another: every value read is one the engine could have published.
+TEST(Kernel, EditorReadersBesideTheRenderingThread) {
+    KernelRig rig;
+    DSPKernel::Part& p = rig.p();
+    rig.set(tul::pid::AmpEnvRelease, 0.3f);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int round = 0; round < 40; ++round) {
+            for (int n = 0; n < 6; ++n)
+                rig.on(48 + 5 * n);
+            rig.blocks(150);
+            for (int n = 0; n < 6; ++n)
+                rig.off(48 + 5 * n);
+            rig.blocks(100);
+        }
+        done = true;
+    });
+    int sounding = 0;
+    while (!done) {
+        for (int v = 0; v < tul::kNumVoices; ++v) {
+            for (const DSPKernel::Part::PlayPos& e : {p.ampEnvPlayPos(v), p.filterEnvPlayPos(v)}) {
+                ASSERT_GE(e.stage, -1);
+                ASSERT_LE(e.stage, dsp::kEnvFinished);
+                if (e.stage >= 0)
+                    ASSERT_TRUE(e.level >= 0.0f && e.level <= 1.0f) << e.level;
+            }
+            const DSPKernel::Part::PlayPos w = p.waveEnvPlayPos(v);
+            ASSERT_GE(w.stage, -1);
+            ASSERT_LE(w.stage, 7);
+            ASSERT_TRUE(w.segmentPosition >= 0.0f && w.segmentPosition <= 1.0f);
+            const DSPKernel::Part::WaveMarker m = p.waveMarker(v, 1);
+            ASSERT_GE(m.position, -1);
+            ASSERT_LE(m.position, 63);
+            ASSERT_TRUE(m.level >= 0.0f && m.level <= 1.0f);
+            sounding += m.position >= 0;
+        }
+        const int newest = p.newestVoiceInUse();
+        ASSERT_GE(newest, -1);
+        ASSERT_LT(newest, tul::kNumVoices);
+        DSPKernel::Part::FilterReadout r{};
+        if (p.filterReadout(newest, r))
+            ASSERT_TRUE(std::isfinite(r.pitch) && std::isfinite(r.resonance));
+    }
+    audio.join();
+    EXPECT_GT(sounding, 0);
 }
 
 // An ensemble initialised without a product synth runs its own output
