@@ -106,8 +106,9 @@ TEST_F(EditorTest, WaveEnvelopePreviewRunsTheEnginesStepInEachLayout) {
         const std::vector<int> points = segmentPoints(c.k, c.l, c.loopOn);
         ASSERT_EQ(static_cast<int>(points.size()), view.markCount);
         for (int i = 0; i < view.markCount; ++i) {
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GT(view.marks[i], view.marks[i - 1]);
+            }
             EXPECT_EQ(view.samples[static_cast<std::size_t>(view.marks[i])], s.levels[points[static_cast<std::size_t>(i)]])
                 << "segment " << i;
         }

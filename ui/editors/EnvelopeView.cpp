@@ -12,9 +12,6 @@ bool EnvelopeView::ticksTableInitialized = false;
 namespace {
 
 constexpr float kMargin = 8.0f;      // design units on every side of the curve area
-constexpr float kMarkerSize = 6.0f;  // design units
-constexpr float kMarkerLeft = 3.0f;  // marker's left edge before its point
-constexpr float kMarkerTop = 2.4f;   // marker's top edge above its point
 constexpr float kSettingStep = 0.007874016f; // one of 127 steps of a setting
 constexpr float kFillAlpha = 0.6f;        // delay to sustain
 constexpr float kReleaseFillAlpha = 0.4f; // release
@@ -261,7 +258,7 @@ void EnvelopeView::paintMarkers(tul::UXDrawContext& ctx, tul::UXColor colour) {
                 x = static_cast<float>(c - 1) + t;
                 y = columnY[i - 1] + (columnY[i] - columnY[i - 1]) * t;
             }
-            ctx.fillRect({x - kMarkerLeft * s, y - kMarkerTop * s, kMarkerSize * s, kMarkerSize * s}, colour);
+            viewsupport::fillVoiceMarker(ctx, x, y, s, colour);
             done[v] = true;
         }
     }

@@ -22,6 +22,13 @@ void sendDragStep(juce::ParameterAttachment* attachment, float value) {
     attachment->setValueAsCompleteGesture(value == value ? std::clamp(value, 0.0f, 1.0f) : 0.0f);
 }
 
+void fillVoiceMarker(tul::UXDrawContext& ctx, float x, float y, float s, tul::UXColor colour) {
+    constexpr float kSize = 6.0f;
+    constexpr float kLeft = 3.0f;
+    constexpr float kTop = 2.4f;
+    ctx.fillRect({x - kLeft * s, y - kTop * s, kSize * s, kSize * s}, colour);
+}
+
 int gridStep(int count) {
     int step = 1;
     while (static_cast<long long>(count) > 25LL * step && step < 100000000)

@@ -23,6 +23,11 @@ constexpr float kDragGain = 1.3f;
 constexpr tul::UXColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr tul::UXColor kEnvelopeGridColour{0.15f, 0.15f, 0.15f, 1.0f};
 
+// A voice's marker on an envelope curve: a square 6 x 6 design units with
+// its point 3 units in from the left and 2.4 units down from the top,
+// filled in colour. x and y in the context's pixels, s the layout scale.
+void fillVoiceMarker(tul::UXDrawContext& ctx, float x, float y, float s, tul::UXColor colour);
+
 // An attachment to the host parameter of record + suffix whose value
 // callback is onValue; the parameter's current value is delivered to
 // onValue at once. Null (and no call) when the tree has no such parameter.

@@ -10,9 +10,6 @@
 namespace {
 
 constexpr float kInset = 2.0f;       // design units around the inner area
-constexpr float kMarkerSize = 6.0f;  // design units
-constexpr float kMarkerLeft = 3.0f;
-constexpr float kMarkerTop = 2.4f;
 constexpr float kKeyOffBarWidth = 3.0f; // pixels at every scale
 constexpr float kHighlightAlpha = 0.7f;
 constexpr float kKeyOffBarAlpha = 0.7f;
@@ -263,9 +260,7 @@ void WaveEnvelopeView::paint(juce::Graphics& g) {
         const juce::Point<float> a = segment > 0 ? segmentEnds[segment - 1] : juce::Point<float>(0.0f, h);
         const juce::Point<float> b = segmentEnds[segment];
         const float progress = p.segmentPosition == p.segmentPosition ? std::clamp(p.segmentPosition, 0.0f, 1.0f) : 0.0f;
-        ctx.fillRect({a.x + (b.x - a.x) * progress - kMarkerLeft * s, (1.0f - p.level) * h - kMarkerTop * s,
-                      kMarkerSize * s, kMarkerSize * s},
-                     curve);
+        viewsupport::fillVoiceMarker(ctx, a.x + (b.x - a.x) * progress, (1.0f - p.level) * h, s, curve);
     }
 }
 

@@ -32,6 +32,20 @@ constexpr float kEditWidth = 70.0f;
 constexpr float kEditCornerWidth = 50.0f;
 constexpr float kEditCornerHeight = 25.0f;
 
+// The stack, as shares of the drawing area: wave n's origin moves right by
+// n/240 of the width and up by n/120 of the height from wave 0's at 3/4 of
+// the height; each wave spans 3/4 of the width and a full-scale sample
+// reaches 1/4 of the height (1/2 in the single-wave and sample modes).
+constexpr float kStackShiftX = 1.0f / 240.0f;
+constexpr float kStackShiftY = 1.0f / 120.0f;
+constexpr float kStackFrontY = 0.75f;
+constexpr float kStackWaveWidth = 0.75f;
+constexpr float kStackSampleScale = 1.0f / 512.0f;
+constexpr float kLargeSampleScale = 1.0f / 256.0f;
+// Brightness of the stack's waves: 1 at the front (position 0), 0.3 at
+// the back (position 60).
+constexpr float kBackShade = 0.3f;
+
 constexpr float kStepShare = 1.0f / 63.0f;  // one wave of 64 per 1/63 of the height
 constexpr float kSmoothWheelGain = -15.0f;  // per view height
 constexpr float kSteppedWheelGain = -20.0f; // per view height
@@ -126,13 +140,11 @@ void WavetableView::paint(juce::Graphics& g) {
 
 void WavetableView::strokeStackWave(tul::UXDrawContext& ctx, Area a, int n, const std::uint8_t* bytes,
                                     tul::UXColor colour) {
-    // Wave 0 at (0, 3/4 of the height), wave 60 at a quarter of each; each
-    // spans three quarters of the width and half the height.
-    const float x0 = static_cast<float>(n) * a.width / 240.0f;
-    const float y0 = 0.75f * a.height - static_cast<float>(n) * a.height / 120.0f;
+    const float x0 = static_cast<float>(n) * a.width * kStackShiftX;
+    const float y0 = kStackFrontY * a.height - static_cast<float>(n) * a.height * kStackShiftY;
     for (int i = 0; i < kCyclePoints; ++i) {
-        const float x = x0 + static_cast<float>(i) * 0.75f * a.width / 127.0f;
-        const float y = y0 - static_cast<float>(sampleOf(bytes, i)) * a.height / 512.0f;
+        const float x = x0 + static_cast<float>(i) * kStackWaveWidth * a.width / 127.0f;
+        const float y = y0 - static_cast<float>(sampleOf(bytes, i)) * a.height * kStackSampleScale;
         if (i == 0)
             ctx.moveTo(x, y);
         else
@@ -149,7 +161,7 @@ void WavetableView::paintStack(tul::UXDrawContext& ctx, Area a) {
     for (int n = kLastPosition; n >= 0; --n) {
         if (elementSelected && table != nullptr && table[n] == dsp::kEmptyWaveId)
             continue;
-        const float shade = static_cast<float>(kLastPosition - n) * 7.0f / 600.0f + 0.3f; // 1 front, 0.3 back
+        const float shade = static_cast<float>(kLastPosition - n) * (1.0f - kBackShade) / kLastPosition + kBackShade;
         const tul::UXColor c = skin[13];
         loadPosition(n, bytes);
         strokeStackWave(ctx, a, n, bytes, {c.r * shade, c.g * shade, c.b * shade, c.a});
@@ -183,7 +195,8 @@ void WavetableView::paintSingleWave(tul::UXDrawContext& ctx, Area a) {
     const float iw = std::trunc(a.width);
     for (int k = 0; k < kCyclePoints; ++k) {
         const float x = static_cast<float>(k) * iw / 127.0f;
-        const float y = a.height / 2.0f - static_cast<float>(sampleOf(bytes, (k + phase) % kCyclePoints)) * a.height / 256.0f;
+        const float y =
+            a.height / 2.0f - static_cast<float>(sampleOf(bytes, (k + phase) % kCyclePoints)) * a.height * kLargeSampleScale;
         if (k == 0)
             ctx.moveTo(x, y);
         else
@@ -214,7 +227,7 @@ void WavetableView::paintSamples(tul::UXDrawContext& ctx, Area a) {
     const float iw = std::trunc(a.width);
     for (int k = 0; k < kCyclePoints; ++k) {
         const float x = static_cast<float>(k) * iw / 127.0f;
-        const float y = a.height / 2.0f - static_cast<float>(known ? sampleOf(bytes, k) : 0) * a.height / 256.0f;
+        const float y = a.height / 2.0f - static_cast<float>(known ? sampleOf(bytes, k) : 0) * a.height * kLargeSampleScale;
         if (k == 0)
             ctx.moveTo(x, y);
         else
