@@ -47,7 +47,7 @@ void WaveEnvelopeView::loadPreview(const Settings& settings) {
     for (int p = 0; p < kPoints; ++p) {
         envelope.pointValues[p] = settings.levels[p];
         const float t = settings.times[p] * 127.0f;
-        envelope.pointTimes[p] = static_cast<std::uint8_t>(t > 0.0f ? std::min(static_cast<int>(t), 127) : 0);
+        envelope.pointTimes[p] = static_cast<std::uint8_t>(t > 0.0f ? static_cast<int>(std::min(t, 127.0f)) : 0);
     }
     envelope.keyOffPoint = k;
     envelope.loopPoint = l;
