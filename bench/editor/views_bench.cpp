@@ -2,7 +2,8 @@
 // scale 1 and their pages' sizes: the filter view's response (2048 points)
 // and paint; the envelope view's paint from its column cache with eight
 // markers, and after a value change (the model run across the width again);
-// the wavetable stack; the wave-envelope preview at its longest and the
+// the wavetable stack, with its waves unchanged and changed at every paint;
+// the wave-envelope preview at its longest and the
 // paint of that preview (whose cost must not grow with the preview).
 //
 // Paints into an image, so it needs no display.
@@ -72,10 +73,14 @@ void BM_WavetableViewStackPaint(benchmark::State& state) {
     }
     view.setScaledBounds(0, 0, 262, 175, 1.0f);
     juce::Image image = imageFor(view);
-    for (auto _ : state)
+    const bool changed = state.range(0) != 0;
+    for (auto _ : state) {
+        if (changed)
+            view.wavetable = view.wavetable == 10 ? 11 : 10; // the waves behind the markers drawn again
         paintOnce(view, image);
+    }
 }
-BENCHMARK(BM_WavetableViewStackPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WavetableViewStackPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Full-range segments at the slowest time in the longest layout (a release
 // loop shown three times): some 330,000 steps.

@@ -168,6 +168,32 @@ TEST_F(EditorTest, WavetableViewStacksTheTableWithTheSelectionAndTheSoundingVoic
     EXPECT_TRUE(anyIn(shown.paint(), {0, 0, kViewW, kViewH}, white));
     view.voiceLevel[rig.voiceWith(0, 60)->index] = 0.0f;
     EXPECT_FALSE(anyIn(shown.paint(), {0, 0, kViewW, kViewH}, white));
+
+    // A rewritten table shows at the next paint; a new size draws as a
+    // view made at that size does.
+    const juce::Image before = shown.paint();
+    shown.userTable({{0, 20}, {30, 5}});
+    view.wavetable = kUserTable;
+    const juce::Image after = shown.paint();
+    int changed = 0;
+    for (int y = 0; y < kViewH; ++y)
+        for (int x = 0; x < kViewW; ++x)
+            changed += before.getPixelAt(x, y) != after.getPixelAt(x, y);
+    EXPECT_GT(changed, 100);
+    view.setBounds(0, 0, kViewW / 2, kViewH / 2);
+    WavetableView fresh(p);
+    fresh.waveMemory = view.waveMemory;
+    fresh.wavetable = view.wavetable;
+    fresh.wave = view.wave;
+    std::copy(std::begin(view.voicePos), std::end(view.voicePos), std::begin(fresh.voicePos));
+    fresh.setBounds(view.getBounds());
+    const juce::Image resized = shown.paint();
+    const juce::Image drawnAnew = fresh.createComponentSnapshot(fresh.getLocalBounds());
+    int differ = 0;
+    for (int y = 0; y < resized.getHeight(); ++y)
+        for (int x = 0; x < resized.getWidth(); ++x)
+            differ += resized.getPixelAt(x, y) != drawnAnew.getPixelAt(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(EditorTest, WavetableViewReportsSamplesUnderThePointerInMode2) {

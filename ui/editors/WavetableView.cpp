@@ -153,19 +153,64 @@ void WavetableView::strokeStackWave(tul::UXDrawContext& ctx, Area a, int n, cons
     ctx.drawPath(colour);
 }
 
-void WavetableView::paintStack(tul::UXDrawContext& ctx, Area a) {
-    const tul::UXColor* skin = skinTable(this);
+std::uint64_t WavetableView::stackDigest(Area a, tul::UXColor colour, float pixelScale) const {
+    // FNV-1a over everything the back waves are drawn from.
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t size) {
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    };
+    const float frame[] = {a.width,  a.height,   insetLeft,  insetTop, colour.r, colour.g,
+                           colour.b, colour.a, pixelScale, static_cast<float>(getWidth()),
+                           static_cast<float>(getHeight())};
+    mix(frame, sizeof frame);
     const std::uint16_t* table = controlTable();
     std::uint8_t bytes[dsp::kWaveBytes];
+    for (int n = 0; n <= kLastPosition; ++n) {
+        const std::uint8_t shown = elementSelected && table != nullptr && table[n] == dsp::kEmptyWaveId ? 0 : 1;
+        mix(&shown, 1);
+        if (shown != 0) {
+            loadPosition(n, bytes);
+            mix(bytes, sizeof bytes);
+        }
+    }
+    return h;
+}
 
+void WavetableView::drawStackWaves(tul::UXDrawContext& ctx, Area a, tul::UXColor colour) {
+    const std::uint16_t* table = controlTable();
+    std::uint8_t bytes[dsp::kWaveBytes];
     for (int n = kLastPosition; n >= 0; --n) {
         if (elementSelected && table != nullptr && table[n] == dsp::kEmptyWaveId)
             continue;
         const float shade = static_cast<float>(kLastPosition - n) * (1.0f - kBackShade) / kLastPosition + kBackShade;
-        const tul::UXColor c = skin[13];
         loadPosition(n, bytes);
-        strokeStackWave(ctx, a, n, bytes, {c.r * shade, c.g * shade, c.b * shade, c.a});
+        strokeStackWave(ctx, a, n, bytes, {colour.r * shade, colour.g * shade, colour.b * shade, colour.a});
     }
+}
+
+void WavetableView::paintStack(tul::UXDrawContext& ctx, Area a) {
+    const tul::UXColor* skin = skinTable(this);
+    std::uint8_t bytes[dsp::kWaveBytes];
+
+    juce::Graphics& g = *ctx.graphics;
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const std::uint64_t digest = stackDigest(a, skin[13], pixelScale);
+    const float w = static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    if (stackImage.isNull() || digest != stackImageDigest) {
+        stackImage = juce::Image(juce::Image::ARGB, std::max(1, static_cast<int>(std::ceil(w * pixelScale))),
+                                 std::max(1, static_cast<int>(std::ceil(h * pixelScale))), true);
+        juce::Graphics imageGraphics(stackImage);
+        imageGraphics.addTransform(juce::AffineTransform::scale(pixelScale));
+        tul::UXDrawContext imageContext(imageGraphics, w, h);
+        imageContext.originX = ctx.originX;
+        imageContext.originY = ctx.originY;
+        drawStackWaves(imageContext, a, skin[13]);
+        stackImageDigest = digest;
+    }
+    g.drawImage(stackImage, juce::Rectangle<float>(0.0f, 0.0f, w, h));
     if (elementSelected && selectedPos >= 0 && selectedPos <= kLastPosition) {
         loadPosition(selectedPos, bytes);
         strokeStackWave(ctx, a, selectedPos, bytes, skin[4]);
@@ -322,6 +367,11 @@ void WavetableView::mouseDrag(const juce::MouseEvent& e) {
         return;
     dragStartY = y;
     stepBy(f, 1.0f - std::clamp(y / h, 0.0f, 1.0f));
+}
+
+void WavetableView::parentHierarchyChanged() {
+    if (!isShowing())
+        stackImage = {};
 }
 
 void WavetableView::mouseUp(const juce::MouseEvent&) {

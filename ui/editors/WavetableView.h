@@ -48,6 +48,8 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    // Off screen, the stack's drawn waves are let go.
+    void parentHierarchyChanged() override;
 
     // The signed sample (-128 to 127) of point i (0 to 127) of the cycle
     // a 64-byte half wave makes: the half wave, then its reversed, inverted
@@ -107,6 +109,17 @@ private:
     void sampleAt(juce::Point<int> at);
     // Modes 0 and 1: a step of the cursor or the wave parameter.
     void stepBy(float step, float reportedHeight);
+
+    // The stack's 61 waves as last drawn (at the paint's pixel scale), and a
+    // digest of what they were drawn from: the waves' bytes, the positions
+    // the selection leaves out, the colour, the size and the pixel scale.
+    // The page repaints the stack on every tick to move the voices'
+    // markers; the waves behind them are drawn again only when one of those
+    // changed.
+    std::uint64_t stackDigest(Area a, tul::UXColor colour, float pixelScale) const;
+    void drawStackWaves(tul::UXDrawContext& ctx, Area a, tul::UXColor colour);
+    juce::Image stackImage;
+    std::uint64_t stackImageDigest = 0;
 
     std::unique_ptr<juce::ParameterAttachment> attachment;
 
