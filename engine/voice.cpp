@@ -243,6 +243,7 @@ void Voice::onset(bool legato) {
     previousNote = queued.previousNote;
     velocity = queued.velocity;
     onsetTime = queued.time;
+    onsetTimeReadout.store(onsetTime, std::memory_order_relaxed);
     source = queued.source;
     voiceNumber = queued.voiceNumber;
     playingCount = queued.playingCount;

@@ -4,7 +4,8 @@
 // voice and publishes the voice's new state; the voice carries them out at
 // its next 16-sample block in calc16, which then runs the product voice bound
 // to it. Everything here runs on the audio thread, except that the editor
-// reads the state, silenced and cancel flags from the message thread.
+// reads the state, silenced and cancel flags and the published onset time
+// from the message thread.
 #pragma once
 
 #include "engine/params.h"
@@ -89,6 +90,7 @@ public:
     // Read by the editor as well.
     std::atomic<bool> silenced{true}; // finished its note (or never had one)
     std::atomic<bool> cancelled{false}; // fading out
+    std::atomic<std::int64_t> onsetTimeReadout{0}; // onsetTime, published at every onset
     int fadeCountdown = kVoiceFadeBlocks; // blocks left of the fade
 
     // The five layer values (pids 476 to 480) bound on the voice's endpoint

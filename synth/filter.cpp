@@ -169,17 +169,15 @@ void SynthVoice::updateFilter() {
         l.drive = 0.23f;
         l.c = 0.69f;
         l.spread = 0.27f;
-        pitch = cutoff * 122.7f + 22.2f;
-        mapped = resonance < 0.45f ? 0.74f * resonance : 0.22f * resonance + 0.234f;
+        pitch = dsp::filterPitchOfCutoff(cutoff);
+        mapped = dsp::mappedResonance(resonance, 0);
         break;
     case 1: // "B"
         l.drive = 0.23f;
         l.c = 0.24f;
         l.spread = 0.27f;
-        pitch = cutoff * 122.7f + 22.2f;
-        if (resonance > 0.748031497f)
-            resonance = 0.748031497f;
-        mapped = resonance < 0.3f ? 0.46f * resonance : 0.71f * resonance - 0.075f;
+        pitch = dsp::filterPitchOfCutoff(cutoff);
+        mapped = dsp::mappedResonance(resonance, 1);
         break;
     default:
         pitch = cutoff;

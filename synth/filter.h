@@ -305,4 +305,23 @@ public:
     }
 };
 
+// The filter pitch in semitones (69 = 440 Hz) of a cutoff setting 0 to 1,
+// for both hardware revisions: 22.2 (about 29.5 Hz) to 144.9.
+inline float filterPitchOfCutoff(float cutoff) { return cutoff * 122.7f + 22.2f; }
+
+// A resonance setting 0 to 1 as the filter of a hardware revision takes it:
+// revision 0 ("A") in two pieces meeting at 0.45; revision 1 ("B") limited
+// to 95/127 first, then in two pieces meeting at 0.3. Any other revision
+// takes the setting as it is.
+inline float mappedResonance(float resonance, int revision) {
+    if (revision == 0)
+        return resonance < 0.45f ? 0.74f * resonance : 0.22f * resonance + 0.234f;
+    if (revision == 1) {
+        if (resonance > 0.748031497f)
+            resonance = 0.748031497f;
+        return resonance < 0.3f ? 0.46f * resonance : 0.71f * resonance - 0.075f;
+    }
+    return resonance;
+}
+
 } // namespace dsp
