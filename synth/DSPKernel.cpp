@@ -795,7 +795,7 @@ void DSPKernel::Part::process16(float* left, float* right, float tempo, bool pla
     std::memcpy(right, outputRight, sizeof outputRight);
     blockSampleCounter += kBlock;
 
-    if (!cancelled) {
+    if (!cancelled && metersWatched.load(std::memory_order_relaxed)) {
         // The part's own copy of the block: the caller's arrays need not
         // outlive the call.
         meterLeft.input = outputLeft;

@@ -79,6 +79,10 @@ public:
         tul::VU meterLeft{0.3f};
         tul::VU meterRight{0.3f};
         bool cancelled = false; // the next block skips the meters
+        // Raised by the editor while a page shows the two meters above;
+        // while it is down the blocks leave them alone (nothing else reads
+        // them, and the page clears them when it comes on screen).
+        std::atomic<bool> metersWatched{false};
 
         // Instrument settings (group 1 of updateParams; part 0 keeps these).
         int enableState = 1; // 0 off, 1 on, 2 solo

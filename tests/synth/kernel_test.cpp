@@ -164,6 +164,7 @@ TEST(Kernel, NoteBeforeFirstBlockSounds) {
 
 TEST(Kernel, CancelledBlockSkipsTheMeters) {
     KernelRig rig;
+    rig.p().metersWatched = true;
     rig.on(60);
     rig.blocks(400);
     DSPKernel::Part& p = rig.p();
@@ -179,6 +180,27 @@ TEST(Kernel, CancelledBlockSkipsTheMeters) {
     rig.block();
     EXPECT_GT(p.meterLeft.peak.load(), 0.0f);
     EXPECT_GT(p.meterRight.peak.load(), 0.0f);
+}
+
+// Nothing reads a part's meters while no page shows them: the blocks leave
+// them alone until the flag goes up, and alone again once it is down.
+TEST(Kernel, MetersAreFedOnlyWhileWatched) {
+    KernelRig rig;
+    DSPKernel::Part& p = rig.p();
+    rig.on(60);
+    rig.blocks(400);
+    EXPECT_EQ(p.meterLeft.peak.load(), 0.0f);
+    EXPECT_EQ(p.meterRight.peak.load(), 0.0f);
+
+    p.metersWatched = true;
+    rig.block();
+    EXPECT_GT(p.meterLeft.peak.exchange(0.0f), 0.0f);
+    EXPECT_GT(p.meterRight.peak.exchange(0.0f), 0.0f);
+
+    p.metersWatched = false;
+    rig.blocks(10);
+    EXPECT_EQ(p.meterLeft.peak.load(), 0.0f);
+    EXPECT_EQ(p.meterRight.peak.load(), 0.0f);
 }
 
 TEST(Kernel, CancelAllVoicesFadesOverItsBlocks) {

@@ -132,6 +132,39 @@ void holdNotes(juce::AudioPluginInstance& instance, const std::vector<int>& note
     }
 }
 
+// While a snapshot's editor settles with notes held, the notes go on
+// sounding: blocks are played in real time on a thread of their own, as a
+// host's audio thread plays them, so that meters and markers move.
+class KeepPlaying : private juce::Thread {
+public:
+    KeepPlaying(juce::AudioPluginInstance& instance, bool on) : juce::Thread("sv1host audio"), instance(instance) {
+        if (on)
+            startThread();
+    }
+    ~KeepPlaying() override { stopThread(kStopWaitMs); }
+
+private:
+    static constexpr int kStopWaitMs = 2000;
+
+    void run() override {
+        const int channels = std::max(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer(std::max(channels, 1), kIdleBlock);
+        juce::MidiBuffer midi;
+        const double blockMs = 1000.0 * kIdleBlock / kIdleRate;
+        double due = juce::Time::getMillisecondCounterHiRes();
+        while (!threadShouldExit()) {
+            buffer.clear();
+            instance.processBlock(buffer, midi);
+            due += blockMs;
+            const double now = juce::Time::getMillisecondCounterHiRes();
+            if (due > now)
+                wait(static_cast<int>(due - now));
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+};
+
 } // namespace
 
 int runInfo(const Args& args) {
@@ -344,6 +377,7 @@ int runSnapshot(const Args& args) {
     unsetenv(EditorViewRequest::kEnvironmentVariable);
     if (editor == nullptr)
         return failure("the plug-in created no editor view");
+    const KeepPlaying playing(instance, !held.empty());
     window->setName(plugin.description.name);
     window->setContentNonOwned(editor.get(), true);
     window->setTopLeftPosition(0, 0);

@@ -52,7 +52,7 @@ void printUsage(std::FILE* to) {
                  "lfos, instrument, calibration, hardware, waveedit, analyzer, randomizer, dev, and preview (a\n"
                  "developer's look at displays no page shows yet); --scale 0.5 to 4\n"
                  "times the natural size; --hold plays a note (velocity 100) and holds it for 2 s of audio before\n"
-                 "the editor opens; --views shows the graphic views of the part on a developer page of their own.\n"
+                 "the editor opens and keeps it sounding in real time while the editor settles; --views shows the graphic views of the part on a developer page of their own.\n"
                  "It runs the plug-in with a temporary HOME. Exit codes: 0 done,\n"
                  "1 failed, 2 bad command line.\n");
 }

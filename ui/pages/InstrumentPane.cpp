@@ -1,10 +1,107 @@
 #include "ui/pages/InstrumentPane.h"
 
-InstrumentPane::InstrumentPane(PluginProcessor& processor, int part) : ParameterPane(processor, part) {
-    if (part == 0)
-        return;
-    designWidth = 15 * cellWidth - gap + 35;
-    designHeight = headerHeight + 2 * cellHeight + 30;
+#include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
+#include "ui/pages/PagePlacement.h"
+#include "ui/toolkit/EditorPane.h"
+
+using pageplacement::bindAt;
+using pageplacement::topForBottom;
+
+namespace {
+
+// Parameter records of the page.
+constexpr int kKeyLow = 194, kKeyHigh = 195, kVeloLow = 196, kVeloHigh = 197, kVeloCurve = 198, kTemperament = 199,
+              kProgChange = 200, kPitchWheel = 201, kModWheel = 202, kChanPress = 203, kPolyPress = 204,
+              kVolControl = 205, kPanControl = 206, kSustain = 207, kVoiceMode = 208;
+
+constexpr float kInstrumentValueFontSize = 16.0f;
+
+} // namespace
+
+// --- Buttons -----------------------------------------------------------------------
+
+InstrumentButton::InstrumentButton() : SV1PopupButton(0) { valueFontSize = kInstrumentValueFontSize; }
+
+VeloLimitButton::VeloLimitButton() {
+    onClick = [this] { showLimitMenu(); };
 }
 
-void InstrumentPane::paint(juce::Graphics& g) { paintPageBackground(g); }
+void VeloLimitButton::showLimitMenu() {
+    juce::PopupMenu menu;
+    const int r = paramIndex;
+    if (r >= 0 && r < DSPParams::kNumInfos)
+        for (int step = 1; step < DSPParams::Infos[r].numValues; ++step)
+            menu.addItem(step + 1, EditorPane::textFromValue(r, step), true, step == currentIndex);
+    menu.showMenuAsync(getOptionsForPopupMenu(), [handler = juce::WeakReference<SV1ParamHandler>(this)](int result) {
+        if (handler != nullptr && result > 0 && handler->attachment != nullptr)
+            handler->attachment->setValueAsCompleteGesture(static_cast<float>(result - 1));
+    });
+}
+
+// --- Page --------------------------------------------------------------------------
+
+InstrumentPane::InstrumentPane(PluginProcessor& p, int partNumber)
+    : ParameterPane(p, partNumber),
+      progChangeSwitch(kProgChange, true),
+      pitchBendSwitch(kPitchWheel, true),
+      modWheelSwitch(kModWheel, true),
+      chanPressSwitch(kChanPress, true),
+      polyPressSwitch(kPolyPress, true),
+      volumeSwitch(kVolControl, true),
+      panSwitch(kPanControl, true),
+      sustainSwitch(kSustain, true) {
+    if (part < 1 || part >= DSPKernel::kNumParts)
+        return; // the single part has no instrument settings
+    headerWidth = 15 * cellWidth - gap;
+    designWidth = headerWidth + 35;
+    designHeight = headerHeight + 2 * cellHeight + 30;
+    title = "INSTRUMENT " + juce::String(part);
+
+    // Columns: the key window (high above low), a wide step to the velocity
+    // window, a narrow one to the curve, a wide one to voices over tuning, a
+    // wide one to the first switch, then the switches a narrow step apart.
+    const int wide = 3 * cellWidth / 2;
+    const int narrow = cellWidth;
+    const int keys = cellWidth / 2 + 20;
+    const int velocities = keys + wide;
+    const int curve = velocities + narrow;
+    const int voices = curve + wide;
+    const int firstSwitch = voices + wide;
+    const int upperRow = margin + headerHeight;
+    const int lowerRow = upperRow + cellHeight;
+    const int rowsBottom = lowerRow + cellHeight;
+    const int w = knobWidth, h = cellHeight;
+
+    bindAt(*this, keyLowButton, kKeyLow, -1, {keys, lowerRow, w, h});
+    bindAt(*this, keyHighButton, kKeyHigh, -1, {keys, upperRow, w, h});
+    bindAt(*this, veloLowButton, kVeloLow, -1, {velocities, lowerRow, w, h});
+    bindAt(*this, veloHighButton, kVeloHigh, -1, {velocities, upperRow, w, h});
+    bindAt(*this, voicesButton, kVoiceMode, -1, {voices, upperRow, w, h});
+    bindAt(*this, veloCurveButton, kVeloCurve, -1, {curve, lowerRow, w, h});
+    bindAt(*this, tuningButton, kTemperament, -1, {voices, lowerRow, w, h});
+
+    // The switches left to right: pitch bend, wheel, channel pressure, poly
+    // aftertouch, volume, pan, sustain pedal, and last program change.
+    SV1LEDSelector* switches[] = {&progChangeSwitch, &pitchBendSwitch, &modWheelSwitch, &chanPressSwitch,
+                                  &polyPressSwitch,  &volumeSwitch,    &panSwitch,      &sustainSwitch};
+    for (int i = 0; i < 8; ++i) {
+        const int column = i == 0 ? 7 : i - 1;
+        SV1LEDSelector& s = *switches[i];
+        bindAt(*this, s, kProgChange + i, -1, {firstSwitch + narrow * column, topForBottom(s, w, rowsBottom), w, -1});
+    }
+}
+
+InstrumentPane::~InstrumentPane() = default;
+
+void InstrumentPane::paint(juce::Graphics& g) {
+    paintPageBackground(g);
+    if (headerWidth <= 0)
+        return;
+    tul::UXDrawContext ctx(g, *this);
+    drawHeader(ctx, title.toRawUTF8(),
+               {static_cast<float>(margin), static_cast<float>(margin), static_cast<float>(headerWidth), 0.0f}, nullptr,
+               pageplacement::headerColour(*this));
+}
+
+void InstrumentPane::parameterChanged(const juce::String&, float) { repaint(); }

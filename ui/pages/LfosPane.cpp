@@ -1,8 +1,164 @@
 #include "ui/pages/LfosPane.h"
 
-LfosPane::LfosPane(PluginProcessor& processor, int part) : ParameterPane(processor, part) {
+#include "plugin/PluginProcessor.h"
+#include "ui/pages/PagePlacement.h"
+
+#include <algorithm>
+
+using pageplacement::bindAt;
+using pageplacement::topForBottom;
+
+namespace {
+
+// Parameter records of the page.
+constexpr int kLfo1Speed = 102, kLfo1Clocked = 103, kLfo1Ratio = 104, kLfo1Humanize = 105, kLfo1Symmetry = 106,
+              kLfo1Waveform = 107, kLfo1Delay = 108, kLfo1Attack = 109, kLfo1Decay = 110, kLfo1Sync = 111,
+              kLfo1RateModSource = 112, kLfo1RateModAmount = 113, kLfo1LevelModSource = 114;
+constexpr int kLfo2Speed = 116, kLfo2Clocked = 117, kLfo2Ratio = 118, kLfo2Humanize = 119, kLfo2Symmetry = 120,
+              kLfo2Waveform = 121, kLfo2PhaseShift = 126;
+
+// Each LED sits at its rate knob's top right corner: 15 units in from the
+// knob's right edge, 5 above the lower row, 20 square.
+constexpr int kLedInFromRight = 15;
+constexpr int kLedAbove = 5;
+constexpr int kLedSize = 20;
+
+// An LFO value is half the LFO's 16-bit output.
+constexpr float kLfoValueRange = 32768.0f;
+
+} // namespace
+
+LfosPane::LfosPane(PluginProcessor& p, int partNumber)
+    : ParameterPane(p, partNumber),
+      lfo1ShapeSelector(kLfo1Waveform, false),
+      lfo1GlobalSelector(kLfo1Sync, true),
+      lfo1ClockedSelector(kLfo1Clocked, true),
+      lfo2ShapeSelector(kLfo2Waveform, false),
+      lfo2ClockedSelector(kLfo2Clocked, true) {
+    // Geometry from the grid: the LFO 1 header over 10 cells, LFO 2's over
+    // 4 starting 11 cells + 20 in; an upper and a lower row of controls; the
+    // LFO 1 envelope and modulation groups 1.5 cells further each.
+    lfo1HeaderX = margin;
+    lfo2HeaderX = 11 * cellWidth + 20;
+    headerY = margin;
+    lfo1HeaderWidth = 10 * cellWidth - gap;
+    lfo2HeaderWidth = 4 * cellWidth - gap;
     designWidth = 15 * cellWidth - gap + 35;
     designHeight = headerHeight + 2 * cellHeight + 30;
+    const int upperRow = headerHeight + 20;
+    const int lowerRow = upperRow + cellHeight;
+    const int rowsBottom = lowerRow + cellHeight;
+    const int groupStep = 3 * cellWidth / 2;
+    const int c0 = margin, c1 = c0 + cellWidth, c2 = c1 + cellWidth, c3 = c2 + cellWidth;
+    const int c4 = c3 + groupStep, c5 = c4 + cellWidth;
+    const int c6 = c5 + groupStep, c7 = c6 + cellWidth, c8 = c7 + cellWidth;
+    const int d0 = lfo2HeaderX, d1 = d0 + cellWidth, d2 = d1 + cellWidth, d3 = d2 + cellWidth;
+    const int w = knobWidth, h = cellHeight;
+    ledX[0] = c0 + w - kLedInFromRight;
+    ledX[1] = d0 + w - kLedInFromRight;
+    ledY = lowerRow - kLedAbove;
+
+    bindAt(*this, lfo1RateKnob, kLfo1Speed, -1, {c0, lowerRow, w, h});
+    addAndMakeVisible(led1);
+    bindAt(*this, lfo1ClockedSelector, kLfo1Clocked, -1, {c0, topForBottom(lfo1ClockedSelector, w, lowerRow), w, -1});
+    bindAt(*this, lfo1RatioButton, kLfo1Ratio, -1, {c0, lowerRow, w, h});
+    removeChildComponent(&lfo1RatioButton);
+    bindAt(*this, lfo1SymmetryKnob, kLfo1Symmetry, -1, {c2, lowerRow, w, h});
+    bindAt(*this, lfo1HumanizeKnob, kLfo1Humanize, -1, {c2, upperRow, w, h});
+    bindAt(*this, lfo1ShapeSelector, kLfo1Waveform, -1, {c1, topForBottom(lfo1ShapeSelector, w, rowsBottom), w, -1});
+    bindAt(*this, lfo1GlobalSelector, kLfo1Sync, -1, {c3, topForBottom(lfo1GlobalSelector, w, rowsBottom), w, -1});
+    bindAt(*this, lfo1DelayKnob, kLfo1Delay, -1, {c4, upperRow, w, h});
+    bindAt(*this, lfo1AttackKnob, kLfo1Attack, -1, {c4, lowerRow, w, h});
+    bindAt(*this, lfo1DecayKnob, kLfo1Decay, -1, {c5, lowerRow, w, h});
+    bindAt(*this, lfo1RateModSourceButton, kLfo1RateModSource, -1, {c7, lowerRow, w, h});
+    bindAt(*this, lfo1RateModAmountKnob, kLfo1RateModAmount, -1, {c6, lowerRow, w, h});
+    bindAt(*this, lfo1LevelModSourceButton, kLfo1LevelModSource, -1, {c8, lowerRow, w, h});
+    bindAt(*this, lfo2RateKnob, kLfo2Speed, -1, {d0, lowerRow, w, h});
+    addAndMakeVisible(led2);
+    bindAt(*this, lfo2ClockedSelector, kLfo2Clocked, -1, {d0, topForBottom(lfo2ClockedSelector, w, lowerRow), w, -1});
+    bindAt(*this, lfo2RatioButton, kLfo2Ratio, -1, {d0, lowerRow, w, h});
+    removeChildComponent(&lfo2RatioButton);
+    bindAt(*this, lfo2SymmetryKnob, kLfo2Symmetry, -1, {d2, lowerRow, w, h});
+    bindAt(*this, lfo2HumanizeKnob, kLfo2Humanize, -1, {d2, upperRow, w, h});
+    bindAt(*this, lfo2ShapeSelector, kLfo2Waveform, -1, {d1, topForBottom(lfo2ShapeSelector, w, rowsBottom), w, -1});
+    bindAt(*this, lfo2PhaseShiftKnob, kLfo2PhaseShift, -1, {d3, lowerRow, w, h});
+
+    lfo1ClockedId = PluginProcessor::getFullParamName(kLfo1Clocked, part);
+    lfo2ClockedId = PluginProcessor::getFullParamName(kLfo2Clocked, part);
 }
 
-void LfosPane::paint(juce::Graphics& g) { paintPageBackground(g); }
+LfosPane::~LfosPane() = default;
+
+// --- Layout and painting ---------------------------------------------------------
+
+void LfosPane::resized() {
+    EditorPane::resized();
+    const float s = scale;
+    auto scaled = [s](int v) { return static_cast<int>(static_cast<float>(v) * s); };
+    SV1DimmableLED* leds[] = {&led1, &led2};
+    for (int i = 0; i < 2; ++i) {
+        leds[i]->layoutScale = s;
+        leds[i]->setBounds(scaled(ledX[i]), scaled(ledY), scaled(kLedSize), scaled(kLedSize));
+    }
+}
+
+void LfosPane::paint(juce::Graphics& g) {
+    paintPageBackground(g);
+    tul::UXDrawContext ctx(g, *this);
+    const tul::UXColor colour = pageplacement::headerColour(*this);
+    const float y = static_cast<float>(headerY);
+    drawHeader(ctx, "LFO 1", {static_cast<float>(lfo1HeaderX), y, static_cast<float>(lfo1HeaderWidth), 0.0f}, nullptr,
+               colour);
+    drawHeader(ctx, "LFO 2", {static_cast<float>(lfo2HeaderX), y, static_cast<float>(lfo2HeaderWidth), 0.0f}, nullptr,
+               colour);
+}
+
+// --- Hooks the editor calls ------------------------------------------------------
+
+void LfosPane::parameterChanged(const juce::String& id, float value) {
+    if (id == lfo1ClockedId)
+        showRateControl(lfo1RateKnob, lfo1RatioButton, value > 0.0f);
+    else if (id == lfo2ClockedId)
+        showRateControl(lfo2RateKnob, lfo2RatioButton, value > 0.0f);
+}
+
+void LfosPane::showRateControl(SV1Knob& rateKnob, SV1PopupButton& ratioButton, bool clocked) {
+    pageplacement::showChild(*this, rateKnob, !clocked);
+    pageplacement::showChild(*this, ratioButton, clocked);
+}
+
+float LfosPane::brightnessOf(int lfoValue) {
+    return std::clamp(static_cast<float>(lfoValue) / kLfoValueRange + 0.5f, 0.0f, 1.0f);
+}
+
+void LfosPane::timerUpdate() {
+    if (getParentComponent() == nullptr)
+        return;
+    int value1 = 0, value2 = 0;
+    bool known = false;
+    if (part >= 0 && part < DSPKernel::kNumParts) {
+        const DSPKernel::Part& engine = processor.kernel.parts[part];
+        const int voice = engine.newestVoiceInUse();
+        if (voice >= 0) {
+            value1 = engine.synthVoices[voice].lfoReadout1.load(std::memory_order_relaxed);
+            value2 = engine.synthVoices[voice].lfoReadout2.load(std::memory_order_relaxed);
+        } else {
+            value1 = engine.synthTimbre.sharedLfo1.load(std::memory_order_relaxed);
+            value2 = engine.synthTimbre.sharedLfo2.load(std::memory_order_relaxed);
+        }
+        known = true;
+    }
+    // A part the engine does not have leaves both LEDs dark.
+    const float b1 = known ? brightnessOf(value1) : 0.0f;
+    const float b2 = known ? brightnessOf(value2) : 0.0f;
+    // Repainted only when they change: most ticks of a slow LFO change
+    // nothing.
+    if (led1.brightness != b1) {
+        led1.brightness = b1;
+        led1.repaint();
+    }
+    if (led2.brightness != b2) {
+        led2.brightness = b2;
+        led2.repaint();
+    }
+}

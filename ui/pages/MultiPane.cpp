@@ -1,10 +1,359 @@
 #include "ui/pages/MultiPane.h"
 
-MultiPane::MultiPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
-    designWidth = 14 * cellWidth + knobWidth + 35;
-    designHeight = static_cast<int>(static_cast<float>(headerHeight + 20 + 10) + static_cast<float>(cellHeight) * 4.5f);
+#include "plugin/PluginProcessor.h"
+#include "ui/editor/VelmoraASICEditor.h"
+#include "ui/pages/PagePlacement.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
+
+#include <cmath>
+#include <utility>
+
+using pageplacement::bindAt;
+
+namespace {
+
+// Parameter records of the page.
+constexpr int kInstEnable = 188, kInstVolume = 189, kInstPan = 190, kInstPanMod = 191, kInstDetune = 192,
+              kInstTranspose = 193, kKeyLow = 194, kKeyHigh = 195, kVeloLow = 196, kVeloHigh = 197;
+constexpr int kMultiMode = 209, kMultiVolume = 210, kMultiInstCount = 215;
+constexpr int kInstrumentCounts = 8;
+constexpr const char* kSelectedInstrumentId = "SelectedInstrument";
+// SelectedInstrument's normalised value per instrument (1 / 7).
+constexpr float kInstrumentStep = 0.14285715f;
+
+// The small widgets of the columns: label column 60 units wide with 17-unit
+// text in a 10-unit band; the popups' image inside these insets, their value
+// text 16 units high from y 3 to 20.
+constexpr int kSmallLabelMode = 3;
+constexpr float kSmallLabelFontSize = 17.0f;
+constexpr float kSmallLabelHeight = 10.0f;
+constexpr float kSmallLabelOffset = 60.0f;
+constexpr GenImageButton::Insets kSmallPopupInsets{56, 2, 4, -7};
+constexpr float kSmallValueFontSize = 16.0f;
+constexpr int kSmallValueTop = 3;
+constexpr int kSmallValueBottom = 20;
+constexpr float kValueAlpha = 0.9f;
+
+// A column's layout, as fractions of the column width W and rows from the
+// top (design units).
+constexpr float kControlInset = 0.05f; // x = X + 0.05 W
+constexpr float kControlShare = 0.7f;  // width 0.7 W
+constexpr float kBoxShare = 0.9f;      // the preset boxes 0.9 W
+constexpr float kMeterLeftOfBoxEnd = 10.0f;
+constexpr int kMeterWidth = 15;
+constexpr int kMeterHeight = 220;
+constexpr int kLedWidth = 19;
+constexpr int kSettingsLedWidth = 20;
+constexpr float kFirstRow = 44.0f;
+constexpr float kToBankBox = 52.5f;
+constexpr float kToProgramBox = 35.0f;
+constexpr float kBankToTranspose = 72.0f;
+constexpr float kBankToMeter = 77.0f;
+constexpr float kRowStep = 47.5f;
+constexpr int kVoiceLedDrop = 18;    // below the enable button's top
+constexpr int kSettingsLedDrop = 19; // below the settings button's top
+constexpr int kRowHeight = 50;
+constexpr int kBoxHeight = 28;
+
+const char* const kColumnLabels[] = {"Volume", "Pan", "PanMod", "Detune", "Transp"};
+
+void setUpSmall(GenComponent& widget) {
+    widget.labelMode = kSmallLabelMode;
+    widget.labelFontSize = kSmallLabelFontSize;
+    widget.labelHeight = kSmallLabelHeight;
+    widget.labelOffset = kSmallLabelOffset;
 }
 
-void MultiPane::paint(juce::Graphics& g) { paintPageBackground(g); }
+int truncated(float v) { return static_cast<int>(v); }
 
-void MultiPane::deselectSettingsLEDs() {}
+} // namespace
+
+// --- The columns' small widgets ---------------------------------------------------
+
+InstSmallKnob::InstSmallKnob() : SV1Knob(0, 0, 1) { setUpSmall(*this); }
+
+InstSmallPopupButton::InstSmallPopupButton(int colour) : SV1PopupButton(colour) {
+    setUpSmall(*this);
+    insets = kSmallPopupInsets;
+    valueFontSize = kSmallValueFontSize;
+    valueTop = kSmallValueTop;
+    valueBottom = kSmallValueBottom;
+}
+
+void InstSmallPopupButton::setScaledBounds(int x, int y, int w, int h, float s) {
+    GenImageButton::setScaledBounds(x, y, w, h, s);
+    button.setBounds(truncated(static_cast<float>(insets.left) * s), truncated(static_cast<float>(insets.top) * s),
+                     truncated(static_cast<float>(w - insets.left - insets.right) * s),
+                     truncated(static_cast<float>(h - insets.top - insets.bottom) * s));
+}
+
+InstSettingsButton::InstSettingsButton() : InstSmallPopupButton(0) {}
+
+void InstSettingsButton::paint(juce::Graphics& g) {
+    labelColour = skinTable(this)[0];
+    GenComponent::paint(g);
+    if (valueString.isEmpty())
+        return;
+    const float s = layoutScale;
+    tul::UXDrawContext ctx(g, *this);
+    tul::UXColor colour = skinTable(this)[1];
+    colour.a = kValueAlpha;
+    font.size = static_cast<int>(valueFontSize * s);
+    const float inset = static_cast<float>(insets.right) * s;
+    ctx.drawText(valueString,
+                 {inset, static_cast<float>(valueTop) * s, static_cast<float>(getWidth()) - 2.0f * inset,
+                  static_cast<float>(valueBottom - valueTop) * s},
+                 &font, colour, 1);
+}
+
+// --- Construction -------------------------------------------------------------------
+
+MultiPane::MultiPane(PluginProcessor& p)
+    : ParameterPane(p, 0),
+      modeSelector(kMultiMode, true),
+      columns{{InstControls(1), InstControls(2), InstControls(3), InstControls(4), InstControls(5), InstControls(6),
+               InstControls(7), InstControls(8)}} {
+    headerX = 20;
+    topY = 20;
+    multiHeaderWidth = knobWidth;
+    instrumentsX = knobWidth + gap + 20;
+    instrumentsWidth = 14 * cellWidth - gap;
+    columnWidth = static_cast<float>(instrumentsWidth) * 0.125f;
+    designWidth = 14 * cellWidth + knobWidth + 35;
+    designHeight = static_cast<int>(static_cast<float>(headerHeight + 20 + 10) + static_cast<float>(cellHeight) * 4.5f);
+
+    const int w = knobWidth;
+    const int lowerRow = headerHeight + 20 + cellHeight; // the mode selector stands on it
+    bindAt(*this, modeSelector, kMultiMode, -1,
+           {headerX, pageplacement::topForBottom(modeSelector, w, lowerRow), w, -1});
+    bindAt(*this, countBox, kMultiInstCount, -1, {headerX, lowerRow, w, cellHeight});
+    bindAt(*this, volumeKnob, kMultiVolume, -1, {headerX, lowerRow + cellHeight, w, cellHeight});
+
+    // Column k starts at X(k) = X(k - 1) + W, truncated at each step.
+    const float colW = columnWidth;
+    const int controlX = truncated(kControlInset * colW);
+    const int controlWidth = truncated(kControlShare * colW);
+    const int ledX = truncated(kControlInset * colW + kControlShare * colW - 1.0f);
+    const int meterX = truncated(kBoxShare * colW - kMeterLeftOfBoxEnd);
+    const int enableY = truncated(kFirstRow);
+    const int bankY = truncated(kFirstRow + kToBankBox);
+    const int transposeY = truncated(static_cast<float>(bankY) + kBankToTranspose);
+    const int meterY = truncated(static_cast<float>(bankY) + kBankToMeter);
+    int rows[4];
+    float row = static_cast<float>(transposeY);
+    for (int& r : rows) {
+        row = static_cast<float>(truncated(row + kRowStep));
+        r = static_cast<int>(row);
+    }
+    const int detuneY = rows[0], panModY = rows[1], panY = rows[2], volumeY = rows[3];
+    const int settingsY = truncated(static_cast<float>(volumeY) + kRowStep);
+    const int boxWidth = truncated(kBoxShare * colW);
+    const int programY = truncated(static_cast<float>(bankY) + kToProgramBox);
+
+    int x = instrumentsX;
+    for (int k = 0; k < kColumns; ++k) {
+        InstControls& c = columns[static_cast<std::size_t>(k)];
+        const int n = c.part;
+        const int cx = x + controlX;
+        bindAt(*this, c.enableButton, kInstEnable, n, {cx, enableY, controlWidth, kRowHeight});
+        c.enableButton.setLabel("Inst " + juce::String(n));
+        bindAt(*this, c.volumeKnob, kInstVolume, n, {cx, volumeY, controlWidth, kRowHeight});
+        bindAt(*this, c.panKnob, kInstPan, n, {cx, panY, controlWidth, kRowHeight});
+        bindAt(*this, c.panModButton, kInstPanMod, n, {cx, panModY, controlWidth, kRowHeight});
+        bindAt(*this, c.detuneKnob, kInstDetune, n, {cx, detuneY, controlWidth, kRowHeight});
+        bindAt(*this, c.transposeButton, kInstTranspose, n, {cx, transposeY, controlWidth, kRowHeight});
+        GenComponent* labelled[] = {&c.volumeKnob, &c.panKnob, &c.panModButton, &c.detuneKnob, &c.transposeButton};
+        for (int i = 0; i < 5; ++i)
+            labelled[i]->setLabel(kColumnLabels[i]);
+
+        c.settingsButton.setLabel("Settings");
+        c.settingsButton.onClick = [this, k] { settingsClicked(k); };
+        addAndMakeVisible(c.settingsButton);
+        for (juce::Component* widget : std::initializer_list<juce::Component*>{&c.voiceLed, &c.settingsLed, &c.meter})
+            addAndMakeVisible(widget);
+
+        placements[k][kBankBox] = {cx, bankY, boxWidth, kBoxHeight};
+        placements[k][kProgramBox] = {cx, programY, boxWidth, kBoxHeight};
+        placements[k][kSettingsButton] = {cx, settingsY, controlWidth, kRowHeight};
+        placements[k][kVoiceLed] = {x + ledX, enableY + kVoiceLedDrop, kLedWidth, -1};
+        placements[k][kSettingsLed] = {x + ledX, settingsY + kSettingsLedDrop, kSettingsLedWidth, -1};
+        placements[k][kMeter] = {x + meterX, meterY, kMeterWidth, kMeterHeight};
+
+        for (int i = 0; i < 4; ++i)
+            windowIds[k][i] = PluginProcessor::getFullParamName(kKeyLow + i, n);
+        x = truncated(static_cast<float>(x) + colW);
+    }
+
+    multiModeParameter = p.parameters.getParameter(PluginProcessor::getFullParamName(kMultiMode, 0));
+    countParameter = p.parameters.getParameter(PluginProcessor::getFullParamName(kMultiInstCount, 0));
+}
+
+MultiPane::~MultiPane() { watchMeters(false); }
+
+// --- Layout and painting ------------------------------------------------------------
+
+void MultiPane::resized() {
+    EditorPane::resized();
+    const float s = scale;
+    auto scaled = [s](int v) { return truncated(static_cast<float>(v) * s); };
+    for (int k = 0; k < kColumns; ++k) {
+        InstControls& c = columns[static_cast<std::size_t>(k)];
+        const pageplacement::DesignRect* place = placements[k];
+        c.settingsButton.setScaledBounds(place[kSettingsButton].x, place[kSettingsButton].y,
+                                         place[kSettingsButton].width, place[kSettingsButton].height, s);
+        c.voiceLed.setScaledBounds(place[kVoiceLed].x, place[kVoiceLed].y, place[kVoiceLed].width, -1, s);
+        c.settingsLed.setScaledBounds(place[kSettingsLed].x, place[kSettingsLed].y, place[kSettingsLed].width, -1, s);
+        const pageplacement::DesignRect& m = place[kMeter];
+        c.meter.setBounds(scaled(m.x), scaled(m.y), scaled(m.width), scaled(m.height));
+    }
+}
+
+void MultiPane::paint(juce::Graphics& g) {
+    paintPageBackground(g);
+    tul::UXDrawContext ctx(g, *this);
+    const tul::UXColor colour = pageplacement::headerColour(*this);
+    drawHeader(ctx, "MULTI",
+               {static_cast<float>(headerX), static_cast<float>(topY), static_cast<float>(multiHeaderWidth), 0.0f},
+               nullptr, colour);
+    if (multiModeOn())
+        drawHeader(ctx, "INSTRUMENTS",
+                   {static_cast<float>(instrumentsX), static_cast<float>(topY),
+                    static_cast<float>(instrumentCount()) * columnWidth, 0.0f},
+                   nullptr, colour);
+}
+
+// --- Hooks the editor calls ------------------------------------------------------------
+
+bool MultiPane::multiModeOn() const { return multiModeParameter != nullptr && multiModeParameter->getValue() == 1.0f; }
+
+int MultiPane::instrumentCount() const {
+    const float v = countParameter != nullptr ? countParameter->getValue() : 0.0f;
+    return pageplacement::stepOf(v, kInstrumentCounts) + 1;
+}
+
+void MultiPane::updateControls() {
+    const bool multi = multiModeOn();
+    const int count = multi ? instrumentCount() : 0;
+    pageplacement::showChild(*this, countBox, multi);
+    pageplacement::showChild(*this, volumeKnob, multi);
+    for (int k = 0; k < kColumns; ++k)
+        showColumn(columns[static_cast<std::size_t>(k)], k < count);
+    repaint();
+}
+
+void MultiPane::showColumn(InstControls& c, bool shown) {
+    for (juce::Component* widget : std::initializer_list<juce::Component*>{
+             &c.volumeKnob, &c.panKnob, &c.detuneKnob, &c.panModButton, &c.transposeButton, &c.enableButton,
+             &c.settingsButton, &c.voiceLed, &c.settingsLed, &c.meter})
+        pageplacement::showChild(*this, *widget, shown);
+}
+
+void MultiPane::willShow() {
+    updateControls();
+    watchMeters(multiModeOn());
+    for (int k = 0; k < kColumns; ++k)
+        stepMeters(k, true);
+    resized();
+}
+
+void MultiPane::timerUpdate() {
+    const bool reading = getParentComponent() != nullptr && multiModeOn();
+    watchMeters(reading);
+    if (!reading)
+        return;
+    const int count = instrumentCount();
+    for (int k = 0; k < count; ++k) {
+        stepMeters(k, false);
+        // Active and not released, as the voice allocator counts a voice.
+        const DSPKernel::Part& engine = processor.kernel.parts[columns[static_cast<std::size_t>(k)].part];
+        bool playing = false;
+        for (const tul::Voice& v : engine.ensemble.voices)
+            playing = playing || v.isPlaying();
+        columns[static_cast<std::size_t>(k)].voiceLed.button.setToggleState(playing, juce::dontSendNotification);
+    }
+}
+
+void MultiPane::parameterChanged(const juce::String& id, float value) {
+    if (id == DSPParams::Infos[kMultiMode].id || id == DSPParams::Infos[kMultiInstCount].id) {
+        updateControls();
+        return;
+    }
+    if (id == kSelectedInstrumentId) {
+        setSettingsLed(static_cast<int>(static_cast<double>(value) + 0.0001));
+        return;
+    }
+    for (int k = 0; k < kColumns; ++k)
+        for (const juce::String& windowId : windowIds[k])
+            if (id == windowId) {
+                updateRangeSummary(k);
+                return;
+            }
+}
+
+// --- Meters -------------------------------------------------------------------------------
+
+void MultiPane::watchMeters(bool on) {
+    if (on == metersWatched)
+        return;
+    metersWatched = on;
+    for (const InstControls& c : columns)
+        processor.kernel.parts[c.part].metersWatched.store(on, std::memory_order_relaxed);
+}
+
+void MultiPane::stepMeters(int column, bool clear) {
+    InstControls& c = columns[static_cast<std::size_t>(column)];
+    DSPKernel::Part& engine = processor.kernel.parts[c.part];
+    showLevels(c.meter, engine.meterLeft, engine.meterRight);
+    if (!clear)
+        return;
+    // The block peak was taken (and cleared) by the reading above; a peak
+    // the audio thread raises after it belongs to the next reading, so it
+    // is left alone.
+    for (tul::VU* meter : {&engine.meterLeft, &engine.meterRight}) {
+        meter->hold = 0.0f;
+        meter->level = 0.0f;
+        meter->display = 0.0f;
+    }
+}
+
+// --- Settings buttons and LEDs ------------------------------------------------------------
+
+juce::String MultiPane::rangeSummary(int keyLow, int keyHigh, int veloLow, int veloHigh) {
+    juce::String text;
+    if (keyLow != 0 || keyHigh != 127)
+        text << EditorPane::textFromValue(kKeyLow, keyLow) << ":" << EditorPane::textFromValue(kKeyHigh, keyHigh) << " ";
+    if (veloLow != 1 || veloHigh != 127)
+        text << (text.isEmpty() ? "Velo " : "v") << veloLow << "-" << veloHigh;
+    return text;
+}
+
+void MultiPane::updateRangeSummary(int column) {
+    InstControls& c = columns[static_cast<std::size_t>(column)];
+    int v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = pageplacement::stepOf(pageplacement::normalisedValue(processor, kKeyLow + i, c.part), 128);
+    c.settingsButton.valueString = rangeSummary(v[0], v[1], v[2], v[3]);
+    c.settingsButton.repaint();
+}
+
+void MultiPane::setSettingsLed(int column) {
+    for (int k = 0; k < kColumns; ++k)
+        columns[static_cast<std::size_t>(k)].settingsLed.button.setToggleState(k == column, juce::dontSendNotification);
+}
+
+void MultiPane::deselectSettingsLEDs() { setSettingsLed(-1); }
+
+void MultiPane::settingsClicked(int column) {
+    if (column < 0 || column >= kColumns)
+        return;
+    if (VelmoraASICEditor* editor = VelmoraASICEditor::activeEditorOf(processor)) {
+        editor->showInLowerArea(editor->instrumentPanes[static_cast<std::size_t>(column + 1)]);
+        editor->lowerLeftPane.switchLedsOff();
+    }
+    if (juce::RangedAudioParameter* selected = processor.parameters.getParameter(kSelectedInstrumentId)) {
+        const float value = static_cast<float>(column) * kInstrumentStep;
+        selected->setValue(value);
+        selected->sendValueChangedMessageToListeners(value);
+    }
+    setSettingsLed(column);
+}

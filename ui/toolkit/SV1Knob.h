@@ -44,6 +44,10 @@ public:
     int valueColourIndex;
     int strip;
     float currentValue = 0.0f;
+    // Run on a press and on a release of any mouse button over the knob
+    // (the wave-envelope page highlights a point while its knob is held).
+    std::function<void()> onMouseDown;
+    std::function<void()> onMouseUp;
 
 protected:
     // The slider's position in its range, 0 to 1.
@@ -57,6 +61,14 @@ private:
         explicit MouseListener(SV1Knob& k) : knob(k) {}
         void mouseEnter(const juce::MouseEvent&) override { knob.showValueText(true); }
         void mouseExit(const juce::MouseEvent&) override { knob.showValueText(false); }
+        void mouseDown(const juce::MouseEvent&) override {
+            if (knob.onMouseDown)
+                knob.onMouseDown();
+        }
+        void mouseUp(const juce::MouseEvent&) override {
+            if (knob.onMouseUp)
+                knob.onMouseUp();
+        }
         SV1Knob& knob;
     };
     MouseListener mouseListener{*this};

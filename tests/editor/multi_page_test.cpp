@@ -1,0 +1,303 @@
+// The multi page: the mode and the instrument count decide which controls
+// are on the page; each column edits its own instrument; the Settings
+// buttons summarise the windows and open the instrument's settings page;
+// the meters and voice LEDs follow the instruments as they play, and a peak
+// the audio thread raises is never lost to the page's reading.
+#include "movementrig.h"
+#include "widget_rig.h"
+
+#include "ui/pages/MultiPane.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace sv1test;
+
+namespace {
+
+void press(juce::Component& c) { mouseDown(c, c.getLocalBounds().getCentre().toFloat()); }
+void release(juce::Component& c) { mouseUp(c, c.getLocalBounds().getCentre().toFloat()); }
+
+// The widgets of a column that come and go with it.
+std::vector<juce::Component*> widgetsOf(MultiPane::InstControls& c) {
+    return {&c.volumeKnob,   &c.panKnob,  &c.detuneKnob,  &c.panModButton, &c.transposeButton,
+            &c.enableButton, &c.settingsButton, &c.voiceLed, &c.settingsLed, &c.meter};
+}
+
+int columnsShown(MultiPane& page) {
+    int shown = 0;
+    for (MultiPane::InstControls& c : page.columns) {
+        int children = 0;
+        for (juce::Component* widget : widgetsOf(c))
+            children += isChild(page, *widget);
+        EXPECT_TRUE(children == 0 || children == 10) << "column of part " << c.part;
+        shown += children == 10;
+    }
+    return shown;
+}
+
+bool lit(const SV1LED& led) { return led.button.getToggleState(); }
+
+// The page with multi mode on and this many instruments, on screen.
+MultiPane& showMulti(PlayedEditor& w, int count) {
+    w.rig.multi(count);
+    w.tick();
+    w.e().showInUpperArea(w.e().multiPane);
+    return w.e().multiPane;
+}
+
+} // namespace
+
+TEST_F(EditorTest, TheModeAndTheCountDecideWhatTheMultiPageShows) {
+    PlayedEditor w;
+    MultiPane& page = w.e().multiPane;
+    w.e().showInUpperArea(page);
+    const juce::Colour background = drawn(NormalSV1Colors[2]);
+    const juce::Colour header = background.overlaidWith(drawn({NormalSV1Colors[1].r, NormalSV1Colors[1].g,
+                                                                NormalSV1Colors[1].b, 0.8f}));
+    auto headerPixel = [&](float x) {
+        return pixelAt(page, static_cast<int>(x * page.scale), static_cast<int>(28.0f * page.scale));
+    };
+    struct Step {
+        bool multi;
+        int count;
+    };
+    const Step steps[] = {{false, 8}, {true, 1}, {true, 8}, {true, 3}, {false, 3}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "multi " << step.multi << " count " << step.count);
+        w.setStep(215, 0, static_cast<float>(step.count - 1));
+        w.setStep(209, 0, step.multi ? 1.0f : 0.0f);
+        EXPECT_TRUE(isChild(page, page.modeSelector));
+        EXPECT_EQ(isChild(page, page.countBox), step.multi);
+        EXPECT_EQ(isChild(page, page.volumeKnob), step.multi);
+        EXPECT_EQ(columnsShown(page), step.multi ? step.count : 0);
+        // The INSTRUMENTS header spans the columns in play (its title fills
+        // most of a one-column bar).
+        const float end = 105.0f + 146.25f * static_cast<float>(step.count);
+        if (step.count > 1) {
+            EXPECT_TRUE(near(headerPixel(end - 4.0f), step.multi ? header : background));
+        }
+        EXPECT_TRUE(near(headerPixel(end + 4.0f), background));
+    }
+}
+
+TEST_F(EditorTest, EachColumnEditsItsOwnInstrument) {
+    PlayedEditor w;
+    MultiPane& page = showMulti(w, 8);
+    for (MultiPane::InstControls& c : page.columns) {
+        const int n = c.part;
+        struct Case {
+            SV1ParamHandler* handler;
+            GenComponent* widget;
+            int record;
+            juce::String label;
+        };
+        const Case cases[] = {
+            {&c.enableButton, &c.enableButton, 188, "Inst " + juce::String(n)},
+            {&c.volumeKnob, &c.volumeKnob, 189, "Volume"},
+            {&c.panKnob, &c.panKnob, 190, "Pan"},
+            {&c.panModButton, &c.panModButton, 191, "PanMod"},
+            {&c.detuneKnob, &c.detuneKnob, 192, "Detune"},
+            {&c.transposeButton, &c.transposeButton, 193, "Transp"},
+        };
+        for (const Case& k : cases) {
+            ASSERT_TRUE(k.handler->isAttached());
+            EXPECT_EQ(k.handler->attachment->parameter.getParameterID(), PluginProcessor::getFullParamName(k.record, n));
+            EXPECT_EQ(k.widget->labelText, k.label);
+        }
+        EXPECT_FALSE(c.settingsButton.isAttached());
+        // Column k starts 146 units after column k - 1.
+        const float x = 105.0f + 146.0f * static_cast<float>(n - 1);
+        EXPECT_EQ(c.enableButton.getX(), static_cast<int>((x + 7.0f) * page.scale));
+        EXPECT_EQ(c.meter.getX(), static_cast<int>((x + 121.0f) * page.scale));
+    }
+    // The enable popup's menu: Off, On, Solo; Solo chosen as one gesture.
+    MultiPane::InstControls& fourth = page.columns[3];
+    HostRecorder host(param(w.p(), "InstEnable_P4"));
+    press(fourth.enableButton);
+    runLoopUntil([] { return openMenu() != nullptr; });
+    EXPECT_EQ(menuItems(), juce::StringArray({"Off", "On", "Solo"}));
+    ASSERT_TRUE(chooseMenuItem("Solo"));
+    release(fourth.enableButton);
+    EXPECT_EQ(valueOf(w.p(), "InstEnable_P4"), 1.0f);
+    EXPECT_TRUE(host.valuesInsideOneGesture());
+    EXPECT_EQ(host.count("begin"), 1);
+}
+
+TEST_F(EditorTest, TheRangeSummaryNamesTheWindowsThatAreNotFull) {
+    struct Case {
+        int keyLow, keyHigh, veloLow, veloHigh;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 127, 1, 127, ""},        {36, 59, 1, 127, "C1:B2 "},   {0, 127, 1, 64, "Velo 1-64"},
+        {36, 59, 1, 64, "C1:B2 v1-64"}, {0, 127, 0, 127, "Velo 0-127"}, {0, 126, 1, 127, "C-2:F#8 "},
+        {60, 127, 1, 127, "C3:G8 "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MultiPane::rangeSummary(c.keyLow, c.keyHigh, c.veloLow, c.veloHigh), juce::String(c.text))
+            << c.text;
+
+    // Each column's Settings button shows its own part's windows.
+    PlayedEditor w;
+    MultiPane& page = w.e().multiPane;
+    w.setStep(194, 3, 36.0f);
+    w.setStep(195, 3, 59.0f);
+    w.setStep(197, 6, 64.0f);
+    EXPECT_EQ(page.columns[2].settingsButton.valueString, "C1:B2 ");
+    EXPECT_EQ(page.columns[5].settingsButton.valueString, "Velo 1-64");
+    EXPECT_EQ(page.columns[0].settingsButton.valueString, "");
+}
+
+TEST_F(EditorTest, TheMultiMetersShowTheLevelOnAFourDecadeScale) {
+    PlayedEditor w;
+    MultiPane& page = showMulti(w, 2);
+    tul::VU& left = w.rig.part(1).meterLeft;
+    SV1VUMeter& meter = page.columns[0].meter;
+    struct Case {
+        float peak;
+        float level;   // the left bar, after this tick
+        float atLeast; // the held peak's display is at least this
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.0f},                        // silent
+        {0.1f, 0.75f, 0.75f},                      // -20 dB
+        {0.0f, tul::VU::displayOf(0.07f), 0.75f},  // silence: 30 % of the way down per tick
+        {1.0f, 1.0f, 1.0f},                        // full scale
+        {0.0f, tul::VU::displayOf(0.7f), 1.0f},
+        {2.0f, 1.0f, tul::VU::displayOf(2.0f)},    // above full scale: the bar stops, the peak does not
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.peak);
+        left.peak = c.peak;
+        w.tick();
+        EXPECT_NEAR(meter.levelL, c.level, 1e-5f);
+        EXPECT_GE(meter.peakL, c.atLeast - 1e-5f);
+        EXPECT_TRUE(meter.stereo);
+    }
+    // Showing the page again forgets the held values.
+    w.e().showInUpperArea(w.e().mainPanes[1]);
+    w.e().showInUpperArea(page);
+    EXPECT_EQ(left.hold, 0.0f);
+    EXPECT_EQ(left.level, 0.0f);
+    EXPECT_EQ(left.display, 0.0f);
+    w.tick();
+    EXPECT_EQ(meter.levelL, 0.0f);
+    EXPECT_EQ(meter.peakL, 0.0f);
+}
+
+// The page takes a part's block peak with one atomic exchange, also when it
+// comes on screen and clears the part's held values: a peak the audio
+// thread raises at any moment of that is seen by the next reading. Here the
+// audio thread raises ever louder peaks, each once the page took the one
+// before; every reading shows the next one or none, never one after a gap.
+TEST_F(EditorTest, APeakRaisedWhileTheMultiPageReadsIsNeverLost) {
+    PlayedEditor w;
+    MultiPane& page = showMulti(w, 1);
+    tul::VU& left = w.rig.part(1).meterLeft;
+    constexpr int kPeaks = 400;
+    auto peakOf = [](int n) { return 0.5f + 0.001f * static_cast<float>(n); };
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        alignas(16) float block[16] = {};
+        left.input = block;
+        for (int n = 1; n <= kPeaks && !stop; ++n) {
+            block[n % 16] = peakOf(n);
+            left.scanInput();
+            while (left.peak.load() != 0.0f && !stop)
+                std::this_thread::yield();
+            block[n % 16] = 0.0f;
+        }
+    });
+    int seen = 0;
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + 20000;
+    while (seen < kPeaks && juce::Time::getMillisecondCounter() < end) {
+        page.willShow(); // a reading from cleared values: the bar shows the peak taken, if any
+        const float bar = page.columns[0].meter.levelL;
+        if (bar == 0.0f)
+            continue;
+        ASSERT_EQ(bar, tul::VU::displayOf(peakOf(seen + 1))) << "a peak was lost after " << seen;
+        ++seen;
+    }
+    stop = true;
+    audio.join();
+    left.input = nullptr;
+    EXPECT_EQ(seen, kPeaks);
+}
+
+TEST_F(EditorTest, NotesInMultiModeMoveTheColumnsMetersAndLeds) {
+    PlayedEditor w;
+    w.rig.set(195, 2, 59.0f); // instrument 2 plays no key above B2
+    MultiPane& page = showMulti(w, 3);
+    auto meterOf = [&](int column) { return page.columns[static_cast<std::size_t>(column)].meter.levelL; };
+    auto ledOf = [&](int column) { return lit(page.columns[static_cast<std::size_t>(column)].voiceLed); };
+
+    w.rig.play(512, {on(0, 60)});
+    for (int i = 0; i < 8; ++i) {
+        w.rig.play(512);
+        w.tick();
+    }
+    EXPECT_TRUE(ledOf(0));
+    EXPECT_FALSE(ledOf(1));
+    EXPECT_TRUE(ledOf(2));
+    EXPECT_GT(meterOf(0), 0.3f);
+    EXPECT_EQ(meterOf(1), 0.0f);
+    EXPECT_GT(meterOf(2), 0.3f);
+    EXPECT_FALSE(ledOf(3)) << "beyond the count";
+
+    // Released: the LEDs go out at once (a releasing voice does not count),
+    // the meters fall as the notes fade.
+    const float sounding = meterOf(0);
+    w.rig.play(512, {off(0, 60)});
+    w.tick();
+    EXPECT_FALSE(ledOf(0));
+    EXPECT_FALSE(ledOf(2));
+    for (int i = 0; i < 200; ++i) {
+        w.rig.play(512);
+        w.tick();
+    }
+    EXPECT_LT(meterOf(0), sounding - 0.2f);
+
+    // Off screen the parts stop feeding the meters.
+    EXPECT_TRUE(w.rig.part(1).metersWatched.load());
+    w.e().showInUpperArea(w.e().mainPanes[1]);
+    w.tick();
+    EXPECT_FALSE(w.rig.part(1).metersWatched.load());
+    EXPECT_FALSE(w.rig.part(8).metersWatched.load());
+}
+
+TEST_F(EditorTest, ASettingsButtonOpensItsInstrumentsSettings) {
+    PlayedEditor w;
+    MultiPane& page = showMulti(w, 4);
+    w.e().showInLowerArea(w.e().filterEnvPanes[1]);
+    press(page.columns[2].settingsButton);
+    release(page.columns[2].settingsButton);
+    EXPECT_TRUE(isChild(w.e(), w.e().instrumentPanes[3]));
+    EXPECT_FALSE(isChild(w.e(), w.e().filterEnvPanes[1]));
+    EXPECT_NEAR(valueOf(w.p(), "SelectedInstrument"), 2.0f / 7.0f, 1e-6f);
+    for (int k = 0; k < MultiPane::kColumns; ++k)
+        EXPECT_EQ(lit(page.columns[static_cast<std::size_t>(k)].settingsLed), k == 2) << k;
+    w.tick();
+    EXPECT_EQ(w.e().currentPart, 3);
+    EXPECT_TRUE(isChild(w.e(), w.e().instrumentPanes[3]));
+    EXPECT_TRUE(lit(page.columns[2].settingsLed));
+
+    // An envelope page taking the lower area puts the amber LEDs out.
+    w.e().showInLowerArea(w.e().waveEnvPanes[3]);
+    w.e().setCurrentPart(2);
+    for (MultiPane::InstControls& c : page.columns)
+        EXPECT_FALSE(lit(c.settingsLed));
+
+    // SelectedInstrument just below a whole number counts as that number.
+    page.parameterChanged("SelectedInstrument", 6.99995f);
+    EXPECT_TRUE(lit(page.columns[7].settingsLed));
+
+    // Without an editor a click still selects the instrument.
+    MultiPane alone(w.p());
+    alone.settingsClicked(4);
+    EXPECT_NEAR(valueOf(w.p(), "SelectedInstrument"), 4.0f / 7.0f, 1e-6f);
+    EXPECT_TRUE(lit(alone.columns[4].settingsLed));
+}

@@ -1,0 +1,51 @@
+#include "ui/pages/PagePlacement.h"
+
+#include "plugin/PluginProcessor.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
+
+#include <algorithm>
+
+namespace pageplacement {
+
+void bindAt(EditorPane& page, GenComponent& control, int record, int part, DesignRect rect) {
+    page.addComponent(&control, record, part);
+    int* r = page.elements.back()->designRect;
+    r[0] = rect.x;
+    r[1] = rect.y;
+    r[2] = rect.width;
+    r[3] = rect.height;
+}
+
+int topForBottom(const SV1LEDSelector& selector, int w, int bottom) { return bottom - selector.naturalHeight(w); }
+
+void showChild(juce::Component& page, juce::Component& child, bool shown) {
+    if (!shown) {
+        page.removeChildComponent(&child);
+        return;
+    }
+    child.setVisible(true);
+    if (child.getParentComponent() != &page)
+        page.addChildComponent(child);
+}
+
+tul::UXColor headerColour(const juce::Component& page) {
+    tul::UXColor c = skinTable(&page)[1];
+    c.a = kHeaderAlpha;
+    return c;
+}
+
+float normalisedValue(PluginProcessor& processor, int record, int part) {
+    const juce::RangedAudioParameter* parameter =
+        processor.parameters.getParameter(PluginProcessor::getFullParamName(record, part));
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+
+int stepOf(float normalised, int count) {
+    if (count < 2 || !(normalised == normalised))
+        return 0;
+    const float product = std::clamp(normalised, -1.0f, 2.0f) * static_cast<float>(count - 1);
+    const double v = static_cast<double>(product) + 0.0001;
+    return std::clamp(static_cast<int>(v), 0, count - 1);
+}
+
+} // namespace pageplacement

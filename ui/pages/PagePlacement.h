@@ -1,0 +1,50 @@
+// What the LFO, instrument, multi and wave-envelope pages share in building
+// their layouts: a control bound to a record at its design rectangle (which
+// EditorPane::resized then places at every scale), the top that stands an
+// LED selector on a given bottom edge, controls that come and go as
+// children, the section headers' colour and the parameter values the pages
+// read afresh from the tree.
+//
+// Threading: message thread only.
+#pragma once
+
+#include "ui/toolkit/EditorPane.h"
+#include "ui/toolkit/SV1Controls.h"
+
+class PluginProcessor;
+
+namespace pageplacement {
+
+// Section headers: skin entry 1 with this alpha.
+constexpr float kHeaderAlpha = 0.8f;
+
+// x, y, width, height in design units; a height of -1 is the control's own
+// (an LED selector's natural height, an image's aspect).
+struct DesignRect {
+    int x, y, width, height;
+};
+
+// EditorPane::addComponent(control, record, part), and the binding's design
+// rectangle.
+void bindAt(EditorPane& page, GenComponent& control, int record, int part, DesignRect rect);
+
+// The y that puts the bottom edge of selector, placed at width w with its
+// natural height, at bottom.
+int topForBottom(const SV1LEDSelector& selector, int w, int bottom);
+
+// Makes child a visible child of page, or removes it (a removed control
+// stays bound to its parameter).
+void showChild(juce::Component& page, juce::Component& child, bool shown);
+
+// Skin entry 1 of page's skin with the header alpha.
+tul::UXColor headerColour(const juce::Component& page);
+
+// The normalised value of the host parameter of record for part (0 the
+// single part or a record that exists once); 0 when the tree has none.
+float normalisedValue(PluginProcessor& processor, int record, int part);
+
+// The step a normalised value stands for on a record of count values: the
+// integer part of value x (count - 1) + 0.0001, within 0 to count - 1.
+int stepOf(float normalised, int count);
+
+} // namespace pageplacement
