@@ -7,6 +7,13 @@
 
 namespace pageplacement {
 
+namespace {
+
+// Room a label below a control leaves at either end (design units).
+constexpr float kLabelSideRoom = 1.0f;
+
+} // namespace
+
 void bindAt(EditorPane& page, GenComponent& control, int record, int part, DesignRect rect) {
     page.addComponent(&control, record, part);
     int* r = page.elements.back()->designRect;
@@ -14,6 +21,17 @@ void bindAt(EditorPane& page, GenComponent& control, int record, int part, Desig
     r[1] = rect.y;
     r[2] = rect.width;
     r[3] = rect.height;
+    fitLabelBelow(control, rect.width);
+}
+
+void fitLabelBelow(GenComponent& control, int width) {
+    if (control.labelMode != 2 || control.labelText.isEmpty())
+        return;
+    const float room = static_cast<float>(width) - 2.0f * kLabelSideRoom;
+    const float textWidth =
+        juce::Font(SV1getFont()).withHeight(control.labelFontSize).getStringWidthFloat(control.labelText);
+    if (textWidth > room && room > 0.0f)
+        control.setLabelFontSize(control.labelFontSize * room / textWidth);
 }
 
 int topForBottom(const SV1LEDSelector& selector, int w, int bottom) { return bottom - selector.naturalHeight(w); }

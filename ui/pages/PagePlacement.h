@@ -24,9 +24,13 @@ struct DesignRect {
     int x, y, width, height;
 };
 
-// EditorPane::addComponent(control, record, part), and the binding's design
-// rectangle.
+// EditorPane::addComponent(control, record, part), the binding's design
+// rectangle, and a label below the control that fits its width.
 void bindAt(EditorPane& page, GenComponent& control, int record, int part, DesignRect rect);
+
+// A label below a control wider than the control (which clips it) gets a
+// smaller font, so that it stands whole within the width (design units).
+void fitLabelBelow(GenComponent& control, int width);
 
 // The y that puts the bottom edge of selector, placed at width w with its
 // natural height, at bottom.
