@@ -17,7 +17,7 @@ constexpr int kButtonLabelEntry = 6;
 
 // Records the browser writes itself.
 constexpr int kMultiModeRecord = DSPParams::kFirstMulti;  // 209
-constexpr int kInstCountRecord = DSPParams::kFirstGlobal - 1; // 215 MultiInstCount
+constexpr int kInstCountRecord = 215;                     // MultiInstCount
 constexpr int kSoloOscRecord = DSPParams::kFirstPlugin;   // 241
 
 // The headings of the bank list.
