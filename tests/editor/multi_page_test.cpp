@@ -3,10 +3,11 @@
 // buttons summarise the windows and open the instrument's settings page;
 // the meters and voice LEDs follow the instruments as they play, and a peak
 // the audio thread raises is never lost to the page's reading.
+#include "browser_rig.h"
 #include "movementrig.h"
-#include "widget_rig.h"
 
 #include "ui/pages/MultiPane.h"
+#include "synth/factorydata.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
@@ -18,13 +19,14 @@ using namespace sv1test;
 
 namespace {
 
-void press(juce::Component& c) { mouseDown(c, c.getLocalBounds().getCentre().toFloat()); }
+void pressAt(juce::Component& c) { mouseDown(c, c.getLocalBounds().getCentre().toFloat()); }
 void release(juce::Component& c) { mouseUp(c, c.getLocalBounds().getCentre().toFloat()); }
 
 // The widgets of a column that come and go with it.
 std::vector<juce::Component*> widgetsOf(MultiPane::InstControls& c) {
-    return {&c.volumeKnob,   &c.panKnob,  &c.detuneKnob,  &c.panModButton, &c.transposeButton,
-            &c.enableButton, &c.settingsButton, &c.voiceLed, &c.settingsLed, &c.meter};
+    return {&c.presetSelector.bankBox, &c.presetSelector.programBox, &c.volumeKnob, &c.panKnob,
+            &c.detuneKnob, &c.panModButton, &c.transposeButton, &c.enableButton, &c.settingsButton,
+            &c.voiceLed, &c.settingsLed, &c.meter};
 }
 
 int columnsShown(MultiPane& page) {
@@ -33,8 +35,8 @@ int columnsShown(MultiPane& page) {
         int children = 0;
         for (juce::Component* widget : widgetsOf(c))
             children += isChild(page, *widget);
-        EXPECT_TRUE(children == 0 || children == 10) << "column of part " << c.part;
-        shown += children == 10;
+        EXPECT_TRUE(children == 0 || children == 12) << "column of part " << c.part;
+        shown += children == 12;
     }
     return shown;
 }
@@ -117,7 +119,7 @@ TEST_F(EditorTest, EachColumnEditsItsOwnInstrument) {
     // The enable popup's menu: Off, On, Solo; Solo chosen as one gesture.
     MultiPane::InstControls& fourth = page.columns[3];
     HostRecorder host(param(w.p(), "InstEnable_P4"));
-    press(fourth.enableButton);
+    pressAt(fourth.enableButton);
     runLoopUntil([] { return openMenu() != nullptr; });
     EXPECT_EQ(menuItems(), juce::StringArray({"Off", "On", "Solo"}));
     ASSERT_TRUE(chooseMenuItem("Solo"));
@@ -273,21 +275,29 @@ TEST_F(EditorTest, ASettingsButtonOpensItsInstrumentsSettings) {
     PlayedEditor w;
     MultiPane& page = showMulti(w, 4);
     w.e().showInLowerArea(w.e().filterEnvPanes[1]);
-    press(page.columns[2].settingsButton);
+    pressAt(page.columns[2].settingsButton);
     release(page.columns[2].settingsButton);
     EXPECT_TRUE(isChild(w.e(), w.e().instrumentPanes[3]));
     EXPECT_FALSE(isChild(w.e(), w.e().filterEnvPanes[1]));
     EXPECT_NEAR(valueOf(w.p(), "SelectedInstrument"), 2.0f / 7.0f, 1e-6f);
     for (int k = 0; k < MultiPane::kColumns; ++k)
         EXPECT_EQ(lit(page.columns[static_cast<std::size_t>(k)].settingsLed), k == 2) << k;
+    for (const SV1LED& led : w.e().lowerLeftPane.pageLeds)
+        EXPECT_FALSE(lit(led));
     w.tick();
     EXPECT_EQ(w.e().currentPart, 3);
     EXPECT_TRUE(isChild(w.e(), w.e().instrumentPanes[3]));
     EXPECT_TRUE(lit(page.columns[2].settingsLed));
 
-    // An envelope page taking the lower area puts the amber LEDs out.
-    w.e().showInLowerArea(w.e().waveEnvPanes[3]);
-    w.e().setCurrentPart(2);
+    // The Wave Env page button puts the amber LEDs out.
+    press(w.e().lowerLeftPane.pageButtons[LowerLeftPane::kWaveEnv]);
+    EXPECT_TRUE(isChild(w.e(), w.e().waveEnvPanes[3]));
+    for (MultiPane::InstControls& c : page.columns)
+        EXPECT_FALSE(lit(c.settingsLed));
+    // So does a part switch while an envelope page is shown.
+    page.settingsClicked(1);
+    w.e().showInLowerArea(w.e().lfosPanes[2]);
+    w.e().setCurrentPart(4);
     for (MultiPane::InstControls& c : page.columns)
         EXPECT_FALSE(lit(c.settingsLed));
 
@@ -300,4 +310,30 @@ TEST_F(EditorTest, ASettingsButtonOpensItsInstrumentsSettings) {
     alone.settingsClicked(4);
     EXPECT_NEAR(valueOf(w.p(), "SelectedInstrument"), 4.0f / 7.0f, 1e-6f);
     EXPECT_TRUE(lit(alone.columns[4].settingsLed));
+}
+
+TEST_F(EditorTest, EachColumnsBoxesLoadIntoItsOwnInstrument) {
+    PlayedEditor w;
+    MultiPane& page = showMulti(w, 8);
+    PluginProcessor& p = w.p();
+    w.p().guiRefreshRequested = true; // the boxes fill at the next tick
+    w.tick();
+    const juce::String program = PluginProcessor::textFromLatin1(tul::FactoryProgramNames[3][9]);
+    MultiPane::InstControls& sixth = page.columns[5];
+    // Placed by the page, under the enable button, 0.9 of a column wide.
+    EXPECT_EQ(sixth.presetSelector.bankBox.getParentComponent(), &page);
+    EXPECT_EQ(sixth.presetSelector.bankBox.getBounds(),
+              juce::Rectangle<int>(static_cast<int>((105.0f + 146.0f * 5 + 7.0f) * page.scale),
+                                   static_cast<int>(96.0f * page.scale), static_cast<int>(131.0f * page.scale),
+                                   static_cast<int>(28.0f * page.scale)));
+    const juce::String before5 = p.presetManager.programNames[5];
+    ASSERT_TRUE(choose(sixth.presetSelector.bankBox, "SoundSet 3"));
+    ASSERT_TRUE(choose(sixth.presetSelector.programBox, program));
+    for (int i = 0; i < 3; ++i) {
+        runLoop(15);
+        w.tick();
+    }
+    EXPECT_EQ(p.presetManager.programNames[6], program);
+    EXPECT_EQ(p.presetManager.programNames[5], before5);
+    EXPECT_EQ(sixth.presetSelector.programBox.comboBox.getText(), program);
 }

@@ -111,8 +111,8 @@ void InstSettingsButton::paint(juce::Graphics& g) {
 MultiPane::MultiPane(PluginProcessor& p)
     : ParameterPane(p, 0),
       modeSelector(kMultiMode, true),
-      columns{{InstControls(1), InstControls(2), InstControls(3), InstControls(4), InstControls(5), InstControls(6),
-               InstControls(7), InstControls(8)}} {
+      columns{{InstControls(p, 1), InstControls(p, 2), InstControls(p, 3), InstControls(p, 4), InstControls(p, 5),
+               InstControls(p, 6), InstControls(p, 7), InstControls(p, 8)}} {
     headerX = 20;
     topY = 20;
     multiHeaderWidth = knobWidth;
@@ -157,6 +157,8 @@ MultiPane::MultiPane(PluginProcessor& p)
         const int cx = x + controlX;
         bindAt(*this, c.enableButton, kInstEnable, n, {cx, enableY, controlWidth, kRowHeight});
         c.enableButton.setLabel("Inst " + juce::String(n));
+        addAndMakeVisible(c.presetSelector.bankBox);
+        addAndMakeVisible(c.presetSelector.programBox);
         bindAt(*this, c.volumeKnob, kInstVolume, n, {cx, volumeY, controlWidth, kRowHeight});
         bindAt(*this, c.panKnob, kInstPan, n, {cx, panY, controlWidth, kRowHeight});
         bindAt(*this, c.panModButton, kInstPanMod, n, {cx, panModY, controlWidth, kRowHeight});
@@ -199,6 +201,10 @@ void MultiPane::resized() {
     for (int k = 0; k < kColumns; ++k) {
         InstControls& c = columns[static_cast<std::size_t>(k)];
         const pageplacement::DesignRect* place = placements[k];
+        for (const ColumnPlace box : {kBankBox, kProgramBox}) {
+            GenComboBox& widget = box == kBankBox ? c.presetSelector.bankBox : c.presetSelector.programBox;
+            widget.setScaledBounds(place[box].x, place[box].y, place[box].width, place[box].height, s);
+        }
         c.settingsButton.setScaledBounds(place[kSettingsButton].x, place[kSettingsButton].y,
                                          place[kSettingsButton].width, place[kSettingsButton].height, s);
         c.voiceLed.setScaledBounds(place[kVoiceLed].x, place[kVoiceLed].y, place[kVoiceLed].width, -1, s);
@@ -243,8 +249,9 @@ void MultiPane::updateControls() {
 
 void MultiPane::showColumn(InstControls& c, bool shown) {
     for (juce::Component* widget : std::initializer_list<juce::Component*>{
-             &c.volumeKnob, &c.panKnob, &c.detuneKnob, &c.panModButton, &c.transposeButton, &c.enableButton,
-             &c.settingsButton, &c.voiceLed, &c.settingsLed, &c.meter})
+             &c.presetSelector.bankBox, &c.presetSelector.programBox, &c.volumeKnob, &c.panKnob, &c.detuneKnob,
+             &c.panModButton, &c.transposeButton, &c.enableButton, &c.settingsButton, &c.voiceLed, &c.settingsLed,
+             &c.meter})
         pageplacement::showChild(*this, *widget, shown);
 }
 
@@ -254,6 +261,11 @@ void MultiPane::willShow() {
     for (int k = 0; k < kColumns; ++k)
         stepMeters(k, true);
     resized();
+}
+
+void MultiPane::newStateLoaded() {
+    for (InstControls& c : columns)
+        c.presetSelector.newStateLoaded();
 }
 
 void MultiPane::timerUpdate() {

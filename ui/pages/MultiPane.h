@@ -20,6 +20,7 @@
 // Voice states and flags are atomics.
 #pragma once
 
+#include "ui/editor/PresetSelector.h"
 #include "ui/pages/PagePlacement.h"
 #include "ui/toolkit/Displays.h"
 #include "ui/toolkit/ParameterPane.h"
@@ -62,11 +63,15 @@ public:
 
     // One instrument's column; its widgets are children of the page.
     struct InstControls {
-        explicit InstControls(int partNumber) : part(partNumber) {}
+        InstControls(PluginProcessor& processor, int partNumber)
+            : part(partNumber), presetSelector(processor, partNumber, false) {}
         InstControls(const InstControls&) = delete;
         InstControls& operator=(const InstControls&) = delete;
 
         const int part; // 1 to 8
+        // The instrument's browser: only its bank and program boxes appear,
+        // as children of the page.
+        PresetSelector presetSelector;
         InstSmallKnob volumeKnob;
         InstSmallKnob panKnob;
         InstSmallKnob detuneKnob;
@@ -87,6 +92,8 @@ public:
     // Shows the controls the mode and count call for, takes a fresh reading
     // of every part's meters and clears their held values, and lays out.
     void willShow() override;
+    // The columns' bank and program boxes show what was loaded.
+    void newStateLoaded() override;
     // Steps the meters and voice LEDs of the columns in play while the page
     // is on screen in multi mode.
     void timerUpdate() override;
