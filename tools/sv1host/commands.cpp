@@ -122,6 +122,10 @@ void holdNotes(juce::AudioPluginInstance& instance, const std::vector<int>& note
     const int channels = std::max(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
     juce::AudioBuffer<float> buffer(std::max(channels, 1), kIdleBlock);
     juce::MidiBuffer midi;
+    // One block first: the settings given on the command line reach the
+    // engine (the instruments' solo state among them) before the notes.
+    buffer.clear();
+    instance.processBlock(buffer, midi);
     for (const int note : notes)
         midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100)), 0);
     const int blocks = static_cast<int>(kHoldSeconds * kIdleRate / kIdleBlock);
