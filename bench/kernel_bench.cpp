@@ -44,9 +44,10 @@ void BM_PartVoices(benchmark::State& state) {
 BENCHMARK(BM_PartVoices)->ArgName("voices")->Arg(1)->Arg(4)->Arg(8);
 
 // A prepared part with no note: what every part in play costs per block
-// while silent.
+// while silent. Arg: the part's meters watched (a multi page shows them).
 void BM_PartIdle(benchmark::State& state) {
     sv1test::KernelRig rig;
+    rig.p().metersWatched = state.range(0) != 0;
     rig.blocks(100);
     for (auto _ : state) {
         rig.block();
@@ -55,7 +56,7 @@ void BM_PartIdle(benchmark::State& state) {
     state.counters["realtime_factor"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kBlockSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PartIdle);
+BENCHMARK(BM_PartIdle)->ArgName("meters")->Arg(0)->Arg(1);
 
 // The kernel is one large allocation plus each part's scope mapping. With a
 // fixed mapping threshold the allocator gives it fresh pages (rather than

@@ -32,7 +32,6 @@ constexpr GenImageButton::Insets kSmallPopupInsets{56, 2, 4, -7};
 constexpr float kSmallValueFontSize = 16.0f;
 constexpr int kSmallValueTop = 3;
 constexpr int kSmallValueBottom = 20;
-constexpr float kValueAlpha = 0.9f;
 
 // A column's layout, as fractions of the column width W and rows from the
 // top (design units).

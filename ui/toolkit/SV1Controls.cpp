@@ -32,7 +32,6 @@ constexpr int kStepBandOverlap = 28;
 constexpr GenImageButton::Insets kPopupInsets{6, 6, 19, -7};
 // A value text this long or longer may break into two lines.
 constexpr int kOneLineLength = 11;
-constexpr float kValueAlpha = 0.9f;
 
 juce::Colour skinColour(const juce::Component* c, int entry) { return tul::UXDrawContext::toColour(skinTable(c)[entry]); }
 

@@ -85,6 +85,9 @@ public:
     void attachParam(juce::AudioProcessorValueTreeState& tree, int recordIndex, juce::String idSuffix) override;
     void showContextMenu() override;
 
+    // The value text's colour: skin entry 1 at this alpha.
+    static constexpr float kValueAlpha = 0.9f;
+
     int currentIndex = -1;
     juce::String valueString;
     // The value text (design units); pages change them (the multi page's
