@@ -233,3 +233,22 @@ TEST_F(EditorTest, SnapshotsShowTheGraphicViewsWithTheVoicesOfHeldNotes) {
     for (const juce::StringArray& bad : {juce::StringArray{"--hold", "128"}, juce::StringArray{"--hold", "C3"}})
         EXPECT_EQ(snapshot(bad).exitCode, 2) << bad.joinIntoString(" ");
 }
+
+// Held notes go on sounding while the editor settles: the multi page's
+// meters and voice LEDs show the instruments that play them, not those
+// whose window leaves the note out.
+TEST_F(EditorTest, SnapshotsOfTheMultiPageShowTheHeldNotesOnTheirColumns) {
+    const Snapshot s = snapshot({"--part", "1", "--set", "MultiInstCount=0.143", "--set",
+                                 "InstKeyLimitHigh_P2=0.4646", "--upper", "multi", "--hold", "60"});
+    ASSERT_EQ(s.exitCode, 0) << s.output;
+    ASSERT_TRUE(s.image.isValid()) << s.output;
+    // The page from (85, 70); column k's meter (black where it shows
+    // nothing) from x 105 + 146 k + 121, its lower part down to y 393; its
+    // voice LED from (105 + 146 k + 108, 62).
+    auto meterOf = [&](int column) { return s.at(85.0f + 105.0f + 146.0f * column + 124.0f, 370.0f, 1.0f); };
+    auto ledOf = [&](int column) { return s.at(85.0f + 105.0f + 146.0f * column + 117.5f, 71.0f + 70.0f, 1.0f); };
+    EXPECT_NE(meterOf(0), juce::Colours::black) << "column 0 plays the note";
+    EXPECT_EQ(meterOf(1), juce::Colours::black) << "column 1's window leaves it out";
+    const juce::Colour lit = ledOf(0), unlit = ledOf(1);
+    EXPECT_GT(lit.getRed(), unlit.getRed() + 100) << lit.toString() << " " << unlit.toString();
+}
