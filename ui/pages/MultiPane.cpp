@@ -14,7 +14,7 @@ namespace {
 
 // Parameter records of the page.
 constexpr int kInstEnable = 188, kInstVolume = 189, kInstPan = 190, kInstPanMod = 191, kInstDetune = 192,
-              kInstTranspose = 193, kKeyLow = 194, kKeyHigh = 195, kVeloLow = 196, kVeloHigh = 197;
+              kInstTranspose = 193, kKeyLow = 194, kKeyHigh = 195; // the windows: 194 to 197
 constexpr int kMultiMode = 209, kMultiVolume = 210, kMultiInstCount = 215;
 constexpr int kInstrumentCounts = 8;
 constexpr const char* kSelectedInstrumentId = "SelectedInstrument";
