@@ -256,3 +256,23 @@ TEST_F(EditorTest, ABadControllerMapFileLeavesTheMapAsItWas) {
             EXPECT_FALSE(t.undoAvailable);
         }
 }
+
+// A control's Learn MIDI and Un-learn refresh the table on the global page.
+TEST_F(EditorTest, LearningAndUnlearningOnAControlRefreshTheTable) {
+    MapTableInWindow w;
+    MIDICCTable& t = w.table();
+    SV1Knob& knob = w.page().stereoWidthKnob;
+    w.p().prepareToPlay(48000.0, 64);
+    knob.menuResult(SV1ParamHandler::kLearnMidi, 0);
+    closeCurrentOverlay(w.p());
+    juce::AudioBuffer<float> buffer(2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 20, 64), 0);
+    w.p().processBlock(buffer, midi);
+    ASSERT_TRUE(runLoopUntil([&t] { return t.rows.size() == 5; }, 2000));
+    EXPECT_EQ(t.rows[2].cc, 20);
+    EXPECT_EQ(t.rows[2].parameterId, "StereoWdith");
+
+    knob.menuResult(SV1ParamHandler::kUnlearnMidi, 0);
+    EXPECT_EQ(rowsOf(t), (Pairs{{1, "FilterFreq"}, {7, "MasterVolume"}, {74, "FilterFreq"}, {74, "FilterReso"}}));
+}

@@ -54,7 +54,7 @@ void MIDICCTable::paintCell(juce::Graphics& g, int row, int column, int width, i
 
 void MIDICCTable::selectedRowsChanged(int lastRowSelected) {
     const int before = keepSingleSelection(lastRowSelected);
-    relayout();
+    placeAgain();
     table.repaint();
     repaint();
     if (before == -1 && lastRowSelected >= 0 && lastRowSelected < getNumRows() && table.getNumSelectedRows() > 0)
@@ -62,21 +62,11 @@ void MIDICCTable::selectedRowsChanged(int lastRowSelected) {
 }
 
 void MIDICCTable::setScaledBounds(int x, int y, int w, int h, float s) {
-    designRect[0] = x;
-    designRect[1] = y;
-    designRect[2] = w;
-    designRect[3] = h;
-    placed = true;
     SV1Table::setScaledBounds(x, y, w, h, s);
     editButton.setScaledBounds(w - kButtonsFromRight, kEditButtonY, kButtonWidth, -1, s);
     table.setBounds(0, 0, scaled(w - kListRightMargin, s), scaled(h, s));
     table.getHeader().setColumnWidth(kControllerColumn, scaled(kControllerColumnWidth, s));
     table.getHeader().setColumnWidth(kParameterColumn, scaled(kParameterColumnWidth, s));
-}
-
-void MIDICCTable::relayout() {
-    if (placed)
-        setScaledBounds(designRect[0], designRect[1], designRect[2], designRect[3], layoutScale);
 }
 
 // --- Rows from the processor ---------------------------------------------------
@@ -100,7 +90,7 @@ void MIDICCTable::update() {
     for (const ccmapfile::Mapping& m : currentMappings())
         rows.push_back({m.controller, m.parameterId});
     table.updateContent();
-    relayout();
+    placeAgain();
     table.repaint();
     repaint();
 

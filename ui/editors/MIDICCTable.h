@@ -70,12 +70,8 @@ private:
     // The processor's map, in controller and slot order.
     std::vector<ccmapfile::Mapping> currentMappings() const;
     void takeUndoSnapshot();
-    void relayout();
     void openChooser(bool save, bool add);
     void report(const juce::String& message);
-
-    int designRect[4] = {0, 0, 0, 0}; // of the last placement
-    bool placed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MIDICCTable)
 };

@@ -70,9 +70,7 @@ void UserTableEditor::reloadTable() {
 }
 
 void UserTableEditor::updateControls() {
-    // The list's height follows the selection.
-    if (placed)
-        setScaledBounds(designRect[0], designRect[1], designRect[2], designRect[3], layoutScale);
+    placeAgain(); // the list's height follows the selection
     const int row = firstSelectedRow();
     for (const KnobPlace& place : knobPlaces) {
         if (row >= 0)
@@ -95,11 +93,6 @@ void UserTableEditor::updateControls() {
 }
 
 void UserTableEditor::setScaledBounds(int x, int y, int w, int h, float s) {
-    designRect[0] = x;
-    designRect[1] = y;
-    designRect[2] = w;
-    designRect[3] = h;
-    placed = true;
     SV1Table::setScaledBounds(x, y, w, h, s);
     editButton.setScaledBounds(w - kButtonsFromRight, kEditButtonY, kButtonWidth, -1, s);
     createButton.setScaledBounds(w - kButtonsFromRight, kCreateButtonY, kButtonWidth, -1, s);

@@ -107,8 +107,6 @@ private:
     std::uint8_t localTable[kMaxTableBytes] = {};
     std::uint8_t clipboard[kMaxTableBytes] = {};
     std::uint8_t undoTable[kMaxTableBytes] = {};
-    int designRect[4] = {0, 0, 0, 0}; // of the last placement
-    bool placed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UserTableEditor)
 };

@@ -3,7 +3,6 @@
 #include "plugin/PluginProcessor.h"
 #include "synth/DSPParams.h"
 #include "ui/editor/VelmoraASICEditor.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,7 +20,6 @@ struct Place {
 constexpr Place kSelector{20, 50, 120, 25};
 constexpr Place kView{150, 50, 262, 170};
 constexpr Place kEditButton{430, 50, 45, -1}; // height from the image
-constexpr float kHeaderAlpha = 0.8f;
 
 // Parameter records the oscillator items read.
 constexpr int kOsc1Wavetable = 11; // the wavetable of both oscillators
@@ -63,12 +61,10 @@ WaveEditPane::~WaveEditPane() = default;
 void WaveEditPane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
-    tul::UXColor bar = skinTable(this)[1];
-    bar.a = kHeaderAlpha;
     drawHeader(ctx, "WAVE EDITOR",
                {static_cast<float>(kHeaderX), static_cast<float>(kHeaderY),
                 static_cast<float>(kColumns * cellWidth - gap), 0.0f},
-               nullptr, bar);
+               nullptr, headerColour());
 }
 
 void WaveEditPane::resized() {

@@ -3,7 +3,6 @@
 #include "plugin/PluginProcessor.h"
 #include "synth/dsp.h"
 #include "synth/fft.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +16,6 @@ constexpr int kDisplayColumns = 10; // the display is 10 cells less a gap wide
 constexpr int kDisplayRows = 2;
 constexpr int kWidthExtra = 35;
 constexpr int kHeightExtra = 30;
-constexpr float kHeaderAlpha = 0.8f;
 
 // Added to every bin's power before the logarithm, and to the logarithm
 // after it (the single-precision value of pi / 2).
@@ -44,12 +42,10 @@ AnalyzerPane::AnalyzerPane(PluginProcessor& processor) : ParameterPane(processor
 void AnalyzerPane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
-    tul::UXColor bar = skinTable(this)[1];
-    bar.a = kHeaderAlpha;
     drawHeader(ctx, "SPECTRUM ANALYZER",
                {static_cast<float>(kLeft), static_cast<float>(kHeaderY),
                 static_cast<float>(kDisplayColumns * cellWidth - gap), 0.0f},
-               nullptr, bar);
+               nullptr, headerColour());
 }
 
 void AnalyzerPane::resized() {

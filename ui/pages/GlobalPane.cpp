@@ -1,7 +1,6 @@
 #include "ui/pages/GlobalPane.h"
 
 #include "plugin/PluginProcessor.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ constexpr int kMapTableHeight = 254;
 constexpr int kWidthExtra = 35;         // design width beyond 15 cells
 constexpr int kHeightExtra = 30;
 constexpr int kColumns = 15;
-constexpr float kHeaderAlpha = 0.8f;
 
 const char* const kTuningChoices[] = {"User Tuning Table 1", "User Tuning Table 2", "User Tuning Table 3",
                                       "User Tuning Table 4"};
@@ -148,8 +146,6 @@ void GlobalPane::chooseTable(const SV1ComboBox& chooser, UserTableEditor& editor
 void GlobalPane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
-    tul::UXColor bar = skinTable(this)[1];
-    bar.a = kHeaderAlpha;
     const juce::RangedAudioParameter* multiMode = processor.parameters.getParameter("MultiMode");
     const bool multi = multiMode != nullptr && multiMode->getValue() == 1.0f;
     struct Header {
@@ -168,5 +164,5 @@ void GlobalPane::paint(juce::Graphics& g) {
     for (const Header& h : headers)
         drawHeader(ctx, h.title,
                    {static_cast<float>(h.section.x), static_cast<float>(h.y), static_cast<float>(h.section.width), 0.0f},
-                   nullptr, bar);
+                   nullptr, headerColour());
 }

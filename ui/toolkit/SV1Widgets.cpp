@@ -368,6 +368,11 @@ void SV1Table::paint(juce::Graphics& g) {
 void SV1Table::paintOverChildren(juce::Graphics&) { applySkin(); }
 
 void SV1Table::setScaledBounds(int x, int y, int w, int h, float s) {
+    designRect[0] = x;
+    designRect[1] = y;
+    designRect[2] = w;
+    designRect[3] = h;
+    placed = true;
     GenComponent::setScaledBounds(x, y, w, h, s);
     table.setHeaderHeight(scaled(kTableHeaderHeight, s));
     table.resized();
@@ -381,6 +386,11 @@ int SV1Table::keepSingleSelection(int lastRowSelected) {
         table.deselectRow(before);
     selectedRow = lastRowSelected;
     return before;
+}
+
+void SV1Table::placeAgain() {
+    if (placed)
+        setScaledBounds(designRect[0], designRect[1], designRect[2], designRect[3], layoutScale);
 }
 
 int SV1Table::firstSelectedRow() const { return table.getNumSelectedRows() > 0 ? table.getSelectedRow(0) : -1; }

@@ -218,6 +218,10 @@ protected:
     int keepSingleSelection(int lastRowSelected);
     // The list's first selected row, or -1.
     int firstSelectedRow() const;
+    // Places the table again at its last design rectangle and scale (a
+    // subclass's layout may depend on its selection); nothing before the
+    // first placement.
+    void placeAgain();
     // The table editors' rows: a selected row in skin entry 9 at alpha 0x59,
     // any other opaque black; cell text in skin entry 9 (its own alpha), the
     // skin font at cellTextFactor x the row height, inside (0, 0, width - 10,
@@ -228,4 +232,7 @@ protected:
 
 private:
     void applySkin();
+
+    int designRect[4] = {0, 0, 0, 0}; // x, y, width, height of the last placement
+    bool placed = false;
 };
