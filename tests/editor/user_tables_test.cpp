@@ -160,6 +160,15 @@ TEST_F(EditorTest, ATuningRowIsEditedWithItsKnobsAndUndoneInOneStep) {
     clickRow(t, 5);
     EXPECT_EQ(t.table.getNumSelectedRows(), 1);
     EXPECT_EQ(t.table.getSelectedRow(0), 5);
+
+    // A click on a column header sorts nothing: the rows stay in key order.
+    juce::TableHeaderComponent& header = t.table.getHeader();
+    const juce::Point<float> detune = header.getColumnPosition(2).getCentre().toFloat();
+    mouseDown(header, detune);
+    mouseUp(header, detune);
+    EXPECT_EQ(t.cellText(0, 1), "C-2");
+    EXPECT_EQ(t.cellText(60, 3), "-64");
+    EXPECT_EQ(t.liveTable()[121], 0);
 }
 
 // A knob writes the one entry it edits: a change made to the live table

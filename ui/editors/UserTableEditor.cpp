@@ -126,25 +126,26 @@ void UserTableEditor::selectedRowsChanged(int lastRowSelected) {
 
 // --- Menus -------------------------------------------------------------------
 
+// A menu's choice that arrives after the editor is gone does nothing.
 void UserTableEditor::buildEditMenu() {
     editButton.menu.clear();
-    editButton.addItem(kind.copyItem, [this] {
-        const std::uint8_t* live = liveTable();
-        for (int i = 0; i < kind.tableBytes; ++i)
-            clipboard[i] = tul::loadTableByte(live[i]);
-        clipboardValid = true;
-    });
+    editButton.addItem(kind.copyItem, whileAlive(*this, [this] {
+                           const std::uint8_t* live = liveTable();
+                           for (int i = 0; i < kind.tableBytes; ++i)
+                               clipboard[i] = tul::loadTableByte(live[i]);
+                           clipboardValid = true;
+                       }));
     if (clipboardValid)
-        editButton.addItem(kind.pasteItem, [this] { paste(); });
+        editButton.addItem(kind.pasteItem, whileAlive(*this, [this] { paste(); }));
     if (undoValid) {
         editButton.menu.addSeparator();
-        editButton.addItem("Undo Last Edit", [this] { undo(); });
+        editButton.addItem("Undo Last Edit", whileAlive(*this, [this] { undo(); }));
     }
 }
 
 void UserTableEditor::buildInitMenu() {
     createButton.menu.clear();
-    createButton.addItem("Init", [this] { initialise(); });
+    createButton.addItem("Init", whileAlive(*this, [this] { initialise(); }));
 }
 
 // --- Editing -----------------------------------------------------------------
