@@ -63,8 +63,7 @@ public:
     bool undoValid = false;
 
 protected:
-    // What a subclass is: its menu texts, its table's size and rows, its
-    // columns (each 60 units wide) and knobs.
+    // What a subclass is: its menu texts, its table's size and its rows.
     struct Kind {
         const char* copyItem;
         const char* pasteItem;
@@ -88,8 +87,9 @@ protected:
     // has none.
     virtual int byteOfKnob(int knob, int row) const = 0;
 
-    // Adds the header columns (ids 1, 2, ...) and the knobs; the subclass
-    // constructor calls it once.
+    // Adds the header columns (ids 1, 2, ..., each 60 units wide) and the
+    // knobs, and shows the list; the subclass constructor calls it once,
+    // when the list's model is complete.
     void addColumnsAndKnobs(std::initializer_list<const char*> columns, std::vector<KnobPlace> knobs);
 
 private:
