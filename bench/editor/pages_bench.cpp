@@ -1,62 +1,48 @@
-// The live work of the multi and LFO pages on the editor's 5 ms tick: the
-// multi page with eight instruments steps sixteen meters and eight voice
-// LEDs (peaks raised before every tick, as a playing instrument raises
-// them); the LFO page reads the part's LFO outputs into its two LEDs. Both
-// pages on screen in an editor that is not painted, so the figures are the
-// pages' own.
+// The work the analyzer page does every 5 ms while it is shown: the newest
+// FFT-size samples gathered from the output capture, windowed, transformed,
+// smoothed into the running spectrum (4096, 8192 and 16384 points); and a
+// paint of the global page with its three tables, as a skin switch or a
+// table edit asks for. Paints into an image: no display needed.
 #include "plugin/PluginProcessor.h"
-#include "ui/editor/VelmoraASICEditor.h"
+#include "ui/pages/AnalyzerPane.h"
+#include "ui/pages/GlobalPane.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
-struct EditorWithPages {
-    EditorWithPages()
-        : processor(std::make_unique<PluginProcessor>()),
-          editor(dynamic_cast<VelmoraASICEditor*>(processor->createEditorIfNeeded())) {
-        editor->stopTimer(); // ticks come from the benchmark only
-        processor->parameters.getParameter("MultiInstCount")->setValueNotifyingHost(1.0f);
-        processor->parameters.getParameter("MultiMode")->setValueNotifyingHost(1.0f);
-        editor->timerCallback();
-        editor->showInUpperArea(editor->multiPane);
-        editor->showInLowerArea(editor->lfosPanes[1]);
+void BM_AnalyzerUpdate(benchmark::State& state) {
+    auto processor = std::make_unique<PluginProcessor>();
+    std::vector<float> block(16);
+    for (int b = 0; b < 65536 / 16; ++b) {
+        for (int i = 0; i < 16; ++i)
+            block[static_cast<std::size_t>(i)] = 0.3f * std::sin(0.01f * static_cast<float>(16 * b + i));
+        processor->analyzerCapture.run16(block.data(), block.data(), 60.0f, 2);
     }
-    ~EditorWithPages() { processor->editorBeingDeleted(editor.get()); }
+    auto page = std::make_unique<AnalyzerPane>(*processor);
+    const int ids[] = {AnalyzerDisplay::kMenuFft4096, AnalyzerDisplay::kMenuFft8192, AnalyzerDisplay::kMenuFft16384};
+    page->display.menuItemChosen(ids[state.range(0)]);
+    for (auto _ : state)
+        page->updateSpectrum();
+}
+BENCHMARK(BM_AnalyzerUpdate)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-    std::unique_ptr<PluginProcessor> processor;
-    std::unique_ptr<VelmoraASICEditor> editor;
-};
-
-void BM_MultiPageTick(benchmark::State& state) {
-    EditorWithPages rig;
-    MultiPane& page = rig.editor->multiPane;
-    float level = 0.5f;
+void BM_GlobalPagePaint(benchmark::State& state) {
+    auto processor = std::make_unique<PluginProcessor>();
+    auto page = std::make_unique<GlobalPane>(*processor);
+    const float scale = static_cast<float>(state.range(0));
+    page->setBounds(0, 0, static_cast<int>(static_cast<float>(page->designWidth) * scale),
+                    static_cast<int>(450.0f * scale));
+    juce::Image image(juce::Image::ARGB, page->getWidth(), page->getHeight(), true);
     for (auto _ : state) {
-        for (int part = 1; part < DSPKernel::kNumParts; ++part) {
-            rig.processor->kernel.parts[part].meterLeft.peak.store(level);
-            rig.processor->kernel.parts[part].meterRight.peak.store(level);
-        }
-        level = level > 0.9f ? 0.1f : level + 0.01f;
-        page.timerUpdate();
-        benchmark::DoNotOptimize(page.columns[7].meter.levelL);
+        juce::Graphics g(image);
+        page->paintEntireComponent(g, false);
     }
 }
-BENCHMARK(BM_MultiPageTick)->Unit(benchmark::kMicrosecond);
-
-void BM_LfoPageTick(benchmark::State& state) {
-    EditorWithPages rig;
-    LfosPane& page = rig.editor->lfosPanes[1];
-    std::int16_t value = 0;
-    for (auto _ : state) {
-        value = static_cast<std::int16_t>(value + 97);
-        rig.processor->kernel.parts[1].synthTimbre.sharedLfo1.store(value);
-        page.timerUpdate();
-        benchmark::DoNotOptimize(page.led1.brightness);
-    }
-}
-BENCHMARK(BM_LfoPageTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlobalPagePaint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

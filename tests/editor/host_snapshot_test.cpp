@@ -252,3 +252,32 @@ TEST_F(EditorTest, SnapshotsOfTheMultiPageShowTheHeldNotesOnTheirColumns) {
     const juce::Colour lit = ledOf(0), unlit = ledOf(1);
     EXPECT_GT(lit.getRed(), unlit.getRed() + 100) << lit.toString() << " " << unlit.toString();
 }
+
+// The global page over the wave editor, and the analyzer page, as a host
+// shows them, in both skins and at both sizes.
+TEST_F(EditorTest, SnapshotsShowTheGlobalWaveEditorAndAnalyzerPagesInBothSkins) {
+    struct Case {
+        const char* skin;
+        const char* scale;
+    };
+    for (const Case& c : {Case{"classic", "1"}, Case{"green", "1"}, Case{"classic", "0.5"}, Case{"green", "0.5"}}) {
+        SCOPED_TRACE(juce::String(c.skin) + " " + c.scale);
+        const Snapshot pages = snapshot({"--upper", "global", "--lower", "waveedit", "--skin", c.skin, "--scale", c.scale});
+        const Snapshot analyzer = snapshot({"--lower", "analyzer", "--skin", c.skin, "--scale", c.scale});
+        ASSERT_EQ(pages.exitCode, 0) << pages.output;
+        ASSERT_EQ(analyzer.exitCode, 0) << analyzer.output;
+        ASSERT_TRUE(pages.image.isValid() && analyzer.image.isValid());
+        const tul::UXColor* table = std::string(c.skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const float scale = static_cast<float>(pages.image.getWidth()) / 1375.0f;
+        const juce::Colour black(0xFF000000);
+        // Upper area from (85, 70): the page, and the tuning list's rows at
+        // the left of their first column; lower area from (85, 535): the
+        // wave view's black area, and the spectrum display's margin.
+        EXPECT_EQ(pages.at(95, 80, scale), drawn(table[2]));
+        EXPECT_EQ(pages.at(818, 234, scale), black);
+        EXPECT_EQ(pages.at(238, 588, scale), black);
+        EXPECT_EQ(pages.at(700, 650, scale), drawn(table[2]));
+        EXPECT_EQ(analyzer.at(110, 700, scale), black);
+        EXPECT_EQ(analyzer.at(1000, 650, scale), drawn(table[2]));
+    }
+}
