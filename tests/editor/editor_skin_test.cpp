@@ -183,6 +183,38 @@ TEST_F(EditorTest, TheOverlayInTheSlotCoversTheWholeWindow) {
     e.currentOverlay = nullptr;
 }
 
+// A requested page lights its page button's LED alone, as a click would; a
+// lower page without a button puts the lower column's LEDs out.
+TEST_F(EditorTest, AViewRequestLightsTheButtonsOfThePagesItShows) {
+    struct Case {
+        const char* text;
+        int upperLed;
+        int lowerLed;
+    };
+    const Case cases[] = {
+        {"upper=multi;lower=waveenv", UpperLeftPane::kMulti, LowerLeftPane::kWaveEnv},
+        {"upper=osc2;lower=lfos", UpperLeftPane::kOsc2, LowerLeftPane::kLfos},
+        {"upper=global;lower=instrument", UpperLeftPane::kGlobal, -1},
+        {"lower=analyzer", UpperLeftPane::kMain, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto p = std::make_unique<PluginProcessor>();
+        auto editor = openEditor(*p);
+        VelmoraASICEditor& e = *editor;
+        EditorViewRequest::Request request;
+        juce::String error;
+        ASSERT_TRUE(EditorViewRequest::parse(e, c.text, request, error)) << error;
+        EditorViewRequest::apply(e, request);
+        for (int i = 0; i < UpperLeftPane::kNumButtons; ++i)
+            EXPECT_EQ(e.upperLeftPane.pageLeds[static_cast<std::size_t>(i)].button.getToggleState(), i == c.upperLed)
+                << "upper " << i;
+        for (int i = 0; i < LowerLeftPane::kNumButtons; ++i)
+            EXPECT_EQ(e.lowerLeftPane.pageLeds[static_cast<std::size_t>(i)].button.getToggleState(), i == c.lowerLed)
+                << "lower " << i;
+    }
+}
+
 TEST_F(EditorTest, AViewRequestShowsWhatItAsksForOrNothing) {
     const auto p = std::make_unique<PluginProcessor>();
     auto editor = openEditor(*p);

@@ -271,6 +271,51 @@ TEST_F(EditorTest, NotesInMultiModeMoveTheColumnsMetersAndLeds) {
     EXPECT_FALSE(w.rig.part(8).metersWatched.load());
 }
 
+// The red LED counts a voice as the allocator does: active, or a queued
+// onset that no longer fades out an old note, and never one that is
+// releasing or cancelled.
+TEST_F(EditorTest, TheVoiceLedLightsOnlyForVoicesActiveAndNotReleased) {
+    PlayedEditor w;
+    MultiPane& page = showMulti(w, 2);
+    tul::Voice& voice = w.rig.part(2).ensemble.voices[5];
+    struct Case {
+        int state;
+        bool noteEnded;
+        bool cancelled;
+        bool lit;
+    };
+    const Case cases[] = {
+        {tul::kVoiceIdle, true, false, false},
+        {tul::kVoiceActive, false, false, true},
+        {tul::kVoiceActive, false, true, false},          // faded out for the voice limit
+        {tul::kVoiceOnsetQueued, true, false, true},      // a free voice about to start
+        {tul::kVoiceOnsetQueued, false, false, false},    // a stolen voice still fading its old note
+        {tul::kVoiceOnsetQueued, true, true, false},      // its onset cancelled
+        {tul::kVoiceReleaseQueued, false, false, false},
+        {tul::kVoiceReleasing, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " ended " << c.noteEnded << " cancelled "
+                                        << c.cancelled);
+        voice.state = c.state;
+        voice.silenced = c.noteEnded;
+        voice.cancelled = c.cancelled;
+        w.tick();
+        EXPECT_EQ(lit(page.columns[1].voiceLed), c.lit);
+        EXPECT_FALSE(lit(page.columns[0].voiceLed)) << "another instrument's voice";
+    }
+    // Off screen the LEDs stay as they were.
+    voice.state = tul::kVoiceActive;
+    voice.silenced = false;
+    voice.cancelled = false;
+    w.tick();
+    w.e().showInUpperArea(w.e().mainPanes[2]);
+    voice.state = tul::kVoiceIdle;
+    w.tick();
+    EXPECT_TRUE(lit(page.columns[1].voiceLed));
+    voice.silenced = true;
+}
+
 TEST_F(EditorTest, ASettingsButtonOpensItsInstrumentsSettings) {
     PlayedEditor w;
     MultiPane& page = showMulti(w, 4);

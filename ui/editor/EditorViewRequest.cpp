@@ -46,6 +46,22 @@ const PageName kPages[] = {
     {"dev", false, [](VelmoraASICEditor& e) -> EditorPane& { return e.devPane; }},
 };
 
+// The page button of page's column that shows it, -1 for a page without
+// one: the first pages of each area in kPages are those of its column's
+// buttons, in the buttons' order.
+int pageButtonOf(VelmoraASICEditor& editor, const EditorPane& page, bool upper) {
+    const int buttons = upper ? static_cast<int>(UpperLeftPane::kNumButtons) : static_cast<int>(LowerLeftPane::kNumButtons);
+    int button = 0;
+    for (const PageName& p : kPages) {
+        if (p.upper != upper)
+            continue;
+        if (&p.page(editor) == &page)
+            return button < buttons ? button : -1;
+        ++button;
+    }
+    return -1;
+}
+
 EditorPane* findPage(VelmoraASICEditor& editor, const juce::String& name, bool upper) {
     for (const PageName& p : kPages)
         if (p.upper == upper && name == p.name)
@@ -125,10 +141,18 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
         editor.setBounds(editor.getX(), editor.getY(),
                          static_cast<int>(static_cast<float>(editor.naturalWidth) * request.scale),
                          static_cast<int>(static_cast<float>(editor.naturalHeight) * request.scale));
-    if (request.upper != nullptr)
+    // The page buttons' LEDs mark the pages shown, as a click would.
+    if (request.upper != nullptr) {
         editor.showInUpperArea(*request.upper);
-    if (request.lower != nullptr)
+        editor.upperLeftPane.lightOnly(pageButtonOf(editor, *request.upper, true));
+    }
+    if (request.lower != nullptr) {
         editor.showInLowerArea(*request.lower);
+        const int button = pageButtonOf(editor, *request.lower, false);
+        editor.lowerLeftPane.lightOnly(button);
+        if (button >= 0)
+            editor.multiPane.deselectSettingsLEDs();
+    }
     if (request.preview)
         editor.showInLowerArea(previewPane(editor));
     if (request.widgets)
