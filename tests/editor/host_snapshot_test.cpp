@@ -1,6 +1,6 @@
 // sv1host snapshot on the built bundle: the editor opened by a host in a
 // real window, shown as asked and read back from the X server.
-#include "rig.h"
+#include "viewrig.h"
 
 #include "BinaryData.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
@@ -251,6 +251,47 @@ TEST_F(EditorTest, SnapshotsOfTheMultiPageShowTheHeldNotesOnTheirColumns) {
     EXPECT_EQ(meterOf(1), juce::Colours::black) << "column 1's window leaves it out";
     const juce::Colour lit = ledOf(0), unlit = ledOf(1);
     EXPECT_GT(lit.getRed(), unlit.getRed() + 100) << lit.toString() << " " << unlit.toString();
+}
+
+// The wave-envelope, instrument and LFO pages as a host shows them with a
+// note held, in both skins: each page's background and headers in its
+// skin, the wave-envelope view's black frame, and the lower column's LED
+// on the page shown.
+TEST_F(EditorTest, SnapshotsShowTheLowerSoundPagesInBothSkinsWithANoteHeld) {
+    const juce::StringArray multi{"--part", "3", "--set", "MultiMode=1", "--set", "MultiInstCount=0.43", "--hold", "60"};
+    for (const char* skin : {"classic", "green"}) {
+        SCOPED_TRACE(skin);
+        auto shot = [&](const char* page) {
+            juce::StringArray options(multi);
+            options.addArray({"--skin", skin, "--lower", page});
+            return snapshot(options);
+        };
+        const Snapshot waveEnv = shot("waveenv");
+        const Snapshot instrument = shot("instrument");
+        const Snapshot lfos = shot("lfos");
+        for (const Snapshot* s : {&waveEnv, &instrument, &lfos}) {
+            ASSERT_EQ(s->exitCode, 0) << s->output;
+            ASSERT_TRUE(s->image.isValid()) << s->output;
+        }
+        const tul::UXColor* table = std::string(skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const juce::Colour background = drawn(table[2]);
+        const juce::Colour header =
+            background.overlaidWith(drawn({table[1].r, table[1].g, table[1].b, 0.8f}));
+        // The lower area from (85, 535); its headers' bars at y 28 of the page.
+        auto lower = [](const Snapshot& s, float x, float y) { return s.at(85.0f + x, 535.0f + y, 1.0f); };
+        EXPECT_EQ(lower(waveEnv, 1115, 100), background) << "between the view and the time-mod knob";
+        EXPECT_EQ(lower(waveEnv, 701, 51), juce::Colour(0xFF000000)) << "the view's frame";
+        EXPECT_TRUE(near(lower(instrument, 900, 28), header));
+        EXPECT_EQ(lower(lfos, 900, 28), background) << "between the two LFO headers";
+        EXPECT_TRUE(near(lower(lfos, 1200, 28), header));
+        // The lower column's LEDs from (62, 557), one button 55 apart: the
+        // Wave Env LED lit on its page, dark on the instrument page.
+        auto ledRed = [](const Snapshot& s, int button) {
+            return s.at(71.5f, 562.0f + 55.0f * static_cast<float>(button), 1.0f).getRed();
+        };
+        EXPECT_GT(ledRed(waveEnv, 0), ledRed(instrument, 0) + 80);
+        EXPECT_GT(ledRed(lfos, 3), ledRed(instrument, 3) + 80);
+    }
 }
 
 // The global page over the wave editor, and the analyzer page, as a host
