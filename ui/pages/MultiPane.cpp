@@ -15,9 +15,8 @@ namespace {
 // Parameter records of the page.
 constexpr int kInstEnable = 188, kInstVolume = 189, kInstPan = 190, kInstPanMod = 191, kInstDetune = 192,
               kInstTranspose = 193, kKeyLow = 194, kKeyHigh = 195; // the windows: 194 to 197
-constexpr int kMultiMode = 209, kMultiVolume = 210, kMultiInstCount = 215;
+constexpr int kMultiMode = 209, kMultiVolume = 210, kMultiInstCount = 215, kSelectedInstrument = 242;
 constexpr int kInstrumentCounts = 8;
-constexpr const char* kSelectedInstrumentId = "SelectedInstrument";
 // SelectedInstrument's normalised value per instrument (1 / 7).
 constexpr float kInstrumentStep = 0.14285715f;
 
@@ -289,7 +288,7 @@ void MultiPane::parameterChanged(const juce::String& id, float value) {
         updateControls();
         return;
     }
-    if (id == kSelectedInstrumentId) {
+    if (id == DSPParams::Infos[kSelectedInstrument].id) {
         setSettingsLed(static_cast<int>(static_cast<double>(value) + 0.0001));
         return;
     }
@@ -361,7 +360,8 @@ void MultiPane::settingsClicked(int column) {
         editor->showInLowerArea(editor->instrumentPanes[static_cast<std::size_t>(column + 1)]);
         editor->lowerLeftPane.switchLedsOff();
     }
-    if (juce::RangedAudioParameter* selected = processor.parameters.getParameter(kSelectedInstrumentId)) {
+    const char* const selectedId = DSPParams::Infos[kSelectedInstrument].id;
+    if (juce::RangedAudioParameter* selected = processor.parameters.getParameter(selectedId)) {
         const float value = static_cast<float>(column) * kInstrumentStep;
         selected->setValue(value);
         selected->sendValueChangedMessageToListeners(value);
