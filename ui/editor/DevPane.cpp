@@ -1,15 +1,61 @@
 #include "ui/editor/DevPane.h"
 
+#include "plugin/PluginProcessor.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
+
 namespace {
 
-// Two header columns, the first 320 wide.
-constexpr int kDesignWidth = 320 + 35;
+constexpr float kHeaderAlpha = 0.8f;
+// "True SV1" counts as off at or below this value.
+constexpr float kOffBelow = 0.1f;
+
+// Layout in design units: one row of 65 x 85 widgets.
+constexpr int kRowY = 50, kWidgetWidth = 65, kWidgetHeight = 85;
+constexpr int kSwitchX[] = {20, 105, 190, 275}; // in the order of the members
+constexpr int kTestKnobX[] = {360, 445, 530};
 
 } // namespace
 
 DevPane::DevPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
-    designWidth = kDesignWidth;
+    designWidth = extrasWidth + 35;
     designHeight = headerHeight + 2 * cellHeight + 30;
+
+    // The sound records bind without a suffix: the switches act on the
+    // single sound whatever part is shown.
+    addComponent(&originalModeSwitch, kOriginalModeRecord, -1);
+    addComponent(&asicBugSwitch, kAsicBugRecord, -1);
+    addComponent(&filterBypassSwitch, kFilterBypassRecord, -1);
+    addComponent(&dacFilterSwitch, kDacFilterRecord, -1);
+    for (int i = 0; i < 3; ++i)
+        addComponent(&testKnobs[i], kFirstTestRecord + i, -1);
 }
 
-void DevPane::paint(juce::Graphics& g) { paintPageBackground(g); }
+void DevPane::paint(juce::Graphics& g) {
+    paintPageBackground(g);
+    tul::UXDrawContext ctx(g, *this);
+    tul::UXColor colour = skinTable(this)[1];
+    colour.a = kHeaderAlpha;
+    const float y = static_cast<float>(headerY);
+    drawHeader(ctx, "EXTRAS", {static_cast<float>(extrasX), y, static_cast<float>(extrasWidth), 0.0f}, nullptr,
+               colour);
+    drawHeader(ctx, "DEVELOP", {static_cast<float>(developX), y, static_cast<float>(developWidth), 0.0f}, nullptr,
+               colour);
+}
+
+void DevPane::resized() {
+    scale = scaleForWidth();
+    SV1LEDSelector* switches[] = {&originalModeSwitch, &asicBugSwitch, &filterBypassSwitch, &dacFilterSwitch};
+    for (int i = 0; i < 4; ++i)
+        switches[i]->setScaledBounds(kSwitchX[i], kRowY, kWidgetWidth, kWidgetHeight, scale);
+    for (int i = 0; i < 3; ++i)
+        testKnobs[i].setScaledBounds(kTestKnobX[i], kRowY, kWidgetWidth, kWidgetHeight, scale);
+}
+
+void DevPane::parameterChanged(const juce::String& id, float value) {
+    if (id != PluginProcessor::getFullParamName(kOriginalModeRecord, 0))
+        return;
+    const bool faultsOffered = value <= kOffBelow;
+    asicBugSwitch.setVisible(faultsOffered);
+    filterBypassSwitch.setVisible(faultsOffered);
+    repaint();
+}
