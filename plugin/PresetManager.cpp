@@ -533,8 +533,9 @@ PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String&
     multiCount = juce::jlimit(0, tul::kNumMultis, multiCount);
 
     // 1. The bank folder: a visible name that stays a direct subfolder of
-    // the presets folder, never "User" (the presets folder itself), with a
-    // number in brackets when taken.
+    // the presets folder, never "User" (the presets folder itself) nor a
+    // factory bank's name (the browser would show that bank instead), with
+    // a number in brackets when taken.
     if (userPresetsFolder.isEmpty()) {
         result.alert = errorText + "\nThere is no folder for user presets on this system.";
         return result;
@@ -546,7 +547,7 @@ PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String&
         bankName = "Import";
     const juce::File root(userPresetsFolder);
     juce::File folder = root.getChildFile(bankName);
-    if (bankName == defaultUserBank)
+    if (bankName == defaultUserBank || getFactoryBankNames().contains(bankName))
         folder = root.getChildFile(bankName + "(2)");
     if (folder.exists())
         folder = root.getNonexistentChildFile(folder.getFileNameWithoutExtension(), folder.getFileExtension(), true);
