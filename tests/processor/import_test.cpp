@@ -336,8 +336,8 @@ TEST_F(ProcessorTest, ImportedNamesStayVisibleAndInsideThePresetsFolder) {
         {".hidden.syx", "hidden"},   // would never be listed
         {"User.syx", "User(2)"},     // would be the presets folder itself
         {"User.syx", "User(3)"},
-        {"Factory.syx", "Factory(2)"},       // the browser would show the factory bank
-        {"SoundSet 2.syx", "SoundSet 2(2)"},
+        {"Factory.syx", "Factory(2)"}, // would be taken for the factory bank
+        {"Corvin Hale.syx", "Corvin Hale(2)"},
         {"..syx", "Import"},         // "." alone
         {"a:b*c?.syx", "a b c"},
     };
