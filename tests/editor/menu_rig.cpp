@@ -31,11 +31,11 @@ bool openByPress(SV1MenuButton& button) {
 }
 
 float valueOf(PluginProcessor& p, int record, int part) {
-    return p.parameters.getParameter(PluginProcessor::getFullParamName(record, part))->getValue();
+    return param(p, PluginProcessor::getFullParamName(record, part)).getValue();
 }
 
 void setValue(PluginProcessor& p, int record, float normalised, int part) {
-    p.parameters.getParameter(PluginProcessor::getFullParamName(record, part))->setValueNotifyingHost(normalised);
+    param(p, PluginProcessor::getFullParamName(record, part)).setValueNotifyingHost(normalised);
 }
 
 } // namespace sv1test

@@ -123,7 +123,7 @@ TEST_F(EditorTest, InitInstrumentResetsOnlyThatInstrumentAndTurnsSoloedOnesOn) {
 
     ASSERT_TRUE(choose(m.menu, "Init Instrument 2"));
     for (int r = 0; r < kSettingsEnd; ++r)
-        EXPECT_FLOAT_EQ(valueOf(m.p(), r, 2), parameterwrites::normalisedInit(r)) << DSPParams::Infos[r].id;
+        EXPECT_FLOAT_EQ(valueOf(m.p(), r, 2), parameterwrites::normalised(r, PresetManager::initValueOf(r))) << DSPParams::Infos[r].id;
     for (int part : {0, 1, 3, 8})
         EXPECT_EQ(recordsOf(m.p(), part, 0, part == 0 ? kSoundEnd : kSettingsEnd),
                   before[static_cast<std::size_t>(part)])

@@ -2,7 +2,8 @@
 // undo on the shown part; the calibration presets; the development switches
 // of the single sound; the hardware link's device list, choice and dumps
 // through a test sink; the settings page's input list and switch.
-#include "widget_rig.h"
+#include "browser_rig.h"
+#include "menu_rig.h"
 
 #include "recording.h"
 #include "synth/DSPParams.h"
@@ -33,27 +34,13 @@ std::set<juce::String> changedIds(const Values& before, const Values& after) {
     return ids;
 }
 
-juce::RangedAudioParameter& param(PluginProcessor& p, int record, int part = 0) {
-    return *p.parameters.getParameter(PluginProcessor::getFullParamName(record, part));
-}
-
-void set(PluginProcessor& p, int record, float normalised, int part = 0) {
-    param(p, record, part).setValueNotifyingHost(normalised);
-}
-
-void press(GenImageButton& b) {
-    const juce::Point<float> at = b.button.getLocalBounds().getCentre().toFloat();
-    mouseDown(b.button, at);
-    mouseUp(b.button, at);
-}
-
-void press(SV1TriggerButton& b) { press(b.roundButton); }
+void press(SV1TriggerButton& b) { sv1test::press(b.roundButton); }
 
 // Shows instrument `part` (1 to 8) as the user would: multi mode on and the
 // instrument selected, then the editor follows.
 void showInstrument(EditorInWindow& w, int part) {
-    set(w.p(), 242, static_cast<float>(part - 1) / 7.0f); // SelectedInstrument
-    set(w.p(), 209, 1.0f);                                // MultiMode
+    setValue(w.p(), 242, static_cast<float>(part - 1) / 7.0f); // SelectedInstrument
+    setValue(w.p(), 209, 1.0f);                                // MultiMode
     ASSERT_TRUE(runLoopUntil([&] { return w.e().currentPart == part; }));
 }
 
@@ -113,7 +100,7 @@ TEST_F(EditorTest, EachRandomizerGroupMutatesItsRecordsOfTheShownPartAndUndoRest
     RandomizerPane& pane = w.e().randomizerPane;
     w.e().showInLowerArea(pane);
     for (int g = 0; g < 5; ++g)
-        set(w.p(), 251 + g, 1.0f); // every group at full amount
+        setValue(w.p(), 251 + g, 1.0f); // every group at full amount
 
     for (int part : {0, 4}) {
         SCOPED_TRACE(part);
@@ -150,17 +137,17 @@ TEST_F(EditorTest, ResetPutsAGroupBackToItsDefaultsExceptThePanAndUndoStillResto
     EditorInWindow w;
     RandomizerPane& pane = w.e().randomizerPane;
     w.e().showInLowerArea(pane);
-    set(w.p(), 253, 1.0f);
-    set(w.p(), kPanning, 0.5f);
+    setValue(w.p(), 253, 1.0f);
+    setValue(w.p(), kPanning, 0.5f);
     const Values original = valuesOf(w.p());
 
     // Mutate until the pan has moved (a draw can leave it where it was).
     Values beforeLast;
-    for (int i = 0; i < 10 && param(w.p(), kPanning).getValue() == 0.5f; ++i) {
+    for (int i = 0; i < 10 && valueOf(w.p(), kPanning) == 0.5f; ++i) {
         beforeLast = valuesOf(w.p());
         press(pane.mutateButtons[2]);
     }
-    const float pan = param(w.p(), kPanning).getValue();
+    const float pan = valueOf(w.p(), kPanning);
     ASSERT_NE(pan, 0.5f);
 
     press(pane.resetButtons[2]);
@@ -169,16 +156,16 @@ TEST_F(EditorTest, ResetPutsAGroupBackToItsDefaultsExceptThePanAndUndoStillResto
         const float expected = record == kPanning ? pan
                                : info.numValues >= 2 ? info.defaultValue / static_cast<float>(info.numValues - 1)
                                                      : info.defaultValue;
-        EXPECT_NEAR(param(w.p(), record).getValue(), expected, 1e-6f) << info.id;
+        EXPECT_NEAR(valueOf(w.p(), record), expected, 1e-6f) << info.id;
     }
     // The list still holds the last mutation: Undo writes its old values
     // over the reset ones; a second Undo does nothing.
     EXPECT_EQ(pane.undoList.size(), kGroupRecords[2].size());
     press(pane.undoButton);
     EXPECT_TRUE(changedIds(beforeLast, valuesOf(w.p())).empty());
-    set(w.p(), kPanning, 0.25f);
+    setValue(w.p(), kPanning, 0.25f);
     press(pane.undoButton);
-    EXPECT_EQ(param(w.p(), kPanning).getValue(), 0.25f);
+    EXPECT_EQ(valueOf(w.p(), kPanning), 0.25f);
 }
 
 TEST_F(EditorTest, EverythingMutatesTheFiveGroupsEachLimitedByItsOwnAmount) {
@@ -186,8 +173,8 @@ TEST_F(EditorTest, EverythingMutatesTheFiveGroupsEachLimitedByItsOwnAmount) {
     RandomizerPane& pane = w.e().randomizerPane;
     w.e().showInLowerArea(pane);
     for (int g = 0; g < 5; ++g)
-        set(w.p(), 251 + g, 1.0f);
-    set(w.p(), 256, 0.1f); // "Everything" at 0.1
+        setValue(w.p(), 251 + g, 1.0f);
+    setValue(w.p(), 256, 0.1f); // "Everything" at 0.1
 
     const Values before = valuesOf(w.p());
     press(pane.mutateButtons[5]);
@@ -216,13 +203,13 @@ TEST_F(EditorTest, EverythingMutatesTheFiveGroupsEachLimitedByItsOwnAmount) {
 TEST_F(EditorTest, PitchAtHalfAmountOrLessNeverTouchesTheGlideModeAndType) {
     EditorInWindow w;
     RandomizerPane& pane = w.e().randomizerPane;
-    set(w.p(), 252, 0.5f);
-    set(w.p(), 186, 1.0f);
-    set(w.p(), 185, 3.0f / 6.0f);
+    setValue(w.p(), 252, 0.5f);
+    setValue(w.p(), 186, 1.0f);
+    setValue(w.p(), 185, 3.0f / 6.0f);
     for (int i = 0; i < 20; ++i)
         pane.mutate(2);
-    EXPECT_EQ(param(w.p(), 186).getValue(), 1.0f);
-    EXPECT_EQ(param(w.p(), 185).getValue(), 0.5f);
+    EXPECT_EQ(valueOf(w.p(), 186), 1.0f);
+    EXPECT_EQ(valueOf(w.p(), 185), 0.5f);
     // Undo covers the last press only.
     EXPECT_EQ(pane.undoList.size(), kGroupRecords[1].size());
 }
@@ -231,7 +218,7 @@ TEST_F(EditorTest, UndoRestoresThePartThatWasShownWhenMutating) {
     EditorInWindow w;
     RandomizerPane& pane = w.e().randomizerPane;
     showInstrument(w, 2);
-    set(w.p(), 254, 1.0f);
+    setValue(w.p(), 254, 1.0f);
     const Values before = valuesOf(w.p());
     pane.mutate(4);
     showInstrument(w, 7);
@@ -263,7 +250,7 @@ TEST_F(EditorTest, CalibrationPresetsSetTheirRowOnly) {
     CalibrationPane& pane = w.e().calibrationPane;
     w.e().showCalibrationPane();
     for (int i = 0; i < 16; ++i)
-        set(w.p(), 223 + i, 0.9f);
+        setValue(w.p(), 223 + i, 0.9f);
 
     // "Whacky" on the resonance row (the upper menu), then "Clean" on the
     // cutoff row, chosen from their menus.
@@ -272,16 +259,16 @@ TEST_F(EditorTest, CalibrationPresetsSetTheirRowOnly) {
     EXPECT_EQ(menuItems(), juce::StringArray({"Clean", "Subtle", "Random", "Whacky"}));
     ASSERT_TRUE(chooseMenuItem("Whacky"));
     for (int i = 0; i < 8; ++i) {
-        const float v = param(w.p(), 231 + i).getValue();
+        const float v = valueOf(w.p(), 231 + i);
         EXPECT_GE(v, 0.0f);
         EXPECT_LE(v, 0.9995f);
-        EXPECT_EQ(param(w.p(), 223 + i).getValue(), 0.9f);
+        EXPECT_EQ(valueOf(w.p(), 223 + i), 0.9f);
     }
     press(pane.cutoffMenu);
     ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }));
     ASSERT_TRUE(chooseMenuItem("Clean"));
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(param(w.p(), 223 + i).getValue(), 0.5f);
+        EXPECT_EQ(valueOf(w.p(), 223 + i), 0.5f);
     // The knobs follow.
     runLoop(30);
     EXPECT_EQ(pane.cutoffKnobs[3].slider.getValue(), 0.5);
@@ -298,7 +285,7 @@ TEST_F(EditorTest, DevelopmentSwitchesActOnTheSingleSoundAndFollowTrueSV1) {
     EXPECT_FALSE(pane.filterBypassSwitch.isVisible());
     EXPECT_TRUE(pane.dacFilterSwitch.isVisible());
     press(pane.originalModeSwitch.stepButton);
-    EXPECT_EQ(param(w.p(), 240).getValue(), 0.0f);
+    EXPECT_EQ(valueOf(w.p(), 240), 0.0f);
     ASSERT_TRUE(runLoopUntil([&] { return pane.asicBugSwitch.isVisible(); }));
     EXPECT_TRUE(pane.filterBypassSwitch.isVisible());
 
@@ -308,11 +295,11 @@ TEST_F(EditorTest, DevelopmentSwitchesActOnTheSingleSoundAndFollowTrueSV1) {
     };
     for (const Case& c : {Case{&pane.asicBugSwitch, 130}, {&pane.filterBypassSwitch, 134}, {&pane.dacFilterSwitch, 131}}) {
         SCOPED_TRACE(c.record);
-        const float before = param(w.p(), c.record).getValue();
-        const float instrumentBefore = param(w.p(), c.record, 2).getValue();
+        const float before = valueOf(w.p(), c.record);
+        const float instrumentBefore = valueOf(w.p(), c.record, 2);
         press(c.selector->stepButton);
-        EXPECT_EQ(param(w.p(), c.record).getValue(), before == 0.0f ? 1.0f : 0.0f);
-        EXPECT_EQ(param(w.p(), c.record, 2).getValue(), instrumentBefore);
+        EXPECT_EQ(valueOf(w.p(), c.record), before == 0.0f ? 1.0f : 0.0f);
+        EXPECT_EQ(valueOf(w.p(), c.record, 2), instrumentBefore);
     }
     press(pane.originalModeSwitch.stepButton);
     ASSERT_TRUE(runLoopUntil([&] { return !pane.asicBugSwitch.isVisible(); }));
@@ -401,7 +388,7 @@ TEST_F(EditorTest, TheHardwarePaneSendsTheSingleSoundAndTheWavesThroughTheLink) 
     EXPECT_EQ(rec.message(1).size(), 10887u);
 
     // In multi mode only the waves go out.
-    set(w.p(), 209, 1.0f);
+    setValue(w.p(), 209, 1.0f);
     press(pane.paramsButton);
     EXPECT_EQ(rec.messages(), 2);
     press(pane.wavesButton);
@@ -410,8 +397,8 @@ TEST_F(EditorTest, TheHardwarePaneSendsTheSingleSoundAndTheWavesThroughTheLink) 
     // The switches set their records.
     press(pane.liveSwitch.stepButton);
     press(pane.forwardSwitch.stepButton);
-    EXPECT_EQ(param(w.p(), 243).getValue(), 1.0f);
-    EXPECT_EQ(param(w.p(), 244).getValue(), 1.0f);
+    EXPECT_EQ(valueOf(w.p(), 243), 1.0f);
+    EXPECT_EQ(valueOf(w.p(), 244), 1.0f);
 }
 
 TEST_F(EditorTest, TheSettingsPaneStoresOnlyTheUsersInputChoiceAndTheBackgroundSwitch) {

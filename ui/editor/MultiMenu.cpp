@@ -79,8 +79,7 @@ void MultiMenu::initInstrument() {
     beginLoad();
     processor.presetManager.loadInit(n);
     for (int r = kSettings; r < kEnd; ++r)
-        if (juce::RangedAudioParameter* p = parameterwrites::find(processor, r, n))
-            p->setValueNotifyingHost(parameterwrites::normalisedInit(r));
+        processor.presetManager.writeRecord(r, n, PresetManager::initValueOf(r));
     endLoad();
 }
 

@@ -29,13 +29,6 @@ float normalisedDefault(int record) {
     return normalised(record, DSPParams::Infos[record].defaultValue);
 }
 
-float normalisedInit(int record) {
-    if (record < 0 || record >= DSPParams::kNumInfos)
-        return 0.0f;
-    const DSPParams::Info& info = DSPParams::Infos[record];
-    return normalised(record, info.initValue != -1.0f ? info.initValue : info.defaultValue);
-}
-
 int shownPart(PluginProcessor& processor) {
     const VelmoraASICEditor* editor = VelmoraASICEditor::activeEditorOf(processor);
     return editor != nullptr ? editor->currentPart : 0;

@@ -24,10 +24,8 @@ bool set(PluginProcessor& processor, const juce::String& id, float normalised);
 // normalised value for a continuous one) as a normalised value.
 float normalised(int record, float tableValue);
 
-// The record's default, and the init sound's value (its init value, or the
-// default where it has none), both normalised.
+// The record's default, normalised.
 float normalisedDefault(int record);
-float normalisedInit(int record);
 
 // The part whose pages the open editor shows, 0 without an open editor.
 int shownPart(PluginProcessor& processor);
