@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float kHeaderAlpha = 0.8f;
 
 struct PresetItem {
     const char* text;
@@ -56,8 +55,7 @@ CalibrationPane::CalibrationPane(PluginProcessor& processor) : ParameterPane(pro
 void CalibrationPane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
-    tul::UXColor colour = skinTable(this)[1];
-    colour.a = kHeaderAlpha;
+    const tul::UXColor colour = headerColour();
     drawHeader(ctx, "FILTER CALIBRATION",
                {static_cast<float>(headerX), static_cast<float>(headerY), static_cast<float>(headerWidth), 0.0f},
                nullptr, colour);

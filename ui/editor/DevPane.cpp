@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr float kHeaderAlpha = 0.8f;
 // "True SV1" counts as off at or below this value.
 constexpr float kOffBelow = 0.1f;
 
@@ -33,8 +32,7 @@ DevPane::DevPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
 void DevPane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
-    tul::UXColor colour = skinTable(this)[1];
-    colour.a = kHeaderAlpha;
+    const tul::UXColor colour = headerColour();
     const float y = static_cast<float>(headerY);
     drawHeader(ctx, "EXTRAS", {static_cast<float>(extrasX), y, static_cast<float>(extrasWidth), 0.0f}, nullptr,
                colour);

@@ -10,7 +10,6 @@ namespace {
 
 // Its own width; the editor widens it like every lower-area page.
 constexpr int kDesignWidth = 270;
-constexpr float kHeaderAlpha = 0.8f;
 
 struct Header {
     const char* title;
@@ -90,8 +89,7 @@ void HardwarePane::sendWaves() { processor.hardwareManager.sendUWVD(&processor.k
 void HardwarePane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
-    tul::UXColor colour = skinTable(this)[1];
-    colour.a = kHeaderAlpha;
+    const tul::UXColor colour = headerColour();
     for (const Header& h : kHeaders)
         drawHeader(ctx, h.title,
                    {static_cast<float>(h.x), static_cast<float>(kHeaderY), static_cast<float>(h.width), 0.0f},

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kFirstAmountRecord = 251; // Mutate1 to Mutate6
-constexpr float kHeaderAlpha = 0.8f;
 
 // What a group's entry takes as its amount, from the group's amount a.
 enum class Amount {
@@ -116,8 +115,7 @@ RandomizerPane::RandomizerPane(PluginProcessor& processor) : ParameterPane(proce
 void RandomizerPane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
-    tul::UXColor colour = skinTable(this)[1];
-    colour.a = kHeaderAlpha;
+    const tul::UXColor colour = headerColour();
     drawHeader(ctx, "MUTATOR",
                {static_cast<float>(headerX), static_cast<float>(headerY), static_cast<float>(headerWidth), 0.0f},
                nullptr, colour);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr float kHeaderAlpha = 0.8f;
 
 struct Header {
     const char* title;
@@ -76,8 +75,7 @@ void SettingsPane::updateMidiDevices() {
 void SettingsPane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
-    tul::UXColor colour = skinTable(this)[1];
-    colour.a = kHeaderAlpha;
+    const tul::UXColor colour = headerColour();
     for (const Header& h : kHeaders)
         drawHeader(ctx, h.title,
                    {static_cast<float>(h.x), static_cast<float>(kHeaderY), static_cast<float>(h.width), 0.0f},
