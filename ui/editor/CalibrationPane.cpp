@@ -2,7 +2,6 @@
 
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/ParameterWrites.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,12 +52,8 @@ CalibrationPane::CalibrationPane(PluginProcessor& processor) : ParameterPane(pro
 }
 
 void CalibrationPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    const tul::UXColor colour = headerColour();
-    drawHeader(ctx, "FILTER CALIBRATION",
-               {static_cast<float>(headerX), static_cast<float>(headerY), static_cast<float>(headerWidth), 0.0f},
-               nullptr, colour);
+    const SectionHeader header{"FILTER CALIBRATION", headerX, headerY, headerWidth};
+    paintPage(g, &header, 1);
 }
 
 void CalibrationPane::resized() {

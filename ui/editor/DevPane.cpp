@@ -1,7 +1,6 @@
 #include "ui/editor/DevPane.h"
 
 #include "plugin/PluginProcessor.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
 
 namespace {
 
@@ -30,14 +29,9 @@ DevPane::DevPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
 }
 
 void DevPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    const tul::UXColor colour = headerColour();
-    const float y = static_cast<float>(headerY);
-    drawHeader(ctx, "EXTRAS", {static_cast<float>(extrasX), y, static_cast<float>(extrasWidth), 0.0f}, nullptr,
-               colour);
-    drawHeader(ctx, "DEVELOP", {static_cast<float>(developX), y, static_cast<float>(developWidth), 0.0f}, nullptr,
-               colour);
+    const SectionHeader headers[] = {{"EXTRAS", extrasX, headerY, extrasWidth},
+                                     {"DEVELOP", developX, headerY, developWidth}};
+    paintPage(g, headers);
 }
 
 void DevPane::resized() {

@@ -4,19 +4,14 @@
 #include "plugin/Settings.h"
 #include "ui/editor/ParameterWrites.h"
 #include "ui/editor/ToolPaneSupport.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
 
 namespace {
 
 // Its own width; the editor widens it like every lower-area page.
 constexpr int kDesignWidth = 270;
 
-struct Header {
-    const char* title;
-    int x, width;
-};
-constexpr Header kHeaders[] = {{"HARDWARE CONTROL", 20, 235}, {"SEND TO HARDWARE", 295, 235}};
-constexpr int kHeaderY = 20;
+constexpr ParameterPane::SectionHeader kHeaders[] = {{"HARDWARE CONTROL", 20, 20, 235},
+                                                     {"SEND TO HARDWARE", 295, 20, 235}};
 
 constexpr int kMultiModeRecord = 209;
 
@@ -86,15 +81,7 @@ void HardwarePane::sendParams() {
 
 void HardwarePane::sendWaves() { processor.hardwareManager.sendUWVD(&processor.kernel.synthData.wavetable); }
 
-void HardwarePane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    const tul::UXColor colour = headerColour();
-    for (const Header& h : kHeaders)
-        drawHeader(ctx, h.title,
-                   {static_cast<float>(h.x), static_cast<float>(kHeaderY), static_cast<float>(h.width), 0.0f},
-                   nullptr, colour);
-}
+void HardwarePane::paint(juce::Graphics& g) { paintPage(g, kHeaders); }
 
 void HardwarePane::resized() {
     scale = scaleForWidth();

@@ -3,7 +3,6 @@
 #include "plugin/PluginProcessor.h"
 #include "synth/DSPParams.h"
 #include "ui/editor/ParameterWrites.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -113,12 +112,8 @@ RandomizerPane::RandomizerPane(PluginProcessor& processor) : ParameterPane(proce
 // --- Layout ----------------------------------------------------------------
 
 void RandomizerPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    const tul::UXColor colour = headerColour();
-    drawHeader(ctx, "MUTATOR",
-               {static_cast<float>(headerX), static_cast<float>(headerY), static_cast<float>(headerWidth), 0.0f},
-               nullptr, colour);
+    const SectionHeader header{"MUTATOR", headerX, headerY, headerWidth};
+    paintPage(g, &header, 1);
 }
 
 void RandomizerPane::resized() {

@@ -3,17 +3,11 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/Settings.h"
 #include "ui/editor/ToolPaneSupport.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
 
 namespace {
 
-
-struct Header {
-    const char* title;
-    int x, width;
-};
-constexpr Header kHeaders[] = {{"MIDI DEVICES", 20, 180}, {"BACKGROUND AUDIO", 240, 180}, {"KEYBOARD", 460, 490}};
-constexpr int kHeaderY = 20;
+constexpr ParameterPane::SectionHeader kHeaders[] = {
+    {"MIDI DEVICES", 20, 20, 180}, {"BACKGROUND AUDIO", 240, 20, 180}, {"KEYBOARD", 460, 20, 490}};
 
 // Records of the keyboard controls.
 constexpr int kHorizontalRecord = 245, kVerticalRecord = 246, kScaleRecord = 247, kRootRecord = 248,
@@ -72,15 +66,7 @@ void SettingsPane::updateMidiDevices() {
     box.repaint();
 }
 
-void SettingsPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    const tul::UXColor colour = headerColour();
-    for (const Header& h : kHeaders)
-        drawHeader(ctx, h.title,
-                   {static_cast<float>(h.x), static_cast<float>(kHeaderY), static_cast<float>(h.width), 0.0f},
-                   nullptr, colour);
-}
+void SettingsPane::paint(juce::Graphics& g) { paintPage(g, kHeaders); }
 
 void SettingsPane::resized() {
     scale = scaleForWidth();
