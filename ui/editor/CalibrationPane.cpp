@@ -8,7 +8,8 @@
 
 namespace {
 
-
+// The preset menus' items: each spreads the eight values of its row around
+// the neutral middle by a draw of the random generator.
 struct PresetItem {
     const char* text;
     CalibrationPane::Preset preset;
