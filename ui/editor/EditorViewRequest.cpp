@@ -6,6 +6,7 @@
 #include "ui/editor/WidgetGallery.h"
 #include "ui/editor/ViewPreviewPane.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace EditorViewRequest {
@@ -46,19 +47,43 @@ const PageName kPages[] = {
     {"dev", false, [](VelmoraASICEditor& e) -> EditorPane& { return e.devPane; }},
 };
 
-// The page button of page's column that shows it, -1 for a page without
-// one: the first pages of each area in kPages are those of its column's
-// buttons, in the buttons' order.
-int pageButtonOf(VelmoraASICEditor& editor, const EditorPane& page, bool upper) {
-    const int buttons = upper ? static_cast<int>(UpperLeftPane::kNumButtons) : static_cast<int>(LowerLeftPane::kNumButtons);
-    int button = 0;
-    for (const PageName& p : kPages) {
-        if (p.upper != upper)
-            continue;
-        if (&p.page(editor) == &page)
-            return button < buttons ? button : -1;
-        ++button;
-    }
+// Whether page is one of pages (a page kind's instances, one per part).
+template <typename Pages>
+bool isOneOf(const Pages& pages, const EditorPane& page) {
+    return std::any_of(pages.begin(), pages.end(), [&page](const EditorPane& p) { return &p == &page; });
+}
+
+// The lower column's button that stands for a page, or -1 for a page
+// without one (the tool pages, the instrument settings).
+int lowerButtonOf(VelmoraASICEditor& e, const EditorPane& page) {
+    auto in = [&page](const auto& pages) { return isOneOf(pages, page); };
+    if (in(e.waveEnvPanes))
+        return LowerLeftPane::kWaveEnv;
+    if (in(e.filterEnvPanes))
+        return LowerLeftPane::kFilterEnv;
+    if (in(e.ampEnvPanes))
+        return LowerLeftPane::kVolEnv;
+    if (in(e.lfosPanes))
+        return LowerLeftPane::kLfos;
+    return -1;
+}
+
+// The upper column's button that stands for a page, or -1 for a page
+// without one.
+int upperButtonOf(VelmoraASICEditor& e, const EditorPane& page) {
+    auto in = [&page](const auto& pages) { return isOneOf(pages, page); };
+    if (in(e.mainPanes))
+        return UpperLeftPane::kMain;
+    if (in(e.osc1Panes))
+        return UpperLeftPane::kOsc1;
+    if (in(e.osc2Panes))
+        return UpperLeftPane::kOsc2;
+    if (in(e.filterPanes))
+        return UpperLeftPane::kFilter;
+    if (&page == &e.globalPane)
+        return UpperLeftPane::kGlobal;
+    if (&page == &e.multiPane)
+        return UpperLeftPane::kMulti;
     return -1;
 }
 
@@ -144,11 +169,11 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
     // The page buttons' LEDs mark the pages shown, as a click would.
     if (request.upper != nullptr) {
         editor.showInUpperArea(*request.upper);
-        editor.upperLeftPane.lightOnly(pageButtonOf(editor, *request.upper, true));
+        editor.upperLeftPane.lightOnly(upperButtonOf(editor, *request.upper));
     }
     if (request.lower != nullptr) {
         editor.showInLowerArea(*request.lower);
-        const int button = pageButtonOf(editor, *request.lower, false);
+        const int button = lowerButtonOf(editor, *request.lower);
         editor.lowerLeftPane.lightOnly(button);
         if (button >= 0)
             editor.multiPane.deselectSettingsLEDs();

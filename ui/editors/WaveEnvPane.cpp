@@ -102,11 +102,9 @@ void WaveEnvPane::resized() {
 }
 
 void WaveEnvPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
+    const SectionHeader headers[] = {{"WAVE ENVELOPE", margin, margin, headerWidth}};
+    paintPage(g, headers);
     tul::UXDrawContext ctx(g, *this);
-    drawHeader(ctx, "WAVE ENVELOPE",
-               {static_cast<float>(margin), static_cast<float>(margin), static_cast<float>(headerWidth), 0.0f},
-               nullptr, pageplacement::headerColour(*this));
 
     const float s = scale;
     const Loop loop = readLoop();

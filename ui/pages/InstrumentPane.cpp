@@ -95,13 +95,12 @@ InstrumentPane::InstrumentPane(PluginProcessor& p, int partNumber)
 InstrumentPane::~InstrumentPane() = default;
 
 void InstrumentPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    if (headerWidth <= 0)
+    if (headerWidth <= 0) {
+        paintPageBackground(g); // the single part's empty page
         return;
-    tul::UXDrawContext ctx(g, *this);
-    drawHeader(ctx, title.toRawUTF8(),
-               {static_cast<float>(margin), static_cast<float>(margin), static_cast<float>(headerWidth), 0.0f}, nullptr,
-               pageplacement::headerColour(*this));
+    }
+    const SectionHeader headers[] = {{title.toRawUTF8(), margin, margin, headerWidth}};
+    paintPage(g, headers);
 }
 
 void InstrumentPane::parameterChanged(const juce::String&, float) { repaint(); }

@@ -103,14 +103,9 @@ void LfosPane::resized() {
 }
 
 void LfosPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    const tul::UXColor colour = pageplacement::headerColour(*this);
-    const float y = static_cast<float>(headerY);
-    drawHeader(ctx, "LFO 1", {static_cast<float>(lfo1HeaderX), y, static_cast<float>(lfo1HeaderWidth), 0.0f}, nullptr,
-               colour);
-    drawHeader(ctx, "LFO 2", {static_cast<float>(lfo2HeaderX), y, static_cast<float>(lfo2HeaderWidth), 0.0f}, nullptr,
-               colour);
+    const SectionHeader headers[] = {{"LFO 1", lfo1HeaderX, headerY, lfo1HeaderWidth},
+                                     {"LFO 2", lfo2HeaderX, headerY, lfo2HeaderWidth}};
+    paintPage(g, headers);
 }
 
 // --- Hooks the editor calls ------------------------------------------------------

@@ -215,7 +215,7 @@ void MultiPane::resized() {
 void MultiPane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
-    const tul::UXColor colour = pageplacement::headerColour(*this);
+    const tul::UXColor colour = headerColour();
     drawHeader(ctx, "MULTI",
                {static_cast<float>(headerX), static_cast<float>(topY), static_cast<float>(multiHeaderWidth), 0.0f},
                nullptr, colour);

@@ -46,12 +46,6 @@ void showChild(juce::Component& page, juce::Component& child, bool shown) {
         page.addChildComponent(child);
 }
 
-tul::UXColor headerColour(const juce::Component& page) {
-    tul::UXColor c = skinTable(&page)[1];
-    c.a = kHeaderAlpha;
-    return c;
-}
-
 float normalisedValue(PluginProcessor& processor, int record, int part) {
     const juce::RangedAudioParameter* parameter =
         processor.parameters.getParameter(PluginProcessor::getFullParamName(record, part));

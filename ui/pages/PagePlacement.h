@@ -2,7 +2,7 @@
 // their layouts: a control bound to a record at its design rectangle (which
 // EditorPane::resized then places at every scale), the top that stands an
 // LED selector on a given bottom edge, controls that come and go as
-// children, the section headers' colour and the parameter values the pages
+// children and the parameter values the pages
 // read afresh from the tree.
 //
 // Threading: message thread only.
@@ -14,9 +14,6 @@
 class PluginProcessor;
 
 namespace pageplacement {
-
-// Section headers: skin entry 1 with this alpha.
-constexpr float kHeaderAlpha = 0.8f;
 
 // x, y, width, height in design units; a height of -1 is the control's own
 // (an LED selector's natural height, an image's aspect).
@@ -39,9 +36,6 @@ int topForBottom(const SV1LEDSelector& selector, int w, int bottom);
 // Makes child a visible child of page, or removes it (a removed control
 // stays bound to its parameter).
 void showChild(juce::Component& page, juce::Component& child, bool shown);
-
-// Skin entry 1 of page's skin with the header alpha.
-tul::UXColor headerColour(const juce::Component& page);
 
 // The normalised value of the host parameter of record for part (0 the
 // single part or a record that exists once); 0 when the tree has none.
