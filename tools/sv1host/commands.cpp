@@ -399,6 +399,10 @@ int runSnapshot(const Args& args) {
     window->setName(plugin.description.name);
     window->setContentNonOwned(editor.get(), true);
     window->setTopLeftPosition(0, 0);
+    // The pointer of a fresh display rests at its centre, where it would
+    // light whatever control lies under it; a picture shows the view untouched.
+    const juce::Rectangle<int> desk = juce::Desktop::getInstance().getDisplays().getTotalBounds(false);
+    juce::Desktop::setMousePosition(desk.getBottomRight() - juce::Point<int>(1, 1));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(kSnapshotSettleMs);
 
     // The view's area of the window, in the display's pixels.
