@@ -61,8 +61,8 @@ TEST_F(EditorTest, SnapshotsShowTheFrameAndTheSinglePartsPagesInBothSkins) {
         EXPECT_EQ(s.at(300, 35, scale), drawn(table[5]));  // top bar
         EXPECT_EQ(s.at(300, 785, scale), drawn(table[5])); // bottom bar
         EXPECT_EQ(s.at(700, 527, scale), drawn(table[5])); // between the page areas
-        EXPECT_EQ(s.at(700, 300, scale), drawn(table[2])); // the overview page
-        EXPECT_EQ(s.at(700, 650, scale), drawn(table[2])); // the filter-envelope page
+        EXPECT_EQ(s.at(745, 300, scale), drawn(table[2])); // the overview page, between its controls
+        EXPECT_EQ(s.at(685, 580, scale), drawn(table[2])); // the filter-envelope page
     }
 }
 
@@ -71,13 +71,16 @@ TEST_F(EditorTest, SnapshotsShowTheClassicLookPartsAndPagesAsked) {
     const Snapshot classic = snapshot({"--classic-look"});
     ASSERT_EQ(plain.exitCode, 0) << plain.output;
     ASSERT_EQ(classic.exitCode, 0) << classic.output;
-    // The classic look changes the bottom bar's logo and nothing else.
-    int logoDiffers = 0, elsewhere = 0;
+    // The classic look changes the bottom bar's logo and the overview page's
+    // big wavetable knob, and nothing else.
+    const juce::Rectangle<int> logo(617, 765, 140, 40), wavetableKnob(85 + 430, 70 + 270, 150, 175);
+    int logoDiffers = 0, knobDiffers = 0, elsewhere = 0;
     for (int y = 0; y < plain.image.getHeight(); ++y)
         for (int x = 0; x < plain.image.getWidth(); ++x)
             if (plain.image.getPixelAt(x, y) != classic.image.getPixelAt(x, y))
-                ++(y >= 765 && x >= 617 && x < 757 ? logoDiffers : elsewhere);
+                ++(logo.contains(x, y) ? logoDiffers : wavetableKnob.contains(x, y) ? knobDiffers : elsewhere);
     EXPECT_GT(logoDiffers, 0);
+    EXPECT_GT(knobDiffers, 0);
     EXPECT_EQ(elsewhere, 0);
 
     const Snapshot pages = snapshot({"--part", "3", "--upper", "osc1", "--lower", "lfos"});

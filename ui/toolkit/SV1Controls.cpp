@@ -166,8 +166,7 @@ void SV1LEDSelector::setScaledBounds(int x, int y, int w, int h, float s) {
     const int band = static_cast<int>(labelHeight + labelOffset);
     const int n = ledCount;
     if (h == -1)
-        h = static_cast<int>(labelHeight - static_cast<float>(kStepBandOverlap) + labelOffset +
-                             static_cast<float>(w + ledSpacing * n));
+        h = naturalHeight(w);
     else if (n > 0) // with no LEDs the rows keep their height
         ledSpacing = (h - w) / n;
     const int column = h - w;
@@ -176,6 +175,11 @@ void SV1LEDSelector::setScaledBounds(int x, int y, int w, int h, float s) {
     const int inset = n >= 2 ? kLedInset : 0;
     for (int i = 0; i < n; ++i)
         leds[static_cast<std::size_t>(n - 1 - i)]->setScaledBounds(inset, i * ledSpacing, w - inset, ledSpacing, s);
+}
+
+int SV1LEDSelector::naturalHeight(int w) const {
+    return static_cast<int>(labelHeight - static_cast<float>(kStepBandOverlap) + labelOffset +
+                            static_cast<float>(w + ledSpacing * ledCount));
 }
 
 void SV1LEDSelector::showContextMenu() { SV1ParamHandler::showContextMenu(); }
@@ -201,8 +205,8 @@ void SV1PopupButton::showContextMenu() { SV1ParamHandler::showContextMenu(); }
 
 void SV1PopupButton::mouseDown(const juce::MouseEvent& e) {
     // A press beside the image acts as one on it.
-    if (e.mods.isLeftButtonDown())
-        popup();
+    if (e.mods.isLeftButtonDown() && onClick)
+        onClick();
 }
 
 void SV1PopupButton::popup() {

@@ -50,6 +50,9 @@ public:
     // h = -1: the natural height (one row per LED of ledSpacing units).
     void setScaledBounds(int x, int y, int width, int height, float scale) override;
     void showContextMenu() override;
+    // The height h = -1 gives at width w (design units): pages bottom-align
+    // a selector with it.
+    int naturalHeight(int w) const;
 
     int ledSpacing = 18; // design units per LED row
     SV1RoundButton stepButton{0};

@@ -1,0 +1,54 @@
+#include "ui/pages/EnvelopePane.h"
+
+#include "plugin/PluginProcessor.h"
+#include "ui/pages/SoundPageSupport.h"
+
+using namespace soundpage;
+
+EnvelopePane::EnvelopePane(PluginProcessor& processor, int part, const char* pageTitle, bool amplifierEnvelope)
+    : ParameterPane(processor, part),
+      headerWidth(15 * cellWidth - gap),
+      amplifier(amplifierEnvelope),
+      title(pageTitle) {
+    designWidth = headerWidth + 35;
+    designHeight = headerHeight + 2 * cellHeight + 30;
+}
+
+void EnvelopePane::bindStages(const Stage* stages, int count) {
+    const int row1 = headerY + headerHeight;
+    const int row2 = row1 + cellHeight;
+    for (int i = 0; i < count; ++i)
+        bind(*this, {stages[i].knob, stages[i].record, stages[i].x, row1, knobWidth, cellHeight});
+    for (int i = 0; i < count; ++i) {
+        bind(*this, {stages[i].modAmount, stages[i].modAmountRecord, stages[i].x, row2, knobWidth, cellHeight});
+        bind(*this,
+             {stages[i].modSource, stages[i].modSourceRecord, stages[i].x + cellWidth, row2, knobWidth, cellHeight});
+    }
+}
+
+// --- Layout and painting -------------------------------------------------------------
+
+void EnvelopePane::resized() { EditorPane::resized(); }
+
+void EnvelopePane::paint(juce::Graphics& g) {
+    paintPageBackground(g);
+    tul::UXDrawContext ctx(g, *this);
+    drawHeader(ctx, title,
+               {static_cast<float>(headerX), static_cast<float>(headerY), static_cast<float>(headerWidth), 0.0f},
+               nullptr, headerColour(*this));
+}
+
+// --- Hooks and play positions --------------------------------------------------------
+
+void EnvelopePane::timerUpdate() {}
+
+DSPKernel::Part::PlayPos EnvelopePane::playPosition(int voice) const {
+    constexpr DSPKernel::Part::PlayPos kSilent{-1, -1, 0, 0.0f, 0.0f};
+    if (part < 0 || part >= DSPKernel::kNumParts)
+        return kSilent;
+    const DSPKernel::Part& p = processor.kernel.parts[part];
+    const DSPKernel::Part::PlayPos pos = amplifier ? p.ampEnvPlayPos(voice) : p.filterEnvPlayPos(voice);
+    if (pos.stage < 0)
+        return kSilent;
+    return {pos.step, pos.stage, 0, pos.level, 0.0f};
+}

@@ -1,0 +1,76 @@
+#include "ui/pages/SoundPageSupport.h"
+
+#include "plugin/PluginProcessor.h"
+#include "synth/synthdata.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
+
+#include <algorithm>
+
+namespace soundpage {
+
+namespace {
+
+// SoloOsc's three values: 0 none, 0.5 oscillator 1, 1.0 oscillator 2.
+constexpr float kSoloStep = 0.5f;
+// Positions of the wave and start-wave records (0 to 1) in waves.
+constexpr float kWavesPerUnit = 64.0f;
+constexpr int kLastWave = 63;
+
+juce::RangedAudioParameter* soloParameter(PluginProcessor& processor) {
+    return processor.parameters.getParameter(hostParameterId(kSoloOsc, {}));
+}
+
+} // namespace
+
+void bind(EditorPane& page, const Binding& b) {
+    page.addComponent(b.control, b.record, -1);
+    int* rect = page.elements.back()->designRect;
+    rect[0] = b.x;
+    rect[1] = b.y;
+    rect[2] = b.width;
+    rect[3] = b.height;
+}
+
+int topForBottom(const SV1LEDSelector& selector, int w, int bottom) { return bottom - selector.naturalHeight(w); }
+
+int partRecord(const EditorPane& page, int singleRecord, int instrumentRecord) {
+    return page.idSuffix.isEmpty() ? singleRecord : instrumentRecord;
+}
+
+int soloState(PluginProcessor& processor) {
+    const juce::RangedAudioParameter* solo = soloParameter(processor);
+    if (solo == nullptr)
+        return 0;
+    return static_cast<int>(2.0 * static_cast<double>(solo->getValue()) + 0.0001);
+}
+
+void toggleSolo(PluginProcessor& processor, int oscillator) {
+    juce::RangedAudioParameter* solo = soloParameter(processor);
+    if (solo == nullptr)
+        return;
+    const float value = soloState(processor) == oscillator ? 0.0f : static_cast<float>(oscillator) * kSoloStep;
+    solo->setValue(value);
+    solo->sendValueChangedMessageToListeners(value);
+}
+
+tul::UXColor headerColour(const juce::Component& page, bool highlighted) {
+    tul::UXColor c = skinTable(&page)[highlighted ? 4 : 1];
+    c.a = kHeaderAlpha;
+    return c;
+}
+
+WaveState readWaveState(PluginProcessor& processor, const juce::String& suffix, int waveRecord, int startRecord) {
+    auto valueOf = [&](int record) {
+        const juce::RangedAudioParameter* p = processor.parameters.getParameter(hostParameterId(record, suffix));
+        return p != nullptr ? p->getValue() : 0.0f;
+    };
+    // The wavetable's step index as the engine takes it: value x (values - 1)
+    // in single precision, plus 0.0001 in double.
+    const float steps = valueOf(kOsc1Wavetable) * static_cast<float>(dsp::kSelectableTables - 1);
+    const int wavetable = std::clamp(static_cast<int>(static_cast<double>(steps) + 0.0001), 0, dsp::kSelectableTables - 1);
+    const int wave = std::clamp(static_cast<int>(valueOf(waveRecord) * kWavesPerUnit), 0, kLastWave);
+    const int start = std::clamp(static_cast<int>(valueOf(startRecord) * kWavesPerUnit), 0, kLastWave);
+    return {wavetable, wave, start};
+}
+
+} // namespace soundpage
