@@ -176,8 +176,9 @@ public:
     int carryOverCount = 0;
 
     // The instrument's output as the analyzer page reads it (its rings are
-    // written by the audio thread and read without a lock).
-    tul::Scope analyzerCapture;
+    // written by the audio thread and read without a lock). Its pages are
+    // resident from the start: the audio thread never meets a fresh one.
+    tul::Scope analyzerCapture{tul::Scope::Pages::resident};
 
     // Output meters: raised by the render callback, read and cleared by the
     // editor's top bar.

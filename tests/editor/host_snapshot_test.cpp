@@ -183,3 +183,28 @@ TEST_F(EditorTest, SnapshotsOfTheWidgetPaneShowTheArtworkAtTheRightFrames) {
     const Snapshot lower = snapshot({"--lower", "widgets"});
     EXPECT_TRUE(lower.output.contains("cannot show 'lower=widgets'")) << lower.output;
 }
+
+TEST_F(EditorTest, SnapshotsShowTheGraphicViewsWithTheVoicesOfHeldNotes) {
+    const Snapshot idle = snapshot({"--views"});
+    const Snapshot held = snapshot({"--views", "--hold", "60", "--hold", "64"});
+    ASSERT_EQ(idle.exitCode, 0) << idle.output;
+    ASSERT_EQ(held.exitCode, 0) << held.output;
+    // The developer page covers both page areas; its views are black.
+    EXPECT_EQ(idle.at(1200, 650, 1.0f), drawn(NormalSV1Colors[2]));
+    EXPECT_EQ(idle.at(115, 125, 1.0f), juce::Colours::black); // the filter view's corner
+    // The held notes' voices show in the filter curve and on the volume
+    // envelope, nowhere outside the views.
+    auto differing = [&](juce::Rectangle<int> area) {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += idle.image.getPixelAt(x, y) != held.image.getPixelAt(x, y);
+        return n;
+    };
+    EXPECT_GT(differing({105, 120, 482, 255}), 0);  // filter view
+    EXPECT_GT(differing({530, 425, 405, 150}), 0);  // volume-envelope view
+    EXPECT_EQ(differing({100, 710, 1200, 50}), 0); // below the views
+
+    for (const juce::StringArray& bad : {juce::StringArray{"--hold", "128"}, juce::StringArray{"--hold", "C3"}})
+        EXPECT_EQ(snapshot(bad).exitCode, 2) << bad.joinIntoString(" ");
+}

@@ -3,6 +3,7 @@
 #include "ui/editor/DisplayPreviewPane.h"
 #include "ui/editor/VelmoraASICEditor.h"
 #include "ui/editor/WidgetGallery.h"
+#include "ui/editor/ViewPreviewPane.h"
 
 #include <cstdio>
 
@@ -81,6 +82,9 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
             out.preview = true;
         } else if (key == "upper" && value == "widgets") {
             out.widgets = true;
+        } else if (key == "views") {
+            ok = value.length() == 1 && value.containsOnly("012345678");
+            out.views = value.getIntValue();
         } else if (key == "upper" || key == "lower") {
             EditorPane* page = findPage(editor, value, key == "upper");
             ok = page != nullptr;
@@ -113,6 +117,14 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
         editor.showInLowerArea(previewPane(editor));
     if (request.widgets)
         WidgetGallery::showIn(editor);
+    if (request.views >= 0) {
+        const int width = editor.upperAreaPanes.front()->designWidth;
+        const int height = editor.upperLeftPane.designHeight + VelmoraASICEditor::kAreaGap +
+                           editor.lowerLeftPane.designHeight;
+        editor.viewPreview = std::make_unique<ViewPreviewPane>(editor.processor, request.views, width, height);
+        editor.addAndMakeVisible(*editor.viewPreview);
+        editor.resized();
+    }
 }
 
 EditorPane& previewPane(VelmoraASICEditor& editor) {

@@ -15,6 +15,8 @@
 //                        calibration, hardware, waveedit, analyzer,
 //                        randomizer, dev, preview (displays that no page
 //                        shows yet: see DisplayPreviewPane)
+//   views=PART           the graphic views of part 0 to 8 on a page of
+//                        their own over both page areas
 // Per-part pages are those of the part shown; a part switch (through the
 // "MultiMode" and "SelectedInstrument" parameters) keeps the page kind.
 // A request with any error is refused whole, with a message on standard
@@ -40,6 +42,7 @@ struct Request {
     EditorPane* lower = nullptr;
     bool preview = false; // the display preview in the lower area
     bool widgets = false;
+    int views = -1; // -1 none, else the part whose views are shown
 };
 
 // Reads text against editor's pages. False with error set for anything it

@@ -50,6 +50,8 @@
 #include <memory>
 #include <vector>
 
+class ViewPreviewPane;
+
 class VelmoraASICEditor : public PluginEditor, public juce::Timer {
 public:
     static constexpr int kNumParts = 9;
@@ -137,6 +139,9 @@ public:
     // A developer's test pane, made only when the developer view request
     // asks for it (EditorViewRequest.h); null otherwise.
     std::unique_ptr<EditorPane> developerPage;
+    // Developer tools only (a view request): the graphic views of one part
+    // over both page areas, until their own pages show them. Null otherwise.
+    std::unique_ptr<ViewPreviewPane> viewPreview;
 
 private:
     void showInArea(EditorPane& page, const std::vector<EditorPane*>& area);
