@@ -2,12 +2,8 @@
 
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/VelmoraASICEditor.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
-
-#if __has_include("ui/editors/WavetableView.h")
 #include "ui/editors/WavetableView.h"
-#define SV1_HAVE_WAVETABLE_VIEW 1
-#endif
+#include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -605,7 +601,6 @@ void WaveControlTable::sliderValueChanged(juce::Slider* slider) {
 
 // --- Views ---------------------------------------------------------------------------
 
-#ifdef SV1_HAVE_WAVETABLE_VIEW
 void WaveControlTable::setWaveViews(WavetableView* stack, WavetableView* single) {
     stackView = stack;
     singleView = single;
@@ -636,12 +631,3 @@ void WaveControlTable::repaintViews() {
         if (view != nullptr)
             view->repaint();
 }
-#else
-void WaveControlTable::setWaveViews(WavetableView* stack, WavetableView* single) {
-    stackView = stack;
-    singleView = single;
-}
-void WaveControlTable::installPositionCallbacks() {}
-void WaveControlTable::showSelectionInViews() {}
-void WaveControlTable::repaintViews() {}
-#endif

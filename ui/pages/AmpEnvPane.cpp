@@ -10,7 +10,7 @@ constexpr int kStageStep = 85;
 } // namespace
 
 AmpEnvPane::AmpEnvPane(PluginProcessor& processor, int part)
-    : EnvelopePane(processor, part, "VOLUME ENVELOPE", true) {
+    : EnvelopePane(processor, part, "VOLUME ENVELOPE", true, {163, 164, 165, 166, -1}) {
     const Stage stages[] = {
         {&attack, &attackMod, &attackModSource, 163, 168, 167, kAttackX},
         {&decay, &decayMod, &decayModSource, 164, 170, 169, kAttackX + 2 * kStageStep},

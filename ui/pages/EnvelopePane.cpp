@@ -5,13 +5,29 @@
 
 using namespace soundpage;
 
-EnvelopePane::EnvelopePane(PluginProcessor& processor, int part, const char* pageTitle, bool amplifierEnvelope)
+namespace {
+
+// The envelope view: two cells right of the left edge, just below the
+// header, five cells less a gap wide and two cells less 20 high.
+constexpr int kViewX = 190;
+constexpr int kViewY = 60;
+constexpr int kViewWidth = 405;
+constexpr int kViewHeight = 150;
+
+} // namespace
+
+EnvelopePane::EnvelopePane(PluginProcessor& processor, int part, const char* pageTitle, bool amplifierEnvelope,
+                           const int (&viewRecords)[5])
     : ParameterPane(processor, part),
       headerWidth(15 * cellWidth - gap),
       amplifier(amplifierEnvelope),
       title(pageTitle) {
     designWidth = headerWidth + 35;
     designHeight = headerHeight + 2 * cellHeight + 30;
+    envelopeView.playPositionFunction = [this](int voice) { return playPosition(voice); };
+    addAndMakeVisible(envelopeView);
+    envelopeView.attachEnvelopeParams(processor.parameters, viewRecords[0], viewRecords[1], viewRecords[2],
+                                      viewRecords[3], viewRecords[4], idSuffix);
 }
 
 void EnvelopePane::bindStages(const Stage* stages, int count) {
@@ -28,7 +44,10 @@ void EnvelopePane::bindStages(const Stage* stages, int count) {
 
 // --- Layout and painting -------------------------------------------------------------
 
-void EnvelopePane::resized() { EditorPane::resized(); }
+void EnvelopePane::resized() {
+    EditorPane::resized();
+    envelopeView.setScaledBounds(kViewX, kViewY, kViewWidth, kViewHeight, scale);
+}
 
 void EnvelopePane::paint(juce::Graphics& g) {
     paintPageBackground(g);
@@ -40,7 +59,10 @@ void EnvelopePane::paint(juce::Graphics& g) {
 
 // --- Hooks and play positions --------------------------------------------------------
 
-void EnvelopePane::timerUpdate() {}
+void EnvelopePane::timerUpdate() {
+    if (getParentComponent() != nullptr)
+        envelopeView.repaint();
+}
 
 DSPKernel::Part::PlayPos EnvelopePane::playPosition(int voice) const {
     constexpr DSPKernel::Part::PlayPos kSilent{-1, -1, 0, 0.0f, 0.0f};

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "synth/DSPKernel.h"
+#include "ui/editors/EnvelopeView.h"
 #include "ui/toolkit/ParameterPane.h"
 #include "ui/toolkit/SV1Controls.h"
 #include "ui/toolkit/SV1Knob.h"
@@ -28,8 +29,11 @@ public:
         int x; // the stage's first column (design units)
     };
 
-    // amplifier: the volume envelope, else the filter envelope.
-    EnvelopePane(PluginProcessor& processor, int part, const char* title, bool amplifier);
+    // amplifier: the volume envelope, else the filter envelope. The view is
+    // bound to the envelope's records (attack, decay, sustain, release,
+    // delay; delay -1 for none).
+    EnvelopePane(PluginProcessor& processor, int part, const char* title, bool amplifier,
+                 const int (&viewRecords)[5]);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -44,6 +48,7 @@ public:
     const int headerY = 20;
     const int headerWidth;
     const bool amplifier;
+    EnvelopeView envelopeView;
 
 protected:
     // Binds the stage knobs in stage order, then each stage's modulation

@@ -11,7 +11,7 @@ constexpr int kStageStep = 85;
 } // namespace
 
 FilterEnvPane::FilterEnvPane(PluginProcessor& processor, int part)
-    : EnvelopePane(processor, part, "FILTER ENVELOPE", false) {
+    : EnvelopePane(processor, part, "FILTER ENVELOPE", false, {146, 147, 148, 149, 145}) {
     const Stage stages[] = {
         {&delay, &delayMod, &delayModSource, 145, 151, 150, kDelayX},
         {&attack, &attackMod, &attackModSource, 146, 153, 152, kAttackX},

@@ -6,6 +6,16 @@
 
 using namespace soundpage;
 
+namespace {
+
+// The response view between the resonance and cutoff knobs and the amount
+// knobs of the filter section.
+constexpr int kViewX = 430;
+constexpr int kViewWidth = 482;
+constexpr int kViewHeight = 255;
+
+} // namespace
+
 FilterPane::FilterPane(PluginProcessor& processor, int part)
     : ParameterPane(processor, part),
       lowerY(headerHeight + 3 * cellHeight + margin + 20),
@@ -15,7 +25,8 @@ FilterPane::FilterPane(PluginProcessor& processor, int part)
       sectionWidth(3 * cellWidth - gap),
       filterWidth(gap + 9 * cellWidth - 70),
       volumeWidth(19 * cellWidth / 2 - gap + 15),
-      extrasWidth(2 * cellWidth - gap) {
+      extrasWidth(2 * cellWidth - gap),
+      filterView(processor.kernel, part) {
     designWidth = 15 * cellWidth - gap + 35;
     designHeight = headerHeight + 4 * cellHeight + 30;
 
@@ -74,6 +85,8 @@ FilterPane::FilterPane(PluginProcessor& processor, int part)
     for (const Binding& b : bindings)
         bind(*this, b);
 
+    filterView.attachFilterParams(processor.parameters, kFilterFreq, kFilterReso, kRevision, idSuffix);
+    addAndMakeVisible(filterView);
     calibrateButton.setLabel("Calibrate");
     calibrateButton.onClick = whileAlive(*this, [this] { calibrateClicked(); });
     addAndMakeVisible(calibrateButton);
@@ -86,6 +99,7 @@ FilterPane::FilterPane(PluginProcessor& processor, int part)
 
 void FilterPane::resized() {
     EditorPane::resized();
+    filterView.setScaledBounds(kViewX, upperY + headerHeight, kViewWidth, kViewHeight, scale);
     calibrateButton.setScaledBounds(extrasX, lowerY + headerHeight, knobWidth, cellHeight, scale);
 }
 
@@ -111,7 +125,10 @@ void FilterPane::paint(juce::Graphics& g) {
 
 // --- Hooks -----------------------------------------------------------------------------
 
-void FilterPane::timerUpdate() {}
+void FilterPane::timerUpdate() {
+    if (getParentComponent() != nullptr)
+        filterView.update();
+}
 
 void FilterPane::calibrateClicked() {
     if (VelmoraASICEditor* editor = VelmoraASICEditor::activeEditorOf(processor))

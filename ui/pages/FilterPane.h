@@ -9,6 +9,7 @@
 // publishes atomically.
 #pragma once
 
+#include "ui/editors/FilterView.h"
 #include "ui/toolkit/ParameterPane.h"
 #include "ui/toolkit/SV1Controls.h"
 #include "ui/toolkit/SV1Knob.h"
@@ -74,6 +75,7 @@ public:
     SV1PopupButton panModSource{0};
     SV1PopupButton revision{0};
     SV1PopupButton calibrateButton{0};
+    FilterView filterView;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FilterPane)

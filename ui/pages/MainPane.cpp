@@ -46,7 +46,9 @@ MainPane::MainPane(PluginProcessor& processor, int part)
       glideX(gap + 8 * cellWidth - 8 + knobWidth + 2 * cellWidth + 10),
       glideWidth(3 * cellWidth - gap),
       tuningX(glideX + 3 * cellWidth + 5),
-      tuningWidth(15 * cellWidth - (gap + tuningX) + 20) {
+      tuningWidth(15 * cellWidth - (gap + tuningX) + 20),
+      wavetableView(processor),
+      filterView(processor.kernel, part) {
     designWidth = 7 * cellWidth - gap + 8 * cellWidth + 35;
     designHeight = headerHeight + 2 * cellHeight + osc2Y + 10;
 
@@ -111,6 +113,13 @@ MainPane::MainPane(PluginProcessor& processor, int part)
     });
     addAndMakeVisible(osc1Solo);
     addAndMakeVisible(osc2Solo);
+
+    wavetableView.waveMemory = &processor.kernel.synthData.wavetable;
+    wavetableView.mode = WavetableView::kModeStack;
+    wavetableView.attachWaveParam(processor.parameters, kOsc1Wave, idSuffix);
+    addAndMakeVisible(wavetableView);
+    filterView.attachFilterParams(processor.parameters, kFilterFreq, kFilterReso, kRevision, idSuffix);
+    addAndMakeVisible(filterView);
 }
 
 // --- Layout --------------------------------------------------------------------------
@@ -123,6 +132,15 @@ void MainPane::resized() {
     EditorPane::resized();
     placeSoloSwitch(osc1Solo, topY);
     placeSoloSwitch(osc2Solo, osc2Y);
+    wavetableView.setScaledBounds(wavetableX + 35, wavetableY + headerHeight, wavetableWidth - 70,
+                                  wavetableHeight - 10 - headerHeight, scale);
+    // The response view spans the filter section between the resonance and
+    // cutoff knobs and the amount knobs.
+    const float k = static_cast<float>(knobWidth), g = static_cast<float>(gap), c = static_cast<float>(cellHeight);
+    filterView.setScaledBounds(static_cast<int>(static_cast<float>(filterX - 20) + 2.0f * k + g * 1.5f - 12.0f),
+                               static_cast<int>(static_cast<float>(topY + headerHeight - 20) + c * 0.25f),
+                               static_cast<int>(static_cast<float>(filterWidth + 20) - 2.5f * k - 3.5f * g),
+                               static_cast<int>(2.5f * c + 30.0f), scale);
 }
 
 // --- Painting ------------------------------------------------------------------------
@@ -175,4 +193,7 @@ void MainPane::parameterChanged(const juce::String& id, float) {
 
 void MainPane::setClassicMode(bool classic) { wavetableSelector.setClassicLook(classic); }
 
-void MainPane::updateViews() {}
+void MainPane::updateViews() {
+    pushWaveState(processor, part, 1, readWaveState(processor, idSuffix, kOsc1Wave, kOsc1Start), wavetableView);
+    filterView.update();
+}

@@ -13,6 +13,8 @@
 // publishes atomically.
 #pragma once
 
+#include "ui/editors/FilterView.h"
+#include "ui/editors/WavetableView.h"
 #include "ui/toolkit/ParameterPane.h"
 #include "ui/toolkit/SV1Controls.h"
 #include "ui/toolkit/SV1Knob.h"
@@ -77,6 +79,8 @@ public:
     SV1PopupButton tuning{0};
     GenEmptyButton osc1Solo;
     GenEmptyButton osc2Solo;
+    WavetableView wavetableView;
+    FilterView filterView;
 
 private:
     // A solo switch's rectangle: the right end of that oscillator's header.

@@ -63,6 +63,8 @@ OscPane::OscPane(PluginProcessor& processor, int part, int oscillatorNumber)
       wavetableHeight(margin + 2 * cellHeight + headerHeight - 5),
       controlTableX(static_cast<int>(static_cast<float>(wavetableX + 10) + static_cast<float>(wavetableWidth) * 0.5f)),
       controlTableHeaderWidth(wavetableX - 35 + wavetableWidth - controlTableX),
+      stackView(processor),
+      singleView(processor),
       controlTable(processor),
       helpDialog(processor),
       waveRecord(oscillatorNumber == 1 ? kOsc1Wave : kOsc2Wave),
@@ -128,7 +130,16 @@ OscPane::OscPane(PluginProcessor& processor, int part, int oscillatorNumber)
     }
     wavetableList.setLabel({});
 
-    controlTable.waveMemory = &processor.kernel.synthData.wavetable;
+    dsp::SV1Wavetable* waveMemory = &processor.kernel.synthData.wavetable;
+    stackView.mode = WavetableView::kModeStack;
+    singleView.mode = WavetableView::kModeSingleWave;
+    for (WavetableView* view : {&stackView, &singleView}) {
+        view->waveMemory = waveMemory;
+        view->attachWaveParam(processor.parameters, waveRecord, idSuffix);
+        addAndMakeVisible(*view);
+    }
+    controlTable.waveMemory = waveMemory;
+    controlTable.setWaveViews(&stackView, &singleView);
     addAndMakeVisible(controlTable);
 
     soloSwitch.button.onClick = whileAlive(*this, [this] {
@@ -151,8 +162,11 @@ juce::String OscPane::helpText() {
 
 void OscPane::resized() {
     EditorPane::resized();
+    const int viewY = wavetableY + headerHeight;
     const int viewWidth = static_cast<int>(static_cast<float>(wavetableWidth) * 0.5f - 45.0f);
     const int viewHeight = wavetableHeight - 10 - headerHeight;
+    stackView.setScaledBounds(wavetableX + 35, viewY, viewWidth, viewHeight, scale);
+    singleView.setScaledBounds(controlTableX, viewY, viewWidth, viewHeight, scale);
     controlTable.setScaledBounds(controlTableX, lowerY + kControlTableDrop, viewWidth, viewHeight, scale);
     soloSwitch.setScaledBounds(leftX + headerWidth - kSwitchInset, topY, kSwitchWidth, kSwitchHeight, scale);
     helpSwitch.setScaledBounds(controlTableX + controlTableHeaderWidth - kSwitchInset, lowerY, kSwitchWidth,
@@ -216,5 +230,7 @@ void OscPane::setClassicMode(bool classic) { wavetableSelector.setClassicLook(cl
 
 void OscPane::updateViews() {
     const WaveState state = readWaveState(processor, idSuffix, waveRecord, startRecord);
+    pushWaveState(processor, part, oscillator, state, stackView);
+    pushWaveState(processor, part, oscillator, state, singleView);
     controlTable.update(state.wavetable);
 }

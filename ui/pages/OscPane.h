@@ -19,6 +19,7 @@
 #pragma once
 
 #include "ui/editors/WaveControlTable.h"
+#include "ui/editors/WavetableView.h"
 #include "ui/toolkit/HelpDialog.h"
 #include "ui/toolkit/ParameterPane.h"
 #include "ui/toolkit/SV1Controls.h"
@@ -89,6 +90,8 @@ public:
     SV1Knob waveMod2Amount{1, 0, 1};
     SV1PopupButton waveMod2Source{0};
     SV1LEDSelector waveLink{72, true};
+    WavetableView stackView;  // the wavetable's waves with the voices' positions
+    WavetableView singleView; // the oscillator's wave
     WaveControlTable controlTable;
     GenEmptyButton soloSwitch;
     GenEmptyButton helpSwitch;

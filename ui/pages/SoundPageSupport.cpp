@@ -2,6 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "synth/synthdata.h"
+#include "ui/editors/WavetableView.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
@@ -71,6 +72,20 @@ WaveState readWaveState(PluginProcessor& processor, const juce::String& suffix, 
     const int wave = std::clamp(static_cast<int>(valueOf(waveRecord) * kWavesPerUnit), 0, kLastWave);
     const int start = std::clamp(static_cast<int>(valueOf(startRecord) * kWavesPerUnit), 0, kLastWave);
     return {wavetable, wave, start};
+}
+
+void pushWaveState(PluginProcessor& processor, int part, int oscillator, const WaveState& state, WavetableView& view) {
+    view.wavetable = state.wavetable;
+    view.wave = state.wave;
+    view.start = state.start;
+    const bool known = part >= 0 && part < DSPKernel::kNumParts;
+    for (int v = 0; v < WavetableView::kVoices; ++v) {
+        const DSPKernel::Part::WaveMarker m =
+            known ? processor.kernel.parts[part].waveMarker(v, oscillator) : DSPKernel::Part::WaveMarker{-1, 0.0f};
+        view.voicePos[v] = m.position;
+        view.voiceLevel[v] = m.level;
+    }
+    view.repaint();
 }
 
 } // namespace soundpage

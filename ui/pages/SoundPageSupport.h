@@ -11,6 +11,7 @@
 #include "ui/toolkit/SV1Controls.h"
 
 class PluginProcessor;
+class WavetableView;
 
 namespace soundpage {
 
@@ -64,5 +65,9 @@ struct WaveState {
     int start;
 };
 WaveState readWaveState(PluginProcessor& processor, const juce::String& suffix, int waveRecord, int startRecord);
+
+// Writes the state and, per voice of the part, the wave its oscillator 1 or
+// 2 plays and the marker's strength into a wave view, and repaints it.
+void pushWaveState(PluginProcessor& processor, int part, int oscillator, const WaveState& state, WavetableView& view);
 
 } // namespace soundpage
