@@ -6,6 +6,7 @@
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace sv1test;
 
@@ -207,4 +208,47 @@ TEST_F(EditorTest, SnapshotsShowTheGraphicViewsWithTheVoicesOfHeldNotes) {
 
     for (const juce::StringArray& bad : {juce::StringArray{"--hold", "128"}, juce::StringArray{"--hold", "C3"}})
         EXPECT_EQ(snapshot(bad).exitCode, 2) << bad.joinIntoString(" ");
+}
+
+// The sound pages of the single part and of an instrument with notes held:
+// the live displays show the voices; nothing else on the pages changes.
+TEST_F(EditorTest, SnapshotsOfTheSoundPagesShowTheVoicesOfHeldNotes) {
+    struct Case {
+        const char* part;
+        const char* skin;
+        const char* upper;
+        const char* lower;
+        std::vector<juce::Rectangle<int>> liveViews; // window pixels, scale 1
+    };
+    // Upper pages start at (85, 70), lower pages at (85, 535).
+    const Case cases[] = {
+        {"0", "classic", "main", "filterenv", {{460, 120, 262, 175}, {885, 121, 390, 242}, {275, 595, 405, 150}}},
+        {"1", "green", "osc2", "ampenv", {{460, 120, 262, 175}, {275, 595, 405, 150}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(juce::String(c.upper) + " part " + c.part);
+        const juce::StringArray options{"--part", c.part, "--skin", c.skin, "--upper", c.upper, "--lower", c.lower};
+        juce::StringArray holding = options;
+        holding.addArray({"--hold", "60", "--hold", "67"});
+        const Snapshot idle = snapshot(options);
+        const Snapshot held = snapshot(holding);
+        ASSERT_EQ(idle.exitCode, 0) << idle.output;
+        ASSERT_EQ(held.exitCode, 0) << held.output;
+        int inViews[3] = {}, elsewhere = 0;
+        for (int y = 70; y < 765; ++y)
+            for (int x = 85; x < 1375; ++x) {
+                if (idle.image.getPixelAt(x, y) == held.image.getPixelAt(x, y))
+                    continue;
+                bool inView = false;
+                for (std::size_t v = 0; v < c.liveViews.size(); ++v)
+                    if (c.liveViews[v].contains(x, y)) {
+                        ++inViews[v];
+                        inView = true;
+                    }
+                elsewhere += inView ? 0 : 1;
+            }
+        for (std::size_t v = 0; v < c.liveViews.size(); ++v)
+            EXPECT_GT(inViews[v], 0) << c.liveViews[v].toString();
+        EXPECT_EQ(elsewhere, 0);
+    }
 }
