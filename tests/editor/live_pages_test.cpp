@@ -161,6 +161,7 @@ TEST_F(EditorTest, CurveDragsOnThePagesEditTheirPartOneGesturePerStep) {
     AmpEnvPane& env = e.ampEnvPanes[part];
     pe.showLower(env);
     EnvelopeView& view = env.envelopeView;
+    pixelAt(view, 0, 0); // a paint: the stage boundaries the press is measured against
     GestureLog log(pe.p(), {"AmpEnvDecay_P3", "AmpEnvSustain_P3", "AmpEnvDecay"});
     const juce::Point<float> start = view.getLocalBounds().getCentre().toFloat();
     mouseDown(view, start);

@@ -152,6 +152,14 @@ TEST_F(EditorTest, SoundPagesPlaceTheirControlsAtTheirDesignRectanglesTimesTheSc
         {&filterEnv.delayModSource, rect(105, 135, 65, 85)},
         {&filterEnv.releaseModSource, rect(1210, 135, 65, 85)},
         {&ampEnv.attack, rect(615, 50, 65, 85)},
+        // The views.
+        {&main.wavetableView, rect(375, 50, 262, 175)},
+        {&main.filterView, rect(800, 51, 390, 242)},
+        {&osc1.stackView, rect(375, 50, 262, 175)},
+        {&osc1.singleView, rect(657, 50, 262, 175)},
+        {&filter.filterView, rect(430, 50, 482, 255)}, // (215, 25, 241, 127) at half size
+        {&filterEnv.envelopeView, rect(190, 60, 405, 150)},
+        {&ampEnv.envelopeView, rect(190, 60, 405, 150)},
     };
     for (const float s : {1.0f, 0.5f}) {
         for (EditorPane* page : {static_cast<EditorPane*>(&main), static_cast<EditorPane*>(&osc1),

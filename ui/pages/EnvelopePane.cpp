@@ -52,9 +52,7 @@ void EnvelopePane::resized() {
 void EnvelopePane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
-    drawHeader(ctx, title,
-               {static_cast<float>(headerX), static_cast<float>(headerY), static_cast<float>(headerWidth), 0.0f},
-               nullptr, headerColour(*this));
+    drawSection(*this, ctx, title, headerX, headerY, headerWidth);
 }
 
 // --- Hooks and play positions --------------------------------------------------------

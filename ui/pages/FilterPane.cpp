@@ -118,9 +118,7 @@ void FilterPane::paint(juce::Graphics& g) {
         {"EXTRAS", extrasX, lowerY, extrasWidth},       {"PAN", modulationX, lowerY, sectionWidth},
     };
     for (const Header& h : headers)
-        drawHeader(ctx, h.title,
-                   {static_cast<float>(h.x), static_cast<float>(h.y), static_cast<float>(h.width), 0.0f}, nullptr,
-                   headerColour(*this));
+        drawSection(*this, ctx, h.title, h.x, h.y, h.width);
 }
 
 // --- Hooks -----------------------------------------------------------------------------

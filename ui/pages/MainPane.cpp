@@ -2,7 +2,6 @@
 
 #include "plugin/PluginProcessor.h"
 #include "ui/pages/SoundPageSupport.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
 
 using namespace soundpage;
 
@@ -149,27 +148,15 @@ void MainPane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
     const int solo = soloState(processor);
-    const float s = scale;
-    const auto header = [&](const char* title, int x, int y, int width, const char* right, bool highlighted = false) {
-        drawHeader(ctx, title,
-                   {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), 0.0f}, right,
-                   headerColour(*this, highlighted));
-    };
-    header("OSCILLATOR 1", oscX, topY, oscHeaderWidth, solo == 1 ? "Solo On" : "Solo Off", solo == 1);
-    header("OSCILLATOR 2", oscX, osc2Y, oscHeaderWidth, solo == 2 ? "Solo On" : "Solo Off", solo == 2);
-
-    tul::UXColor band = skinTable(this)[1];
-    band.a = kBandAlpha;
-    ctx.fillRect({static_cast<float>(wavetableX + 20) * s, 0.0f, static_cast<float>(wavetableWidth - 40) * s,
-                  static_cast<float>(getHeight())},
-                 band);
-
-    header("WAVETABLE", wavetableX + 35, wavetableY, wavetableWidth - 70, nullptr);
-    header("FILTER", filterX, topY, filterWidth, "");
-    header("NOISE", filterX, bottomY, noiseWidth, "");
-    header("VOLUME & PAN", volumeX, bottomY, volumeWidth, "");
-    header("GLIDE", glideX, bottomY, glideWidth, "");
-    header("TUNING", tuningX, bottomY, tuningWidth, "");
+    drawSection(*this, ctx, "OSCILLATOR 1", oscX, topY, oscHeaderWidth, solo == 1 ? "Solo On" : "Solo Off", solo == 1);
+    drawSection(*this, ctx, "OSCILLATOR 2", oscX, osc2Y, oscHeaderWidth, solo == 2 ? "Solo On" : "Solo Off", solo == 2);
+    fillWavetableBand(*this, ctx, wavetableX, wavetableWidth);
+    drawSection(*this, ctx, "WAVETABLE", wavetableX + 35, wavetableY, wavetableWidth - 70);
+    drawSection(*this, ctx, "FILTER", filterX, topY, filterWidth, "");
+    drawSection(*this, ctx, "NOISE", filterX, bottomY, noiseWidth, "");
+    drawSection(*this, ctx, "VOLUME & PAN", volumeX, bottomY, volumeWidth, "");
+    drawSection(*this, ctx, "GLIDE", glideX, bottomY, glideWidth, "");
+    drawSection(*this, ctx, "TUNING", tuningX, bottomY, tuningWidth, "");
 }
 
 // --- Hooks -----------------------------------------------------------------------------
@@ -184,10 +171,9 @@ void MainPane::timerUpdate() {
 }
 
 void MainPane::parameterChanged(const juce::String& id, float) {
-    if (id == hostParameterId(kOsc1Wavetable, idSuffix) || id == hostParameterId(kOsc1Wave, idSuffix) ||
-        id == hostParameterId(kOsc1Start, idSuffix))
+    if (isWaveViewId(id, idSuffix, kOsc1Wave, kOsc1Start))
         updateViews();
-    else if (id == hostParameterId(kSoloOsc, {}))
+    else if (isSoloId(id))
         repaint();
 }
 

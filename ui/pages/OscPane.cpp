@@ -2,7 +2,6 @@
 
 #include "plugin/PluginProcessor.h"
 #include "ui/pages/SoundPageSupport.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
 
 using namespace soundpage;
 
@@ -180,24 +179,14 @@ void OscPane::paint(juce::Graphics& g) {
     tul::UXDrawContext ctx(g, *this);
     const bool solo = soloState(processor) == oscillator;
     const bool second = oscillator == 2;
-    const float s = scale;
-    const auto header = [&](const char* title, int x, int y, int width, const char* right, bool highlighted = false) {
-        drawHeader(ctx, title, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), 0.0f}, right,
-                   headerColour(*this, highlighted));
-    };
-    header(second ? "OSCILLATOR 2" : "OSCILLATOR 1", leftX, topY, headerWidth, solo ? "Solo On" : "Solo Off", solo);
-    header(second ? "PITCH 2 MODULATION" : "PITCH 1 MODULATION", modulationX, topY, modulationWidth, nullptr);
-    header(second ? "WAVE 2" : "WAVE 1", leftX, lowerY, headerWidth, nullptr);
-    header(second ? "WAVE 2 MODULATION" : "WAVE 1 MODULATION", modulationX, lowerY, modulationWidth, nullptr);
-
-    tul::UXColor band = skinTable(this)[1];
-    band.a = kBandAlpha;
-    ctx.fillRect({static_cast<float>(wavetableX + 20) * s, 0.0f, static_cast<float>(wavetableWidth - 40) * s,
-                  static_cast<float>(getHeight())},
-                 band);
-
-    header("CONTROL TABLE", controlTableX, lowerY, controlTableHeaderWidth, "Help");
-    header("WAVETABLE", wavetableX + 35, wavetableY, wavetableWidth - 70, nullptr);
+    drawSection(*this, ctx, second ? "OSCILLATOR 2" : "OSCILLATOR 1", leftX, topY, headerWidth,
+                solo ? "Solo On" : "Solo Off", solo);
+    drawSection(*this, ctx, second ? "PITCH 2 MODULATION" : "PITCH 1 MODULATION", modulationX, topY, modulationWidth);
+    drawSection(*this, ctx, second ? "WAVE 2" : "WAVE 1", leftX, lowerY, headerWidth);
+    drawSection(*this, ctx, second ? "WAVE 2 MODULATION" : "WAVE 1 MODULATION", modulationX, lowerY, modulationWidth);
+    fillWavetableBand(*this, ctx, wavetableX, wavetableWidth);
+    drawSection(*this, ctx, "CONTROL TABLE", controlTableX, lowerY, controlTableHeaderWidth, "Help");
+    drawSection(*this, ctx, "WAVETABLE", wavetableX + 35, wavetableY, wavetableWidth - 70);
 }
 
 // --- Hooks -----------------------------------------------------------------------------
@@ -219,10 +208,9 @@ void OscPane::timerUpdate() {
 }
 
 void OscPane::parameterChanged(const juce::String& id, float) {
-    if (id == hostParameterId(kOsc1Wavetable, idSuffix) || id == hostParameterId(waveRecord, idSuffix) ||
-        id == hostParameterId(startRecord, idSuffix))
+    if (isWaveViewId(id, idSuffix, waveRecord, startRecord))
         updateViews();
-    else if (id == hostParameterId(kSoloOsc, {}))
+    else if (isSoloId(id))
         repaint();
 }
 

@@ -60,6 +60,29 @@ tul::UXColor headerColour(const juce::Component& page, bool highlighted) {
     return c;
 }
 
+void drawSection(ParameterPane& page, tul::UXDrawContext& ctx, const char* title, int x, int y, int width,
+                 const char* rightText, bool highlighted) {
+    page.drawHeader(ctx, title, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), 0.0f},
+                    rightText, headerColour(page, highlighted));
+}
+
+void fillWavetableBand(ParameterPane& page, tul::UXDrawContext& ctx, int areaX, int areaWidth) {
+    constexpr int kBandInset = 20;
+    tul::UXColor band = skinTable(&page)[1];
+    band.a = kBandAlpha;
+    const float s = page.scale;
+    ctx.fillRect({static_cast<float>(areaX + kBandInset) * s, 0.0f, static_cast<float>(areaWidth - 2 * kBandInset) * s,
+                  static_cast<float>(page.getHeight())},
+                 band);
+}
+
+bool isWaveViewId(const juce::String& id, const juce::String& suffix, int waveRecord, int startRecord) {
+    return id == hostParameterId(kOsc1Wavetable, suffix) || id == hostParameterId(waveRecord, suffix) ||
+           id == hostParameterId(startRecord, suffix);
+}
+
+bool isSoloId(const juce::String& id) { return id == hostParameterId(kSoloOsc, {}); }
+
 WaveState readWaveState(PluginProcessor& processor, const juce::String& suffix, int waveRecord, int startRecord) {
     auto valueOf = [&](int record) {
         const juce::RangedAudioParameter* p = processor.parameters.getParameter(hostParameterId(record, suffix));

@@ -7,7 +7,7 @@
 // Threading: message thread only.
 #pragma once
 
-#include "ui/toolkit/EditorPane.h"
+#include "ui/toolkit/ParameterPane.h"
 #include "ui/toolkit/SV1Controls.h"
 
 class PluginProcessor;
@@ -55,6 +55,20 @@ void toggleSolo(PluginProcessor& processor, int oscillator);
 
 // A header's colour: skin entry 4 when highlighted, else entry 1, alpha 0.8.
 tul::UXColor headerColour(const juce::Component& page, bool highlighted = false);
+
+// A section header of a page at (x, y) over width (design units), in its
+// header colour, with an optional text at its right end.
+void drawSection(ParameterPane& page, tul::UXDrawContext& ctx, const char* title, int x, int y, int width,
+                 const char* rightText = nullptr, bool highlighted = false);
+// The band behind the wave views: from 20 units into the wavetable area to
+// 20 units before its end, over the page's whole height.
+void fillWavetableBand(ParameterPane& page, tul::UXDrawContext& ctx, int areaX, int areaWidth);
+
+// True for the ids a main or oscillator page's wave views show: the part's
+// wavetable, and the page oscillator's wave and start wave.
+bool isWaveViewId(const juce::String& id, const juce::String& suffix, int waveRecord, int startRecord);
+// True for the oscillator solo setting's id.
+bool isSoloId(const juce::String& id);
 
 // What a page shows in its wave views of the oscillator's wavetable: the
 // wavetable 0 to 87, the wave 0 to 63 and the start wave 0 to 63, from the
