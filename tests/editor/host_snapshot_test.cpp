@@ -220,7 +220,9 @@ TEST_F(EditorTest, SnapshotsOfTheSoundPagesShowTheVoicesOfHeldNotes) {
         const char* lower;
         std::vector<juce::Rectangle<int>> liveViews; // window pixels, scale 1
     };
-    // Upper pages start at (85, 70), lower pages at (85, 535).
+    // Upper pages start at (85, 70), lower pages at (85, 535). The wavetable
+    // list's outline may show the window's focus or pointer, whatever plays.
+    const juce::Rectangle<int> wavetableList(85 + 430, 70 + 240, 150, 25);
     const Case cases[] = {
         {"0", "classic", "main", "filterenv", {{460, 120, 262, 175}, {885, 121, 390, 242}, {275, 595, 405, 150}}},
         {"1", "green", "osc2", "ampenv", {{460, 120, 262, 175}, {275, 595, 405, 150}}},
@@ -245,7 +247,7 @@ TEST_F(EditorTest, SnapshotsOfTheSoundPagesShowTheVoicesOfHeldNotes) {
                         ++inViews[v];
                         inView = true;
                     }
-                elsewhere += inView ? 0 : 1;
+                elsewhere += inView || wavetableList.contains(x, y) ? 0 : 1;
             }
         for (std::size_t v = 0; v < c.liveViews.size(); ++v)
             EXPECT_GT(inViews[v], 0) << c.liveViews[v].toString();
