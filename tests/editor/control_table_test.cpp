@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -427,4 +428,37 @@ TEST_F(EditorTest, OscillatorPagesShareTheSelectedRowWhenShown) {
     osc2.controlTable.table.selectRow(1, true, true);
     t.showUpper(t.e().osc1Panes[0]);
     EXPECT_EQ(t.table().selectedRow, 1);
+}
+
+// The audio thread plays the user table while the editor rewrites it: every
+// edit goes through the wave memory's rebuild, whose stores the voices read
+// whole, so the output stays finite and the table ends as the last edit left
+// it (under the thread sanitizer, this shows any plain shared access).
+TEST_F(EditorTest, ControlTableEditsAWavetableWhileVoicesPlayIt) {
+    TablePage t;
+    WaveControlTable& c = t.table();
+    t.rig.play(512, {on(0, 48), on(0, 60), on(0, 67)});
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finite{true};
+    std::thread audio([&] {
+        while (!stop.load()) {
+            t.rig.play(64);
+            if (!(PlayRig::peakOf(t.rig.last) < 10.0f))
+                finite = false;
+        }
+    });
+    for (int round = 0; round < 50; ++round) {
+        c.initTable(8, WaveControlTable::randomFactoryWave(), -1);
+        c.shuffleTable();
+        c.reverseTable();
+        c.undo();
+    }
+    stop = true;
+    audio.join();
+    EXPECT_TRUE(finite.load());
+    // The wavetable is the one its stored control table makes.
+    const std::vector<int> ids = t.stored();
+    for (int i = 0; i < dsp::kWaveBytes; ++i)
+        ASSERT_EQ(t.p().kernel.synthData.wavetable.sample(kUserTable, 0, i),
+                  t.p().kernel.synthData.wavetable.waveForId(static_cast<std::uint16_t>(ids[0]))[i]);
 }
