@@ -432,8 +432,9 @@ TEST_F(EditorTest, OscillatorPagesShareTheSelectedRowWhenShown) {
 
 // The audio thread plays the user table while the editor rewrites it: every
 // edit goes through the wave memory's rebuild, whose stores the voices read
-// whole, so the output stays finite and the table ends as the last edit left
-// it (under the thread sanitizer, this shows any plain shared access).
+// whole, so the output stays finite and the wavetable ends as its control
+// table makes it (under the thread sanitizer, this shows any plain shared
+// access).
 TEST_F(EditorTest, ControlTableEditsAWavetableWhileVoicesPlayIt) {
     TablePage t;
     WaveControlTable& c = t.table();

@@ -58,7 +58,16 @@ void EnvelopePane::paint(juce::Graphics& g) {
 // --- Hooks and play positions --------------------------------------------------------
 
 void EnvelopePane::timerUpdate() {
-    if (getParentComponent() != nullptr)
+    if (getParentComponent() == nullptr)
+        return;
+    bool moved = false;
+    for (int v = 0; v < tul::kNumVoices; ++v) {
+        const DSPKernel::Part::PlayPos p = playPosition(v);
+        moved = moved || p.step != shownSteps[v] || p.stage != shownStages[v];
+        shownSteps[v] = p.step;
+        shownStages[v] = p.stage;
+    }
+    if (moved)
         envelopeView.repaint();
 }
 

@@ -37,7 +37,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
-    // Repaints the envelope view while the page is on screen.
+    // Repaints the envelope view while the page is on screen and a voice
+    // moved on it (an idle editor does not redraw it at every tick).
     void timerUpdate() override;
 
     // Where voice 0 to 7 of the page's part stands on the page's envelope; a
@@ -57,6 +58,9 @@ protected:
 
 private:
     const char* title;
+    // Where the voices stood at the last repaint: step and stage per voice.
+    int shownSteps[tul::kNumVoices] = {};
+    int shownStages[tul::kNumVoices] = {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EnvelopePane)
 };

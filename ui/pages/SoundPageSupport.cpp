@@ -98,6 +98,9 @@ WaveState readWaveState(PluginProcessor& processor, const juce::String& suffix, 
 }
 
 void pushWaveState(PluginProcessor& processor, int part, int oscillator, const WaveState& state, WavetableView& view) {
+    // Repainted only when something it shows changed: an idle editor does
+    // not redraw the stack at every tick.
+    bool changed = view.wavetable != state.wavetable || view.wave != state.wave || view.start != state.start;
     view.wavetable = state.wavetable;
     view.wave = state.wave;
     view.start = state.start;
@@ -105,10 +108,12 @@ void pushWaveState(PluginProcessor& processor, int part, int oscillator, const W
     for (int v = 0; v < WavetableView::kVoices; ++v) {
         const DSPKernel::Part::WaveMarker m =
             known ? processor.kernel.parts[part].waveMarker(v, oscillator) : DSPKernel::Part::WaveMarker{-1, 0.0f};
+        changed = changed || view.voicePos[v] != m.position || view.voiceLevel[v] != m.level;
         view.voicePos[v] = m.position;
         view.voiceLevel[v] = m.level;
     }
-    view.repaint();
+    if (changed)
+        view.repaint();
 }
 
 } // namespace soundpage

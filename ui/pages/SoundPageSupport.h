@@ -81,7 +81,8 @@ struct WaveState {
 WaveState readWaveState(PluginProcessor& processor, const juce::String& suffix, int waveRecord, int startRecord);
 
 // Writes the state and, per voice of the part, the wave its oscillator 1 or
-// 2 plays and the marker's strength into a wave view, and repaints it.
+// 2 plays and the marker's strength into a wave view, and repaints it when
+// any of them changed.
 void pushWaveState(PluginProcessor& processor, int part, int oscillator, const WaveState& state, WavetableView& view);
 
 } // namespace soundpage
