@@ -3,11 +3,13 @@
 // sound (goal: under 1 ms), the same with an oscillator page on screen, and
 // a full repaint of the main page at scale 1 with its caches warm.
 //
-// The voices are started and rendered before the measurement and then hold
-// their notes; a tick reads their published values (wave positions,
-// amplifier stages, the newest voice's filter), recomputes the filter curve
-// and asks the views to repaint. Paints into an image, so it needs no
-// display.
+// The voices are started and rendered before the measurement and hold their
+// notes. A tick reads their published values (wave positions, amplifier
+// stages, envelope positions, the newest voice's filter); with argument 1
+// the audio renders a block between ticks (not timed) while the cutoff
+// alternates, so every tick finds the filter moved and recomputes its curve
+// and asks the views to repaint; with 0 nothing moves between ticks. Paints
+// into an image, so it needs no display.
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
@@ -52,23 +54,40 @@ struct Playing {
     std::unique_ptr<VelmoraASICEditor> editor;
 };
 
-void BM_TimerTickMainPageEightVoices(benchmark::State& state) {
-    Playing playing;
-    playing.editor->showInUpperArea(playing.editor->mainPanes[0]);
-    for (auto _ : state)
+// One tick per iteration with the page on screen; moving: a block rendered
+// between ticks with the cutoff changed.
+void tickWithPage(benchmark::State& state, Playing& playing, EditorPane& page) {
+    playing.editor->showInUpperArea(page);
+    const bool moving = state.range(0) != 0;
+    juce::RangedAudioParameter* cutoff = playing.processor->parameters.getParameter("FilterFreq");
+    juce::AudioBuffer<float> buffer(2, kBlock);
+    juce::MidiBuffer midi;
+    bool high = false;
+    for (auto _ : state) {
+        if (moving) {
+            state.PauseTiming();
+            high = !high;
+            cutoff->setValueNotifyingHost(high ? 0.6f : 0.5f);
+            buffer.clear();
+            playing.processor->processBlock(buffer, midi);
+            state.ResumeTiming();
+        }
         playing.editor->timerCallback();
+    }
     state.counters["voices"] = playing.sounding();
 }
-BENCHMARK(BM_TimerTickMainPageEightVoices)->Unit(benchmark::kMicrosecond);
+
+void BM_TimerTickMainPageEightVoices(benchmark::State& state) {
+    Playing playing;
+    tickWithPage(state, playing, playing.editor->mainPanes[0]);
+}
+BENCHMARK(BM_TimerTickMainPageEightVoices)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_TimerTickOscillatorPageEightVoices(benchmark::State& state) {
     Playing playing;
-    playing.editor->showInUpperArea(playing.editor->osc1Panes[0]);
-    for (auto _ : state)
-        playing.editor->timerCallback();
-    state.counters["voices"] = playing.sounding();
+    tickWithPage(state, playing, playing.editor->osc1Panes[0]);
 }
-BENCHMARK(BM_TimerTickOscillatorPageEightVoices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimerTickOscillatorPageEightVoices)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MainPageFullRepaint(benchmark::State& state) {
     Playing playing;
