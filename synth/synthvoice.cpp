@@ -4,8 +4,10 @@
 #include "engine/ensemble.h"
 #include "engine/timbre.h"
 #include "engine/voice.h"
+#include "synth/synthdata.h"
 #include "synth/synthtimbre.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -67,6 +69,15 @@ inline float quantize(float m, float setting) {
 } // namespace
 
 float SynthVoice::param(int p) const { return timbre ? timbre->getParam(p) : 0.0f; }
+
+int SynthVoice::curvedVelocity(int velocity) const {
+    const int curve = paramInt(param(pid::InstVeloCurve));
+    if (synthData == nullptr || curve < kFirstUserVelocityCurve ||
+        curve >= kFirstUserVelocityCurve + kNumUserVelocityTables)
+        return velocity;
+    const std::uint8_t& entry = synthData->userVelocities[curve - kFirstUserVelocityCurve][velocity & 127];
+    return std::min<int>(loadTableByte(entry), 127);
+}
 
 void SynthVoice::pass2() {
     if (!voice)
@@ -174,9 +185,10 @@ void SynthVoice::noteStart() {
     onsetTrigger = 0;
     firstBlock = 1;
 
-    // 7-bit velocity, squared.
+    // 7-bit velocity, through the part's user velocity table when its curve
+    // is one of them; squared.
     const float vel = clamp01(voice ? voice->velocity : 0.0f);
-    const float v = static_cast<float>(static_cast<int>(vel * 127.0f)) / 127.0f;
+    const float v = static_cast<float>(curvedVelocity(static_cast<int>(vel * 127.0f))) / 127.0f;
     velocitySquared = v * v;
     pool.sources[kSrcVelocity] = velocitySquared;
     pool.sources[kSrcReleaseVelocity] = 0.0f;

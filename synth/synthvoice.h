@@ -104,6 +104,10 @@ public:
     // control update.
     void updateFilter();
 
+    // Velocity curves 6 to 9 ("User 1" to "User 4") of the part play each
+    // 7-bit velocity as the entry of that user velocity table.
+    static constexpr int kFirstUserVelocityCurve = 6;
+
 private:
     friend class VoiceLanes;
 
@@ -113,6 +117,10 @@ private:
     bool blockFiltered = true;
 
     float param(int pid) const;
+    // A note's 7-bit velocity after the part's velocity curve: the user
+    // table's entry (read as a relaxed atomic byte, the table being edited
+    // on the message thread) for the user curves, else the velocity itself.
+    int curvedVelocity(int velocity) const;
     void noteStart();
     void controlUpdate();
     void updateSources();

@@ -1,109 +1,48 @@
-// The sound pages at work: one tick of the editor's timer with the main page
-// (and the filter-envelope page below it) on screen while eight voices
-// sound (goal: under 1 ms), the same with an oscillator page on screen, and
-// a full repaint of the main page at scale 1 with its caches warm.
-//
-// The voices are started and rendered before the measurement and hold their
-// notes. A tick reads their published values (wave positions, amplifier
-// stages, envelope positions, the newest voice's filter); with argument 1
-// the audio renders a block between ticks (not timed) while the cutoff
-// alternates, so every tick finds the filter moved and recomputes its curve
-// and asks the views to repaint; with 0 nothing moves between ticks. Paints
-// into an image, so it needs no display.
+// The work the analyzer page does every 5 ms while it is shown: the newest
+// FFT-size samples gathered from the output capture, windowed, transformed,
+// smoothed into the running spectrum (4096, 8192 and 16384 points); and a
+// paint of the global page with its three tables, as a skin switch or a
+// table edit asks for. Paints into an image: no display needed.
 #include "plugin/PluginProcessor.h"
-#include "ui/editor/VelmoraASICEditor.h"
+#include "ui/pages/AnalyzerPane.h"
+#include "ui/pages/GlobalPane.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr int kBlock = 512;
-
-// A prepared processor with eight notes held, and its editor open.
-struct Playing {
-    Playing() : processor(std::make_unique<PluginProcessor>()) {
-        processor->prepareToPlay(kRate, kBlock);
-        juce::AudioBuffer<float> buffer(2, kBlock);
-        juce::MidiBuffer midi;
-        for (int n = 0; n < 8; ++n)
-            midi.addEvent(juce::MidiMessage::noteOn(1, 48 + 3 * n, static_cast<juce::uint8>(100)), 0);
-        for (int b = 0; b < 40; ++b) {
-            buffer.clear();
-            processor->processBlock(buffer, midi);
-            midi.clear();
-        }
-        editor.reset(dynamic_cast<VelmoraASICEditor*>(processor->createEditorIfNeeded()));
-        editor->stopTimer();     // ticks come from the benchmark only
-        editor->timerCallback(); // delivers what the editor posted when it opened
+void BM_AnalyzerUpdate(benchmark::State& state) {
+    auto processor = std::make_unique<PluginProcessor>();
+    std::vector<float> block(16);
+    for (int b = 0; b < 65536 / 16; ++b) {
+        for (int i = 0; i < 16; ++i)
+            block[static_cast<std::size_t>(i)] = 0.3f * std::sin(0.01f * static_cast<float>(16 * b + i));
+        processor->analyzerCapture.run16(block.data(), block.data(), 60.0f, 2);
     }
-    ~Playing() {
-        processor->editorBeingDeleted(editor.get());
-        editor.reset();
-    }
-    int sounding() const {
-        int n = 0;
-        for (const tul::Voice& v : processor->kernel.parts[0].ensemble.voices)
-            n += v.state.load() != tul::kVoiceIdle && !v.silenced.load();
-        return n;
-    }
-
-    std::unique_ptr<PluginProcessor> processor;
-    std::unique_ptr<VelmoraASICEditor> editor;
-};
-
-// One tick per iteration with the page on screen; moving: a block rendered
-// between ticks with the cutoff changed.
-void tickWithPage(benchmark::State& state, Playing& playing, EditorPane& page) {
-    playing.editor->showInUpperArea(page);
-    const bool moving = state.range(0) != 0;
-    juce::RangedAudioParameter* cutoff = playing.processor->parameters.getParameter("FilterFreq");
-    juce::AudioBuffer<float> buffer(2, kBlock);
-    juce::MidiBuffer midi;
-    bool high = false;
-    for (auto _ : state) {
-        if (moving) {
-            state.PauseTiming();
-            high = !high;
-            cutoff->setValueNotifyingHost(high ? 0.6f : 0.5f);
-            buffer.clear();
-            playing.processor->processBlock(buffer, midi);
-            state.ResumeTiming();
-        }
-        playing.editor->timerCallback();
-    }
-    state.counters["voices"] = playing.sounding();
+    auto page = std::make_unique<AnalyzerPane>(*processor);
+    const int ids[] = {AnalyzerDisplay::kMenuFft4096, AnalyzerDisplay::kMenuFft8192, AnalyzerDisplay::kMenuFft16384};
+    page->display.menuItemChosen(ids[state.range(0)]);
+    for (auto _ : state)
+        page->updateSpectrum();
 }
+BENCHMARK(BM_AnalyzerUpdate)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-void BM_TimerTickMainPageEightVoices(benchmark::State& state) {
-    Playing playing;
-    tickWithPage(state, playing, playing.editor->mainPanes[0]);
-}
-BENCHMARK(BM_TimerTickMainPageEightVoices)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-void BM_TimerTickOscillatorPageEightVoices(benchmark::State& state) {
-    Playing playing;
-    tickWithPage(state, playing, playing.editor->osc1Panes[0]);
-}
-BENCHMARK(BM_TimerTickOscillatorPageEightVoices)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-void BM_MainPageFullRepaint(benchmark::State& state) {
-    Playing playing;
-    MainPane& page = playing.editor->mainPanes[0];
-    playing.editor->timerCallback();
-    juce::Image image(juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
-    {
-        juce::Graphics g(image); // the first paint decodes the strips
-        page.paintEntireComponent(g, false);
-    }
+void BM_GlobalPagePaint(benchmark::State& state) {
+    auto processor = std::make_unique<PluginProcessor>();
+    auto page = std::make_unique<GlobalPane>(*processor);
+    const float scale = static_cast<float>(state.range(0));
+    page->setBounds(0, 0, static_cast<int>(static_cast<float>(page->designWidth) * scale),
+                    static_cast<int>(450.0f * scale));
+    juce::Image image(juce::Image::ARGB, page->getWidth(), page->getHeight(), true);
     for (auto _ : state) {
         juce::Graphics g(image);
-        page.paintEntireComponent(g, false);
+        page->paintEntireComponent(g, false);
     }
-    state.counters["width"] = page.getWidth();
 }
-BENCHMARK(BM_MainPageFullRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GlobalPagePaint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(EditorTest, SnapshotsShowTheFrameAndTheSinglePartsPagesInBothSkins) {
         EXPECT_EQ(s.image.getHeight(), c.height);
         const tul::UXColor* table = std::string(c.skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
         const float scale = static_cast<float>(c.width) / 1375.0f;
-        EXPECT_EQ(s.at(300, 35, scale), drawn(table[5]));  // top bar
+        EXPECT_EQ(s.at(10, 35, scale), drawn(table[5]));   // top bar, left of the browser
         EXPECT_EQ(s.at(300, 785, scale), drawn(table[5])); // bottom bar
         EXPECT_EQ(s.at(700, 527, scale), drawn(table[5])); // between the page areas
         EXPECT_EQ(s.at(745, 300, scale), drawn(table[2])); // the overview page, between its controls
@@ -121,6 +121,34 @@ TEST_F(EditorTest, SnapshotsShowTheDisplayPreviewInBothSkins) {
                                 0.3f * table[1].b + 0.7f * table[2].b, 1.0f};
         EXPECT_EQ(s.at(1070, 645, scale), drawn(root));
     }
+}
+
+// The frame with the top bar's browser on a built-in bank and its program
+// list open over the window, in both skins.
+TEST_F(EditorTest, SnapshotsShowTheBrowserOpenOnABuiltInBank) {
+    for (const char* skin : {"classic", "green"}) {
+        SCOPED_TRACE(skin);
+        const Snapshot s = snapshot({"--skin", skin, "--preset", "7:3", "--open", "programs"});
+        ASSERT_EQ(s.exitCode, 0) << s.output;
+        ASSERT_TRUE(s.image.isValid()) << s.output;
+        const tul::UXColor* table = std::string(skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        // The list hangs below the program box (x 220 to 420) over the
+        // pages, in the popup colour; beside it the page shows.
+        EXPECT_EQ(s.image.getPixelAt(410, 300), drawn(table[15]));
+        EXPECT_EQ(s.image.getPixelAt(700, 300), drawn(table[2]));
+        // The bank box names the built-in bank: its text's ink.
+        bool ink = false;
+        for (int x = 36; x < 180 && !ink; ++x)
+            ink = s.image.getPixelAt(x, 36) != s.image.getPixelAt(34, 36);
+        EXPECT_TRUE(ink);
+    }
+    // A bank that does not exist: the editor says so and opens as it would
+    // without the request. Bad command lines.
+    const Snapshot unknown = snapshot({"--preset", "9:0"});
+    EXPECT_EQ(unknown.exitCode, 0);
+    EXPECT_TRUE(unknown.output.contains("cannot show 'preset=9:0'")) << unknown.output;
+    for (const juce::StringArray& bad : {juce::StringArray{"--open", "presets"}, juce::StringArray{"--preset", "six"}})
+        EXPECT_EQ(snapshot(bad).exitCode, 2) << bad.joinIntoString(" ");
 }
 
 // The developer's test pane of every widget (SV1_EDITOR_VIEW "upper=widgets"),
@@ -252,5 +280,34 @@ TEST_F(EditorTest, SnapshotsOfTheSoundPagesShowTheVoicesOfHeldNotes) {
         for (std::size_t v = 0; v < c.liveViews.size(); ++v)
             EXPECT_GT(inViews[v], 0) << c.liveViews[v].toString();
         EXPECT_EQ(elsewhere, 0);
+    }
+}
+
+// The global page over the wave editor, and the analyzer page, as a host
+// shows them, in both skins and at both sizes.
+TEST_F(EditorTest, SnapshotsShowTheGlobalWaveEditorAndAnalyzerPagesInBothSkins) {
+    struct Case {
+        const char* skin;
+        const char* scale;
+    };
+    for (const Case& c : {Case{"classic", "1"}, Case{"green", "1"}, Case{"classic", "0.5"}, Case{"green", "0.5"}}) {
+        SCOPED_TRACE(juce::String(c.skin) + " " + c.scale);
+        const Snapshot pages = snapshot({"--upper", "global", "--lower", "waveedit", "--skin", c.skin, "--scale", c.scale});
+        const Snapshot analyzer = snapshot({"--lower", "analyzer", "--skin", c.skin, "--scale", c.scale});
+        ASSERT_EQ(pages.exitCode, 0) << pages.output;
+        ASSERT_EQ(analyzer.exitCode, 0) << analyzer.output;
+        ASSERT_TRUE(pages.image.isValid() && analyzer.image.isValid());
+        const tul::UXColor* table = std::string(c.skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const float scale = static_cast<float>(pages.image.getWidth()) / 1375.0f;
+        const juce::Colour black(0xFF000000);
+        // Upper area from (85, 70): the page, and the tuning list's rows at
+        // the left of their first column; lower area from (85, 535): the
+        // wave view's black area, and the spectrum display's margin.
+        EXPECT_EQ(pages.at(95, 80, scale), drawn(table[2]));
+        EXPECT_EQ(pages.at(818, 234, scale), black);
+        EXPECT_EQ(pages.at(238, 588, scale), black);
+        EXPECT_EQ(pages.at(700, 650, scale), drawn(table[2]));
+        EXPECT_EQ(analyzer.at(110, 700, scale), black);
+        EXPECT_EQ(analyzer.at(1000, 650, scale), drawn(table[2]));
     }
 }

@@ -271,7 +271,9 @@ int runSnapshot(const Args& args) {
                     {"--state", false},
                     {"--set", true},
                     {"--hold", true},
-                    {"--views", false, true}},
+                    {"--views", false, true},
+                    {"--preset", false},
+                    {"--open", false}},
                    p, error))
         return usageError("snapshot", error);
     if (p.positional.size() != 1)
@@ -303,6 +305,18 @@ int runSnapshot(const Args& args) {
         request.add("classic=1");
     if (p.has("--scale"))
         request.add("scale=" + juce::String(p.value("--scale")));
+    if (p.has("--preset")) {
+        const std::string preset = p.value("--preset");
+        if (preset.empty() || preset.find_first_not_of("0123456789:") != std::string::npos)
+            return usageError("snapshot", "--preset takes BANK:PROGRAM: '" + preset + "'");
+        request.add("preset=" + juce::String(preset));
+    }
+    if (p.has("--open")) {
+        const std::string list = p.value("--open");
+        if (list != "banks" && list != "programs")
+            return usageError("snapshot", "--open must be banks or programs: '" + list + "'");
+        request.add("open=" + juce::String(list));
+    }
     for (const char* area : {"--upper", "--lower"}) {
         if (!p.has(area))
             continue;

@@ -17,6 +17,11 @@
 //                        shows yet: see DisplayPreviewPane)
 //   views=PART           the graphic views of part 0 to 8 on a page of
 //                        their own over both page areas
+//   preset=B:P           program P of factory bank B (0 to 5 the sound sets,
+//                        then the built-in banks) loaded into the single
+//                        part, as the top bar's browser loads it
+//   open=banks|programs  the top bar browser's bank or program list opened
+//                        (once the window is on screen)
 // Per-part pages are those of the part shown; a part switch (through the
 // "MultiMode" and "SelectedInstrument" parameters) keeps the page kind.
 // A request with any error is refused whole, with a message on standard
@@ -43,6 +48,9 @@ struct Request {
     bool preview = false; // the display preview in the lower area
     bool widgets = false;
     int views = -1; // -1 none, else the part whose views are shown
+    int presetBank = -1; // with presetProgram: a factory program to load
+    int presetProgram = -1;
+    int openList = 0; // 1 the browser's bank list, 2 its program list
 };
 
 // Reads text against editor's pages. False with error set for anything it

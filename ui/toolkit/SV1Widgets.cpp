@@ -43,6 +43,8 @@ constexpr float kTextButtonLightness = 0.2f;
 constexpr float kTableHeaderHeight = 19.0f;
 constexpr float kTableRowHeight = 20.0f;
 constexpr float kTableHeaderLightness = 0.1f;
+constexpr juce::uint8 kSelectedRowAlpha = 0x59;
+constexpr int kCellTextRightMargin = 10;
 
 struct ImagePair {
     const char* out;
@@ -366,9 +368,47 @@ void SV1Table::paint(juce::Graphics& g) {
 void SV1Table::paintOverChildren(juce::Graphics&) { applySkin(); }
 
 void SV1Table::setScaledBounds(int x, int y, int w, int h, float s) {
+    designRect[0] = x;
+    designRect[1] = y;
+    designRect[2] = w;
+    designRect[3] = h;
+    placed = true;
     GenComponent::setScaledBounds(x, y, w, h, s);
     table.setHeaderHeight(scaled(kTableHeaderHeight, s));
     table.resized();
     table.setRowHeight(std::max(1, scaled(kTableRowHeight, s)));
     table.updateContent();
+}
+
+int SV1Table::keepSingleSelection(int lastRowSelected) {
+    const int before = selectedRow;
+    if (before >= 0)
+        table.deselectRow(before);
+    selectedRow = lastRowSelected;
+    return before;
+}
+
+void SV1Table::placeAgain() {
+    if (placed)
+        setScaledBounds(designRect[0], designRect[1], designRect[2], designRect[3], layoutScale);
+}
+
+int SV1Table::firstSelectedRow() const { return table.getNumSelectedRows() > 0 ? table.getSelectedRow(0) : -1; }
+
+void SV1Table::paintRowFill(juce::Graphics& g, int width, int height, bool selected) {
+    juce::Colour fill = juce::Colours::black;
+    if (selected) {
+        const tul::UXColor c = skinTable(this)[9];
+        auto byte = [](float v) { return static_cast<juce::uint8>(juce::roundToInt(juce::jlimit(0.0f, 1.0f, v) * 255.0f)); };
+        fill = juce::Colour(byte(c.r), byte(c.g), byte(c.b), kSelectedRowAlpha);
+    }
+    g.setColour(fill);
+    g.fillRect(0, 0, width, height);
+}
+
+void SV1Table::paintCellText(juce::Graphics& g, const juce::String& text, int width, int height,
+                             juce::Justification justification) {
+    g.setColour(skinColour(this, 9));
+    g.setFont(skinFont(cellTextFactor * static_cast<float>(table.getRowHeight())));
+    g.drawText(text, 0, 0, width - kCellTextRightMargin, height, justification, true);
 }

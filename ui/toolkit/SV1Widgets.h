@@ -208,6 +208,31 @@ public:
     int selectedRow = -1;        // the subclasses keep the last selected row here
     float cellTextFactor = 0.9f; // cell text height / row height
 
+protected:
+    // The table editors keep at most one row selected over the list's
+    // click-toggling: a subclass's selectedRowsChanged calls this first. It
+    // deselects the row remembered before (the list then calls
+    // selectedRowsChanged again, which finds nothing more to deselect),
+    // remembers lastRowSelected and returns the row remembered before (-1
+    // for none).
+    int keepSingleSelection(int lastRowSelected);
+    // The list's first selected row, or -1.
+    int firstSelectedRow() const;
+    // Places the table again at its last design rectangle and scale (a
+    // subclass's layout may depend on its selection); nothing before the
+    // first placement.
+    void placeAgain();
+    // The table editors' rows: a selected row in skin entry 9 at alpha 0x59,
+    // any other opaque black; cell text in skin entry 9 (its own alpha), the
+    // skin font at cellTextFactor x the row height, inside (0, 0, width - 10,
+    // height), shortened with an ellipsis when it does not fit.
+    void paintRowFill(juce::Graphics& g, int width, int height, bool selected);
+    void paintCellText(juce::Graphics& g, const juce::String& text, int width, int height,
+                       juce::Justification justification);
+
 private:
     void applySkin();
+
+    int designRect[4] = {0, 0, 0, 0}; // x, y, width, height of the last placement
+    bool placed = false;
 };
