@@ -169,18 +169,18 @@ TEST_F(EditorTest, ControlTableAddsInTheMiddleOfTheFreeRunAfterTheSelection) {
     ASSERT_TRUE(chooseFrom(t.table().createButton, "Single Cycle"));
     EXPECT_EQ(t.rows(), (Rows{{0, 101}}));
 
-    press(t.table().addButton);
+    pressAndRelease(t.table().addButton);
     EXPECT_EQ(t.rows(), (Rows{{0, 101}, {30, 101}}));
     EXPECT_EQ(t.table().selectedRow, 1) << "the new element is selected";
     t.clickRow(0);
-    press(t.table().addButton);
+    pressAndRelease(t.table().addButton);
     EXPECT_EQ(t.rows(), (Rows{{0, 101}, {15, 101}, {30, 101}}));
 
     // Nothing to insert after position 60 or before a defined neighbour; the
     // undo snapshot is still taken.
     t.table().initTable(2, 101, 106); // 0 and 60
     t.select(1);
-    press(t.table().addButton);
+    pressAndRelease(t.table().addButton);
     EXPECT_EQ(t.rows(), (Rows{{0, 101}, {60, 106}}));
     EXPECT_TRUE(t.table().undoValid);
 
@@ -195,11 +195,11 @@ TEST_F(EditorTest, ControlTableRemovesAndMovesPositions) {
     c.initTable(4, 101, 106); // 0: 101, 20: 106, 40: 107, 60: 108
 
     t.clickRow(1);
-    press(c.removeButton);
+    pressAndRelease(c.removeButton);
     EXPECT_EQ(t.rows(), (Rows{{0, 101}, {40, 107}, {60, 108}}));
     EXPECT_EQ(c.selectedRow, 1) << "the element that followed";
     t.clickRow(2);
-    press(c.removeButton);
+    pressAndRelease(c.removeButton);
     EXPECT_EQ(t.rows(), (Rows{{0, 101}, {40, 107}}));
     EXPECT_EQ(c.selectedRow, -1) << "the last row went";
     EXPECT_EQ(c.table.getNumSelectedRows(), 0);
@@ -271,7 +271,7 @@ TEST_F(EditorTest, ControlTableCopiesAFactoryTableIntoAUserTableThatThenSoundsTh
     reference.set(kOsc1Wavetable, 0, static_cast<float>(kFactoryTable));
 
     t.show(kFactoryTable);
-    press(t.table().editButton);
+    pressAndRelease(t.table().editButton);
     runLoop(50);
     EXPECT_EQ(openMenu(), nullptr) << "no menu on a factory table";
     ASSERT_EQ(t.e().currentOverlay, &t.e().alertDialog);
@@ -395,7 +395,7 @@ TEST_F(EditorTest, ControlTableMenuActsOnlyOnTheTableAndRowItWasOpenedFor) {
         c.tableClipboard.fill(106);
         c.tableClipboardValid = true;
         const std::vector<std::uint16_t> before = allUserTables();
-        press(c.editButton);
+        pressAndRelease(c.editButton);
         ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 1000));
         t.show(k.showWhileOpen); // the page's refresh shows another table meanwhile
         ASSERT_TRUE(chooseMenuItem(k.item)) << k.item;
@@ -407,7 +407,7 @@ TEST_F(EditorTest, ControlTableMenuActsOnlyOnTheTableAndRowItWasOpenedFor) {
     c.initTable(4, 101, 106);
     t.select(3);
     c.waveClipboardValid = false;
-    press(c.editButton);
+    pressAndRelease(c.editButton);
     ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 1000));
     auto& ids = t.p().kernel.synthData.wavetable.userControlTables[kUserTable - 32];
     ids[60] = kEmpty; // the table loses its last row (as a state restore would change it)

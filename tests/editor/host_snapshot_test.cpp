@@ -135,7 +135,7 @@ TEST_F(EditorTest, SnapshotsShowTheBrowserOpenOnABuiltInBank) {
         // The list hangs below the program box (x 220 to 420) over the
         // pages, in the popup colour; beside it the page shows.
         EXPECT_EQ(s.image.getPixelAt(410, 300), drawn(table[15]));
-        EXPECT_EQ(s.image.getPixelAt(700, 300), drawn(table[2]));
+        EXPECT_EQ(s.image.getPixelAt(745, 300), drawn(table[2])); // between the main page's controls
         // The bank box names the built-in bank: its text's ink.
         bool ink = false;
         for (int x = 36; x < 180 && !ink; ++x)

@@ -38,10 +38,10 @@ void click(juce::Component& c) {
     runLoop(10);
 }
 
-void press(GenImageButton& button) { click(button.button); }
+void pressAndRelease(GenImageButton& button) { click(button.button); }
 
 bool chooseFrom(GenImageButton& menuButton, const juce::String& item) {
-    press(menuButton);
+    pressAndRelease(menuButton);
     runLoopUntil([] { return openMenu() != nullptr; }, 1000);
     if (chooseMenuItem(item))
         return true;
@@ -50,7 +50,7 @@ bool chooseFrom(GenImageButton& menuButton, const juce::String& item) {
 }
 
 juce::StringArray itemsOf(GenImageButton& menuButton) {
-    press(menuButton);
+    pressAndRelease(menuButton);
     runLoopUntil([] { return openMenu() != nullptr; }, 1000);
     juce::StringArray items = menuItems();
     dismissMenus();

@@ -29,8 +29,9 @@ struct PlayingEditor {
 // A left press and release in the middle of a component (a skin button's
 // image, a click area), with the messages it posts run.
 void click(juce::Component& c);
-// A press on a skin button's image.
-void press(GenImageButton& button);
+// A press on a skin button's image and its release where it was pressed
+// (the press may take the button off the screen).
+void pressAndRelease(GenImageButton& button);
 // Opens a menu button's menu and chooses an item; false when the item is
 // not in the menu (the menu is then closed).
 bool chooseFrom(GenImageButton& menuButton, const juce::String& item);

@@ -3,7 +3,6 @@
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/VelmoraASICEditor.h"
 #include "ui/editors/WavetableView.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,8 +26,6 @@ constexpr int kWaveColumnWidth = 100;
 // The columns as they are created, before the first placement.
 constexpr int kPositionColumnInitialWidth = 80;
 constexpr int kWaveColumnInitialWidth = 170;
-constexpr int kCellTextRightMargin = 10;
-constexpr juce::uint8 kSelectedRowAlpha = 0x59;
 constexpr int kAutoHeight = -1;
 
 constexpr int kWaveKnobDragPixels = 2000;
@@ -231,20 +228,14 @@ void WaveControlTable::updateControls() {
         waveKnob.slider.setValue(selected->wave, juce::dontSendNotification);
     }
 
-    const bool tall = !(user && selected != nullptr);
-    if (placed && tall != listTall)
-        setScaledBounds(designX, designY, designW, designH, layoutScale);
+    if (listTall != !(user && selected != nullptr))
+        placeAgain();
     table.repaint();
     repaint();
     showSelectionInViews();
 }
 
 void WaveControlTable::setScaledBounds(int x, int y, int w, int h, float s) {
-    designX = x;
-    designY = y;
-    designW = w;
-    designH = h;
-    placed = true;
     SV1Table::setScaledBounds(x, y, w, h, s);
 
     listTall = !(isUserTable() && waveMemory != nullptr && selectedElement() != nullptr);
@@ -273,9 +264,7 @@ int WaveControlTable::getNumRows() {
 }
 
 void WaveControlTable::paintRowBackground(juce::Graphics& g, int, int width, int height, bool selected) {
-    g.setColour(selected ? tul::UXDrawContext::toColour(skinTable(this)[9]).withAlpha(kSelectedRowAlpha)
-                         : juce::Colours::black);
-    g.fillRect(0, 0, width, height);
+    paintRowFill(g, width, height, selected);
 }
 
 juce::String WaveControlTable::cellText(int row, int column) const {
@@ -290,30 +279,15 @@ juce::String WaveControlTable::cellText(int row, int column) const {
 }
 
 void WaveControlTable::paintCell(juce::Graphics& g, int row, int column, int width, int height, bool) {
-    const juce::String text = cellText(row, column);
-    if (text.isEmpty())
-        return;
-    g.setFont(skinFont(cellTextFactor * static_cast<float>(height)));
-    g.setColour(tul::UXDrawContext::toColour(skinTable(this)[9]));
-    g.drawText(text, 0, 0, width - kCellTextRightMargin, height,
-               column == kPositionColumn ? juce::Justification::centredRight : juce::Justification::centred, true);
+    paintCellText(g, cellText(row, column), width, height,
+                  column == kPositionColumn ? juce::Justification::centredRight : juce::Justification::centred);
 }
 
 void WaveControlTable::selectedRowsChanged(int row) {
-    if (deselectingPrevious) {
-        selectedRow = row; // the report of the deselection below
-        return;
-    }
-    const int previous = selectedRow;
-    selectedRow = row;
-    if (previous >= 0 && previous != row) {
-        deselectingPrevious = true;
-        table.deselectRow(previous);
-        deselectingPrevious = false;
-    }
+    const int previous = keepSingleSelection(row);
     updateControls();
     if (elementAt(selectedRow) != nullptr && previous < 0)
-        table.scrollToEnsureRowIsOnscreen(table.getSelectedRow(0));
+        table.scrollToEnsureRowIsOnscreen(firstSelectedRow());
 }
 
 void WaveControlTable::selectRowQuietly(int row) {
@@ -525,7 +499,7 @@ void WaveControlTable::buildEditMenu() {
         return;
     }
 
-    const int row = table.getSelectedRow(0);
+    const int row = firstSelectedRow();
     if (elementAt(row) != nullptr) {
         editButton.addItem("Select User Wave", menuAction(row, [this](int r) {
                                saveUndo();

@@ -157,12 +157,7 @@ private:
     void sliderValueChanged(juce::Slider* slider) override;
     void sliderDragStarted(juce::Slider* slider) override;
 
-    // The design rectangle of the last placement, to lay out again when the
-    // shown controls change.
-    int designX = 0, designY = 0, designW = 0, designH = 0;
-    bool placed = false;
     bool listTall = true; // the list uses the full height (no knobs below)
-    bool deselectingPrevious = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WaveControlTable)
 };
