@@ -14,17 +14,7 @@ constexpr int kFilterKeytrkAmnt = 142, kFilterEnvAmnt = 143, kFilterEnvVelAmnt =
 constexpr int kNoiseVolume = 127, kSoundVolume = 180;
 constexpr int kGlideType = 185, kGlideMode = 186, kGlideRate = 187;
 
-// The solo switch covers this much of the right end of an oscillator header.
-constexpr int kSoloSwitchInset = 60;
-constexpr int kSoloSwitchWidth = 65;
-constexpr int kSoloSwitchHeight = 25;
-// The wavetable list and knob: this far into the wavetable area.
-constexpr int kSelectorInset = 90;
-constexpr int kSelectorWidth = 150;
-constexpr int kListHeight = 25;
-constexpr int kSelectorHeight = 175;
 constexpr int kTuningInset = 8;
-constexpr int kAutoHeight = -1;
 
 } // namespace
 
@@ -124,7 +114,8 @@ MainPane::MainPane(PluginProcessor& processor, int part)
 // --- Layout --------------------------------------------------------------------------
 
 void MainPane::placeSoloSwitch(GenEmptyButton& button, int y) {
-    button.setScaledBounds(oscX + oscHeaderWidth - kSoloSwitchInset, y, kSoloSwitchWidth, kSoloSwitchHeight, scale);
+    button.setScaledBounds(oscX + oscHeaderWidth - kHeaderSwitchInset, y, kHeaderSwitchWidth, kHeaderSwitchHeight,
+                           scale);
 }
 
 void MainPane::resized() {

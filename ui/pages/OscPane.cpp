@@ -9,19 +9,8 @@ namespace {
 
 constexpr int kNone = -1; // no record: the control is neither bound nor shown
 
-// The switches on the right ends of the oscillator and control-table
-// headers.
-constexpr int kSwitchInset = 60;
-constexpr int kSwitchWidth = 65;
-constexpr int kSwitchHeight = 25;
-// The wavetable list and knob: this far into the wavetable area.
-constexpr int kSelectorInset = 90;
-constexpr int kSelectorWidth = 150;
-constexpr int kListHeight = 25;
-constexpr int kSelectorHeight = 175;
 // The control table starts this far below its header's top.
 constexpr int kControlTableDrop = 24;
-constexpr int kAutoHeight = -1;
 
 // The help text's lines; each ends in a line feed, after a leading one.
 const char* const kHelpLines[] = {
@@ -167,9 +156,9 @@ void OscPane::resized() {
     stackView.setScaledBounds(wavetableX + 35, viewY, viewWidth, viewHeight, scale);
     singleView.setScaledBounds(controlTableX, viewY, viewWidth, viewHeight, scale);
     controlTable.setScaledBounds(controlTableX, lowerY + kControlTableDrop, viewWidth, viewHeight, scale);
-    soloSwitch.setScaledBounds(leftX + headerWidth - kSwitchInset, topY, kSwitchWidth, kSwitchHeight, scale);
-    helpSwitch.setScaledBounds(controlTableX + controlTableHeaderWidth - kSwitchInset, lowerY, kSwitchWidth,
-                               kSwitchHeight, scale);
+    soloSwitch.setScaledBounds(leftX + headerWidth - kHeaderSwitchInset, topY, kHeaderSwitchWidth, kHeaderSwitchHeight, scale);
+    helpSwitch.setScaledBounds(controlTableX + controlTableHeaderWidth - kHeaderSwitchInset, lowerY, kHeaderSwitchWidth,
+                               kHeaderSwitchHeight, scale);
 }
 
 // --- Painting ------------------------------------------------------------------------

@@ -30,6 +30,20 @@ constexpr int kTemperament = 184, kInstTemperament = 199;
 constexpr int kRevision = 239;
 constexpr int kSoloOsc = 241;
 
+// Click areas on the right end of a header (the solo and help switches):
+// this far in from the header's end, this wide and high.
+constexpr int kHeaderSwitchInset = 60;
+constexpr int kHeaderSwitchWidth = 65;
+constexpr int kHeaderSwitchHeight = 25;
+// The wavetable list and the big wavetable knob below it, this far into the
+// wavetable area.
+constexpr int kSelectorInset = 90;
+constexpr int kSelectorWidth = 150;
+constexpr int kListHeight = 25;
+constexpr int kSelectorHeight = 175;
+// A control's own height (an LED selector's natural height).
+constexpr int kAutoHeight = -1;
+
 // A control bound to a record of the page's part (the page's suffix for
 // records up to 208), placed at (x, y, width, height) in design units; a
 // height of -1 is the control's own (an LED selector's natural height).
