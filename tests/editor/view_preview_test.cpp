@@ -41,14 +41,19 @@ TEST_F(EditorTest, AViewRequestShowsThePartsViewsOverBothPageAreas) {
     rig.play(512, {on(0, 60)});
     rig.run(0.2);
     ASSERT_EQ(voicesInUse(rig.part(3)), 1);
-    runLoop(30);
+    // A few of the pane's ticks (a loaded machine can delay them).
+    auto marked = [&] {
+        int n = 0;
+        for (int v = 0; v < WavetableView::kVoices; ++v)
+            n += pane.stackView.voicePos[v] >= 0 && pane.stackView.voiceLevel[v] > 0.0f;
+        return n;
+    };
+    runLoopUntil([&] { return marked() > 0 && !pane.filterView.curvePending && pane.waveEnvelope.markCount > 0; },
+                 2000);
     // Above every page the part switch put on screen since.
     for (int i = editor->getIndexOfChildComponent(&pane) + 1; i < editor->getNumChildComponents(); ++i)
         EXPECT_TRUE(editor->getChildComponent(i)->isAlwaysOnTop()) << i;
-    int marked = 0;
-    for (int v = 0; v < WavetableView::kVoices; ++v)
-        marked += pane.stackView.voicePos[v] >= 0 && pane.stackView.voiceLevel[v] > 0.0f;
-    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(marked(), 1);
     EXPECT_FALSE(pane.filterView.curvePending);
     EXPECT_GT(pane.waveEnvelope.markCount, 0);
 }

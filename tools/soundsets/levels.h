@@ -1,7 +1,9 @@
 // Levels of the factory programs: each program played as it is meant (its
 // Play style, soundgen.h) through the processor's output path at 48 kHz,
 // measured as the library's level rules define them. Shared by the level
-// report (sv1soundlevels) and the tests.
+// report (sv1soundlevels) and the tests; the built-in preset banks are held
+// to the same rules and measured by the same meter (tools/presets plays
+// them through the processor).
 #pragma once
 
 #include "soundgen.h"

@@ -184,7 +184,7 @@ struct Builder {
         }
         for (const Assign& a : b.assigns) {
             if (a.key == "Play") {
-                play = parsePlay(a);
+                play = parsePlay(a, file());
                 hasPlay = true;
                 continue;
             }
@@ -209,29 +209,6 @@ struct Builder {
             set.programNames.push_back(n);
             programValues.push_back(values);
         }
-    }
-
-    // "Chord", "Note" or "Background", then optionally the key ("C2").
-    Play parsePlay(const Assign& a) {
-        std::istringstream words(a.value);
-        std::string style, key, extra;
-        words >> style >> key >> extra;
-        Play p;
-        if (style == "Chord")
-            p.style = PlayStyle::Chord;
-        else if (style == "Note")
-            p.style = PlayStyle::Note;
-        else if (style == "Background")
-            p.style = PlayStyle::Background;
-        else
-            fail(file(), a.line, "Play is Chord, Note or Background, optionally with a key: '" + a.value + "'");
-        if (!extra.empty())
-            fail(file(), a.line, "Play takes a style and at most a key: '" + a.value + "'");
-        if (!key.empty())
-            p.key = byteForText(kInstKeyLimitLow, key, file(), a.line);
-        if (p.style == PlayStyle::Chord && p.key > 127 - 12)
-            fail(file(), a.line, "a chord on '" + key + "' reaches above the last key");
-        return p;
     }
 
     // As the plug-in builds a program dump: every record that has a program
@@ -454,6 +431,29 @@ SoundSet buildSet(const Source& src) {
     }
     b.checkWhole();
     return b.set;
+}
+
+// "Chord", "Note" or "Background", then optionally the key ("C2").
+Play parsePlay(const Assign& a, const std::string& file) {
+    std::istringstream words(a.value);
+    std::string style, key, extra;
+    words >> style >> key >> extra;
+    Play p;
+    if (style == "Chord")
+        p.style = PlayStyle::Chord;
+    else if (style == "Note")
+        p.style = PlayStyle::Note;
+    else if (style == "Background")
+        p.style = PlayStyle::Background;
+    else
+        fail(file, a.line, "Play is Chord, Note or Background, optionally with a key: '" + a.value + "'");
+    if (!extra.empty())
+        fail(file, a.line, "Play takes a style and at most a key: '" + a.value + "'");
+    if (!key.empty())
+        p.key = byteForText(kInstKeyLimitLow, key, file, a.line);
+    if (p.style == PlayStyle::Chord && p.key > 127 - 12)
+        fail(file, a.line, "a chord on '" + key + "' reaches above the last key");
+    return p;
 }
 
 int recordOfId(const std::string& id) { return recordIndex(id); }

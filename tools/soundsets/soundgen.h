@@ -67,6 +67,9 @@ struct Play {
     PlayStyle style = PlayStyle::Chord;
     int key = 60;
 };
+// A "Play" assignment read (the built-in preset banks' sources write it
+// the same way).
+Play parsePlay(const Assign& play, const std::string& file);
 
 using Wave = std::array<std::uint8_t, 64>;
 using Image = std::vector<std::uint8_t>;
