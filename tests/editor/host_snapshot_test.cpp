@@ -6,6 +6,7 @@
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 using namespace sv1test;
@@ -37,6 +38,16 @@ Snapshot snapshot(const juce::StringArray& options) {
     s.exitCode = static_cast<int>(host.getExitCode());
     s.image = juce::ImageFileFormat::loadFrom(out);
     return s;
+}
+
+// Two snapshots' pixels differ by more than the rounding of an edge's
+// coverage: the rounded corners of the combo boxes come out one step apart
+// depending on which repaint drew them last.
+bool visiblyDiffers(juce::Colour a, juce::Colour b) {
+    constexpr int kCoverageRounding = 2;
+    return std::abs(a.getRed() - b.getRed()) > kCoverageRounding ||
+           std::abs(a.getGreen() - b.getGreen()) > kCoverageRounding ||
+           std::abs(a.getBlue() - b.getBlue()) > kCoverageRounding;
 }
 
 } // namespace
@@ -78,7 +89,7 @@ TEST_F(EditorTest, SnapshotsShowTheClassicLookPartsAndPagesAsked) {
     int logoDiffers = 0, knobDiffers = 0, elsewhere = 0;
     for (int y = 0; y < plain.image.getHeight(); ++y)
         for (int x = 0; x < plain.image.getWidth(); ++x)
-            if (plain.image.getPixelAt(x, y) != classic.image.getPixelAt(x, y))
+            if (visiblyDiffers(plain.image.getPixelAt(x, y), classic.image.getPixelAt(x, y)))
                 ++(logo.contains(x, y) ? logoDiffers : wavetableKnob.contains(x, y) ? knobDiffers : elsewhere);
     EXPECT_GT(logoDiffers, 0);
     EXPECT_GT(knobDiffers, 0);
@@ -267,7 +278,7 @@ TEST_F(EditorTest, SnapshotsOfTheSoundPagesShowTheVoicesOfHeldNotes) {
         int inViews[3] = {}, elsewhere = 0;
         for (int y = 70; y < 765; ++y)
             for (int x = 85; x < 1375; ++x) {
-                if (idle.image.getPixelAt(x, y) == held.image.getPixelAt(x, y))
+                if (!visiblyDiffers(idle.image.getPixelAt(x, y), held.image.getPixelAt(x, y)))
                     continue;
                 bool inView = false;
                 for (std::size_t v = 0; v < c.liveViews.size(); ++v)
