@@ -41,9 +41,10 @@ TEST_F(EditorTest, TheWindowPaintsFrameAndPagesInTheSkinColours) {
         EXPECT_EQ(at(300, 785), drawn(table[5]));
         // The gap between the page areas shows the window background.
         EXPECT_EQ(at(700, 527), drawn(table[5]));
-        // The overview and the filter-envelope pages, in the page colour.
-        EXPECT_EQ(at(700, 300), drawn(table[2]));
-        EXPECT_EQ(at(700, 650), drawn(table[2]));
+        // The overview and the filter-envelope pages, in the page colour
+        // (between their controls).
+        EXPECT_EQ(at(745, 300), drawn(table[2]));
+        EXPECT_EQ(at(685, 580), drawn(table[2]));
         EXPECT_EQ(at(1370, 300), drawn(table[2]));
         // The button columns (left of their buttons): entry 1 at 10 % over the
         // window background.
@@ -65,13 +66,13 @@ TEST_F(EditorTest, SwitchingToJadelineRecoloursEverythingAtOnce) {
     const auto p = std::make_unique<PluginProcessor>();
     auto editor = openEditor(*p);
     VelmoraASICEditor& e = *editor;
-    EXPECT_EQ(pixelAt(e, 700, 300), drawn(NormalSV1Colors[2]));
+    EXPECT_EQ(pixelAt(e, 745, 300), drawn(NormalSV1Colors[2]));
     EXPECT_TRUE(shows(e.topPane, e.topPane.productLogo));
     EXPECT_FALSE(shows(e.topPane, e.topPane.jadelineLogo));
 
     e.setJadeline(true);
     EXPECT_TRUE(e.greenSkin);
-    EXPECT_EQ(pixelAt(e, 700, 300), drawn(JadelineSV1Colors[2]));
+    EXPECT_EQ(pixelAt(e, 745, 300), drawn(JadelineSV1Colors[2]));
     EXPECT_EQ(pixelAt(e, 700, 527), drawn(JadelineSV1Colors[5]));
     EXPECT_TRUE(shows(e.topPane, e.topPane.jadelineLogo));
     EXPECT_FALSE(shows(e.topPane, e.topPane.productLogo));
@@ -93,7 +94,7 @@ TEST_F(EditorTest, SwitchingToJadelineRecoloursEverythingAtOnce) {
     // Back to classic blue.
     auto again = openEditor(*other);
     again->setJadeline(false);
-    EXPECT_EQ(pixelAt(*again, 700, 300), drawn(NormalSV1Colors[2]));
+    EXPECT_EQ(pixelAt(*again, 745, 300), drawn(NormalSV1Colors[2]));
     EXPECT_EQ(other->lookAndFeel.findColour(juce::ScrollBar::thumbColourId).getARGB(), 0xB288A1C3u);
     EXPECT_TRUE(shows(again->topPane, again->topPane.productLogo));
 }

@@ -6,6 +6,8 @@
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 using namespace sv1test;
 
@@ -38,6 +40,16 @@ Snapshot snapshot(const juce::StringArray& options) {
     return s;
 }
 
+// Two snapshots' pixels differ by more than the rounding of an edge's
+// coverage: the rounded corners of the combo boxes come out one step apart
+// depending on which repaint drew them last.
+bool visiblyDiffers(juce::Colour a, juce::Colour b) {
+    constexpr int kCoverageRounding = 2;
+    return std::abs(a.getRed() - b.getRed()) > kCoverageRounding ||
+           std::abs(a.getGreen() - b.getGreen()) > kCoverageRounding ||
+           std::abs(a.getBlue() - b.getBlue()) > kCoverageRounding;
+}
+
 } // namespace
 
 TEST_F(EditorTest, SnapshotsShowTheFrameAndTheSinglePartsPagesInBothSkins) {
@@ -61,8 +73,8 @@ TEST_F(EditorTest, SnapshotsShowTheFrameAndTheSinglePartsPagesInBothSkins) {
         EXPECT_EQ(s.at(10, 35, scale), drawn(table[5]));   // top bar, left of the browser
         EXPECT_EQ(s.at(300, 785, scale), drawn(table[5])); // bottom bar
         EXPECT_EQ(s.at(700, 527, scale), drawn(table[5])); // between the page areas
-        EXPECT_EQ(s.at(700, 300, scale), drawn(table[2])); // the overview page
-        EXPECT_EQ(s.at(700, 650, scale), drawn(table[2])); // the filter-envelope page
+        EXPECT_EQ(s.at(745, 300, scale), drawn(table[2])); // the overview page, between its controls
+        EXPECT_EQ(s.at(685, 580, scale), drawn(table[2])); // the filter-envelope page
     }
 }
 
@@ -71,13 +83,16 @@ TEST_F(EditorTest, SnapshotsShowTheClassicLookPartsAndPagesAsked) {
     const Snapshot classic = snapshot({"--classic-look"});
     ASSERT_EQ(plain.exitCode, 0) << plain.output;
     ASSERT_EQ(classic.exitCode, 0) << classic.output;
-    // The classic look changes the bottom bar's logo and nothing else.
-    int logoDiffers = 0, elsewhere = 0;
+    // The classic look changes the bottom bar's logo and the overview page's
+    // big wavetable knob, and nothing else.
+    const juce::Rectangle<int> logo(617, 765, 140, 40), wavetableKnob(85 + 430, 70 + 270, 150, 175);
+    int logoDiffers = 0, knobDiffers = 0, elsewhere = 0;
     for (int y = 0; y < plain.image.getHeight(); ++y)
         for (int x = 0; x < plain.image.getWidth(); ++x)
-            if (plain.image.getPixelAt(x, y) != classic.image.getPixelAt(x, y))
-                ++(y >= 765 && x >= 617 && x < 757 ? logoDiffers : elsewhere);
+            if (visiblyDiffers(plain.image.getPixelAt(x, y), classic.image.getPixelAt(x, y)))
+                ++(logo.contains(x, y) ? logoDiffers : wavetableKnob.contains(x, y) ? knobDiffers : elsewhere);
     EXPECT_GT(logoDiffers, 0);
+    EXPECT_GT(knobDiffers, 0);
     EXPECT_EQ(elsewhere, 0);
 
     const Snapshot pages = snapshot({"--part", "3", "--upper", "osc1", "--lower", "lfos"});
@@ -131,7 +146,7 @@ TEST_F(EditorTest, SnapshotsShowTheBrowserOpenOnABuiltInBank) {
         // The list hangs below the program box (x 220 to 420) over the
         // pages, in the popup colour; beside it the page shows.
         EXPECT_EQ(s.image.getPixelAt(410, 300), drawn(table[15]));
-        EXPECT_EQ(s.image.getPixelAt(700, 300), drawn(table[2]));
+        EXPECT_EQ(s.image.getPixelAt(745, 300), drawn(table[2])); // between the main page's controls
         // The bank box names the built-in bank: its text's ink.
         bool ink = false;
         for (int x = 36; x < 180 && !ink; ++x)
@@ -291,6 +306,51 @@ TEST_F(EditorTest, SnapshotsShowTheLowerSoundPagesInBothSkinsWithANoteHeld) {
         };
         EXPECT_GT(ledRed(waveEnv, 0), ledRed(instrument, 0) + 80);
         EXPECT_GT(ledRed(lfos, 3), ledRed(instrument, 3) + 80);
+    }
+}
+
+// The sound pages of the single part and of an instrument with notes held:
+// the live displays show the voices; nothing else on the pages changes.
+TEST_F(EditorTest, SnapshotsOfTheSoundPagesShowTheVoicesOfHeldNotes) {
+    struct Case {
+        const char* part;
+        const char* skin;
+        const char* upper;
+        const char* lower;
+        std::vector<juce::Rectangle<int>> liveViews; // window pixels, scale 1
+    };
+    // Upper pages start at (85, 70), lower pages at (85, 535). The wavetable
+    // list's outline may show the window's focus or pointer, whatever plays.
+    const juce::Rectangle<int> wavetableList(85 + 430, 70 + 240, 150, 25);
+    const Case cases[] = {
+        {"0", "classic", "main", "filterenv", {{460, 120, 262, 175}, {885, 121, 390, 242}, {275, 595, 405, 150}}},
+        {"1", "green", "osc2", "ampenv", {{460, 120, 262, 175}, {275, 595, 405, 150}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(juce::String(c.upper) + " part " + c.part);
+        const juce::StringArray options{"--part", c.part, "--skin", c.skin, "--upper", c.upper, "--lower", c.lower};
+        juce::StringArray holding = options;
+        holding.addArray({"--hold", "60", "--hold", "67"});
+        const Snapshot idle = snapshot(options);
+        const Snapshot held = snapshot(holding);
+        ASSERT_EQ(idle.exitCode, 0) << idle.output;
+        ASSERT_EQ(held.exitCode, 0) << held.output;
+        int inViews[3] = {}, elsewhere = 0;
+        for (int y = 70; y < 765; ++y)
+            for (int x = 85; x < 1375; ++x) {
+                if (!visiblyDiffers(idle.image.getPixelAt(x, y), held.image.getPixelAt(x, y)))
+                    continue;
+                bool inView = false;
+                for (std::size_t v = 0; v < c.liveViews.size(); ++v)
+                    if (c.liveViews[v].contains(x, y)) {
+                        ++inViews[v];
+                        inView = true;
+                    }
+                elsewhere += inView || wavetableList.contains(x, y) ? 0 : 1;
+            }
+        for (std::size_t v = 0; v < c.liveViews.size(); ++v)
+            EXPECT_GT(inViews[v], 0) << c.liveViews[v].toString();
+        EXPECT_EQ(elsewhere, 0);
     }
 }
 

@@ -61,8 +61,10 @@ constexpr int kVirtualScreenWidth = 5600;
 constexpr int kVirtualScreenHeight = 3300;
 
 // How long a snapshot lets the plug-in's view settle (parameter changes
-// carried to it, its timer run, its window painted) before reading it.
-constexpr int kSnapshotSettleMs = 1000;
+// carried to it, its timer run, its window painted, a list it opens a moment
+// after opening shown) before reading it. A busy machine can take a second
+// for the first paint of a full editor alone.
+constexpr int kSnapshotSettleMs = 2000;
 
 // A page name as the plug-in's view request takes it.
 bool isPageName(const std::string& name) {

@@ -13,8 +13,26 @@ namespace EditorViewRequest {
 
 namespace {
 
-// How long after the editor's construction a requested list opens.
+// How long after the editor's construction a requested list opens. A list
+// stays open only while its window has the focus, as it has after the
+// user's click; a window a busy machine maps late may not have it yet and
+// the list closes at once: so it is looked at as often again, up to
+// kOpenListChecks times, and opened again while it is not open.
 constexpr int kOpenListDelayMs = 300;
+constexpr int kOpenListChecks = 5;
+
+void keepListOpen(juce::Component::SafePointer<SV1ComboBox> target, int checksLeft) {
+    juce::Timer::callAfterDelay(kOpenListDelayMs, [target, checksLeft] {
+        if (target == nullptr)
+            return;
+        if (!target->comboBox.isPopupActive()) {
+            target->comboBox.grabKeyboardFocus();
+            target->comboBox.showPopup();
+        }
+        if (checksLeft > 1)
+            keepListOpen(target, checksLeft - 1);
+    });
+}
 
 struct PageName {
     const char* name;
@@ -195,18 +213,8 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
         editor.processor.presetManager.loadFactoryProgram(request.presetBank, request.presetProgram, 0);
         browser.newStateLoaded();
     }
-    if (request.openList != 0) {
-        // A list opens over a window on screen: a moment after the host has
-        // shown the editor. It stays open only while the window has the
-        // focus, as it has after the user's click.
-        SV1ComboBox& box = request.openList == 1 ? browser.bankBox : browser.programBox;
-        juce::Timer::callAfterDelay(kOpenListDelayMs, [target = juce::Component::SafePointer<SV1ComboBox>(&box)] {
-            if (target == nullptr)
-                return;
-            target->comboBox.grabKeyboardFocus();
-            target->comboBox.showPopup();
-        });
-    }
+    if (request.openList != 0)
+        keepListOpen(request.openList == 1 ? &browser.bankBox : &browser.programBox, kOpenListChecks);
 }
 
 EditorPane& previewPane(VelmoraASICEditor& editor) {

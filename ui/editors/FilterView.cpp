@@ -77,7 +77,6 @@ void FilterView::attachFilterParams(juce::AudioProcessorValueTreeState& tree, in
 }
 
 void FilterView::update() {
-    filter.init();
     float pitch = dsp::filterPitchOfCutoff(cutoff);
     float mapped = dsp::mappedResonance(resonance, revision);
     if (part >= 0 && part < DSPKernel::kNumParts) {
@@ -89,8 +88,13 @@ void FilterView::update() {
             mapped = live.resonance;
         }
     }
+    if (!curvePending && pitch == shownPitch && mapped == shownResonance)
+        return;
+    filter.init();
     filter.setMidiPitchAndNormReso(pitch, mapped);
     filter.getLogResponseCurve(responseCurve, kCurvePoints, kLowestHz, kHighestHz);
+    shownPitch = pitch;
+    shownResonance = mapped;
     curvePending = false;
     repaint();
 }

@@ -39,7 +39,9 @@ public:
                             int revisionRecord, juce::String suffix);
 
     // Recomputes the curve from the newest sounding voice or the parameters
-    // and repaints.
+    // and repaints. A curve for the same pitch and resonance as the one
+    // shown is neither computed nor painted again: an editor open on an idle
+    // instrument does not redraw the view at every tick.
     void update();
 
     void paint(juce::Graphics& g) override;
@@ -76,6 +78,9 @@ private:
     void addCurvePath(tul::UXDrawContext& ctx, const Plot& plot, bool closeAlongBottom);
 
     juce::Point<float> dragAnchor;
+    // The pitch and mapped resonance of the curve shown.
+    float shownPitch = 0.0f;
+    float shownResonance = 0.0f;
     std::unique_ptr<juce::ParameterAttachment> cutoffAttachment, resonanceAttachment, revisionAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FilterView)

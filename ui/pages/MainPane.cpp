@@ -1,9 +1,176 @@
 #include "ui/pages/MainPane.h"
 
-MainPane::MainPane(PluginProcessor& processor, int part) : ParameterPane(processor, part) {
-    const int oscillator2Y = margin + 2 * cellHeight + headerHeight + 20;
+#include "plugin/PluginProcessor.h"
+#include "ui/pages/SoundPageSupport.h"
+
+using namespace soundpage;
+
+namespace {
+
+// Records bound here besides those SoundPageSupport names.
+constexpr int kOsc1Octave = 0, kOsc1Semitone = 1, kOsc1Detune = 2, kOsc1Volume = 21, kOsc1WaveEnvAmnt = 25;
+constexpr int kOsc2Octave = 50, kOsc2Semitone = 51, kOsc2Detune = 52, kOsc2Volume = 73, kOsc2WaveEnvAmnt = 77;
+constexpr int kFilterKeytrkAmnt = 142, kFilterEnvAmnt = 143, kFilterEnvVelAmnt = 144;
+constexpr int kNoiseVolume = 127, kSoundVolume = 180;
+constexpr int kGlideType = 185, kGlideMode = 186, kGlideRate = 187;
+
+constexpr int kTuningInset = 8;
+
+} // namespace
+
+MainPane::MainPane(PluginProcessor& processor, int part)
+    : ParameterPane(processor, part),
+      osc2Y(headerHeight + margin + 2 * cellHeight + 20),
+      bottomY(3 * cellHeight + headerHeight + margin + 20),
+      oscHeaderWidth(4 * cellWidth - gap),
+      filterX(8 * cellWidth - 8),
+      filterWidth(7 * cellWidth - gap + 28),
+      wavetableX(oscHeaderWidth + 20),
+      wavetableY(20),
+      wavetableWidth(filterX - wavetableX),
+      wavetableHeight(headerHeight + margin + 2 * cellHeight - 5),
+      noiseWidth(knobWidth),
+      volumeX(gap + 8 * cellWidth - 8 + knobWidth + 5),
+      volumeWidth(2 * cellWidth - gap),
+      glideX(gap + 8 * cellWidth - 8 + knobWidth + 2 * cellWidth + 10),
+      glideWidth(3 * cellWidth - gap),
+      tuningX(glideX + 3 * cellWidth + 5),
+      tuningWidth(15 * cellWidth - (gap + tuningX) + 20),
+      wavetableView(processor),
+      filterView(processor.kernel, part) {
     designWidth = 7 * cellWidth - gap + 8 * cellWidth + 35;
-    designHeight = headerHeight + 2 * cellHeight + oscillator2Y + 10;
+    designHeight = headerHeight + 2 * cellHeight + osc2Y + 10;
+
+    // Rows of the oscillator blocks, the filter and the bottom sections.
+    const int row1 = topY + headerHeight;
+    const int row2 = row1 + cellHeight;
+    const int osc2Row1 = osc2Y + headerHeight;
+    const int osc2Row2 = osc2Row1 + cellHeight;
+    const int bottomRow = bottomY + headerHeight;
+    const int col[4] = {oscX, oscX + cellWidth, oscX + 2 * cellWidth, oscX + 3 * cellWidth};
+    const int amountX = filterX + filterWidth - knobWidth;
+    const int selectorX = wavetableX + kSelectorInset;
+
+    const Binding bindings[] = {
+        // OSCILLATOR 1
+        {&osc1Octave, kOsc1Octave, oscX, topForBottom(osc1Octave, knobWidth, row2 + cellHeight), knobWidth,
+         kAutoHeight},
+        {&osc1Semitone, kOsc1Semitone, col[1], row2, knobWidth, cellHeight},
+        {&osc1Detune, kOsc1Detune, col[1], row1, knobWidth, cellHeight},
+        {&osc1Wave, kOsc1Wave, col[3], row2, knobWidth, cellHeight},
+        {&osc1WaveEnvAmount, kOsc1WaveEnvAmnt, col[2], row2, knobWidth, cellHeight},
+        {&osc1Volume, kOsc1Volume, col[3], row1, knobWidth, cellHeight},
+        // OSCILLATOR 2
+        {&osc2Octave, kOsc2Octave, oscX, topForBottom(osc2Octave, knobWidth, osc2Row2 + cellHeight), knobWidth,
+         kAutoHeight},
+        {&osc2Semitone, kOsc2Semitone, col[1], osc2Row2, knobWidth, cellHeight},
+        {&osc2Detune, kOsc2Detune, col[1], osc2Row1, knobWidth, cellHeight},
+        {&osc2Wave, kOsc2Wave, col[3], osc2Row2, knobWidth, cellHeight},
+        {&osc2WaveEnvAmount, kOsc2WaveEnvAmnt, col[2], osc2Row2, knobWidth, cellHeight},
+        {&osc2Volume, kOsc2Volume, col[3], osc2Row1, knobWidth, cellHeight},
+        // WAVETABLE
+        {&wavetableSelector, kOsc1Wavetable, selectorX, osc2Y + headerHeight, kSelectorWidth, kSelectorHeight},
+        {&wavetableList, kOsc1Wavetable, selectorX, osc2Y, kSelectorWidth, kListHeight},
+        // FILTER
+        {&cutoff, kFilterFreq, filterX, static_cast<int>(row2 + cellHeight * 0.25f),
+         static_cast<int>(knobWidth * 1.75f), static_cast<int>(cellHeight * 1.75f)},
+        {&resonance, kFilterReso, static_cast<int>(filterX + knobWidth * 0.375f), row1, knobWidth, cellHeight},
+        {&filterKeyTrack, kFilterKeytrkAmnt, amountX, row2 + cellHeight, knobWidth, cellHeight},
+        {&filterEnvAmount, kFilterEnvAmnt, amountX, row1, knobWidth, cellHeight},
+        {&filterEnvVelocity, kFilterEnvVelAmnt, amountX, row2, knobWidth, cellHeight},
+        // NOISE, VOLUME & PAN, GLIDE, TUNING
+        {&noiseVolume, kNoiseVolume, filterX, bottomRow, knobWidth, cellHeight},
+        {&soundVolume, kSoundVolume, volumeX, bottomRow, knobWidth, cellHeight},
+        {&pan, partRecord(*this, kPanning, kInstPan), volumeX + cellWidth, bottomRow, knobWidth, cellHeight},
+        {&glideRate, kGlideRate, glideX + cellWidth, bottomRow, knobWidth, cellHeight},
+        {&glideMode, kGlideMode, glideX + 2 * cellWidth, bottomRow, knobWidth, cellHeight},
+        {&glideType, kGlideType, glideX, bottomRow, knobWidth, cellHeight},
+        {&tuning, partRecord(*this, kTemperament, kInstTemperament), tuningX + kTuningInset, bottomRow, knobWidth,
+         cellHeight},
+    };
+    for (const Binding& b : bindings)
+        bind(*this, b);
+    wavetableList.setLabel({});
+
+    osc1Solo.button.onClick = whileAlive(*this, [this] {
+        toggleSolo(this->processor, 1);
+        repaint();
+    });
+    osc2Solo.button.onClick = whileAlive(*this, [this] {
+        toggleSolo(this->processor, 2);
+        repaint();
+    });
+    addAndMakeVisible(osc1Solo);
+    addAndMakeVisible(osc2Solo);
+
+    wavetableView.waveMemory = &processor.kernel.synthData.wavetable;
+    wavetableView.mode = WavetableView::kModeStack;
+    wavetableView.attachWaveParam(processor.parameters, kOsc1Wave, idSuffix);
+    addAndMakeVisible(wavetableView);
+    filterView.attachFilterParams(processor.parameters, kFilterFreq, kFilterReso, kRevision, idSuffix);
+    addAndMakeVisible(filterView);
 }
 
-void MainPane::paint(juce::Graphics& g) { paintPageBackground(g); }
+// --- Layout --------------------------------------------------------------------------
+
+void MainPane::placeSoloSwitch(GenEmptyButton& button, int y) {
+    button.setScaledBounds(oscX + oscHeaderWidth - kHeaderSwitchInset, y, kHeaderSwitchWidth, kHeaderSwitchHeight,
+                           scale);
+}
+
+void MainPane::resized() {
+    EditorPane::resized();
+    placeSoloSwitch(osc1Solo, topY);
+    placeSoloSwitch(osc2Solo, osc2Y);
+    wavetableView.setScaledBounds(wavetableX + 35, wavetableY + headerHeight, wavetableWidth - 70,
+                                  wavetableHeight - 10 - headerHeight, scale);
+    // The response view spans the filter section between the resonance and
+    // cutoff knobs and the amount knobs.
+    const float k = static_cast<float>(knobWidth), g = static_cast<float>(gap), c = static_cast<float>(cellHeight);
+    filterView.setScaledBounds(static_cast<int>(static_cast<float>(filterX - 20) + 2.0f * k + g * 1.5f - 12.0f),
+                               static_cast<int>(static_cast<float>(topY + headerHeight - 20) + c * 0.25f),
+                               static_cast<int>(static_cast<float>(filterWidth + 20) - 2.5f * k - 3.5f * g),
+                               static_cast<int>(2.5f * c + 30.0f), scale);
+}
+
+// --- Painting ------------------------------------------------------------------------
+
+void MainPane::paint(juce::Graphics& g) {
+    paintPageBackground(g);
+    tul::UXDrawContext ctx(g, *this);
+    const int solo = soloState(processor);
+    drawSection(*this, ctx, "OSCILLATOR 1", oscX, topY, oscHeaderWidth, solo == 1 ? "Solo On" : "Solo Off", solo == 1);
+    drawSection(*this, ctx, "OSCILLATOR 2", oscX, osc2Y, oscHeaderWidth, solo == 2 ? "Solo On" : "Solo Off", solo == 2);
+    fillWavetableBand(*this, ctx, wavetableX, wavetableWidth);
+    drawSection(*this, ctx, "WAVETABLE", wavetableX + 35, wavetableY, wavetableWidth - 70);
+    drawSection(*this, ctx, "FILTER", filterX, topY, filterWidth, "");
+    drawSection(*this, ctx, "NOISE", filterX, bottomY, noiseWidth, "");
+    drawSection(*this, ctx, "VOLUME & PAN", volumeX, bottomY, volumeWidth, "");
+    drawSection(*this, ctx, "GLIDE", glideX, bottomY, glideWidth, "");
+    drawSection(*this, ctx, "TUNING", tuningX, bottomY, tuningWidth, "");
+}
+
+// --- Hooks -----------------------------------------------------------------------------
+
+void MainPane::willShow() { updateViews(); }
+
+void MainPane::newStateLoaded() { updateViews(); }
+
+void MainPane::timerUpdate() {
+    if (getParentComponent() != nullptr)
+        updateViews();
+}
+
+void MainPane::parameterChanged(const juce::String& id, float) {
+    if (isWaveViewId(id, idSuffix, kOsc1Wave, kOsc1Start))
+        updateViews();
+    else if (isSoloId(id))
+        repaint();
+}
+
+void MainPane::setClassicMode(bool classic) { wavetableSelector.setClassicLook(classic); }
+
+void MainPane::updateViews() {
+    pushWaveState(processor, part, 1, readWaveState(processor, idSuffix, kOsc1Wave, kOsc1Start), wavetableView);
+    filterView.update();
+}

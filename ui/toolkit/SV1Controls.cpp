@@ -97,10 +97,14 @@ SV1LEDSelector::SV1LEDSelector(int recordIndex, bool single, int) {
             led->button.setToggleState(i == defaultIndex, juce::dontSendNotification);
             led->labelMode = 4;
             led->labelOffset = kLedTextOffset;
+            // A value text longer than the column ("Stepped") runs on into
+            // the free space right of the selector.
+            led->setPaintingIsUnclipped(true);
         }
         leds.push_back(std::move(led));
     }
 
+    setPaintingIsUnclipped(true); // the LEDs' value texts (above)
     stepButton.onClick = [this] { step(); };
     addAndMakeVisible(stepButton);
     addMouseListener(&mouseListener, true);

@@ -1,0 +1,102 @@
+// What the sound pages of a part (main, oscillator, filter, envelope pages)
+// share: binding a control to a record of the page's part at its design
+// rectangle, bottom-aligning an LED selector, the oscillator solo switches
+// of the main and oscillator pages, the headers' colours, and the wavetable
+// state the main and oscillator pages read for their wave views.
+//
+// Threading: message thread only.
+#pragma once
+
+#include "ui/toolkit/ParameterPane.h"
+#include "ui/toolkit/SV1Controls.h"
+
+class PluginProcessor;
+class WavetableView;
+
+namespace soundpage {
+
+// Section headers: skin entry 1 (entry 4 for an oscillator in solo) with
+// this alpha; the wavetable band behind the wave views: entry 1 at kBandAlpha.
+constexpr float kHeaderAlpha = 0.8f;
+constexpr float kBandAlpha = 0.14f;
+
+// Records the pages name more than once.
+constexpr int kOsc1Wavetable = 11;
+constexpr int kOsc1Wave = 12, kOsc1Start = 13;
+constexpr int kOsc2Wave = 63, kOsc2Start = 64;
+constexpr int kFilterFreq = 132, kFilterReso = 133;
+constexpr int kPanning = 181, kInstPan = 190;
+constexpr int kTemperament = 184, kInstTemperament = 199;
+constexpr int kRevision = 239;
+constexpr int kSoloOsc = 241;
+
+// Click areas on the right end of a header (the solo and help switches):
+// this far in from the header's end, this wide and high.
+constexpr int kHeaderSwitchInset = 60;
+constexpr int kHeaderSwitchWidth = 65;
+constexpr int kHeaderSwitchHeight = 25;
+// The wavetable list and the big wavetable knob below it, this far into the
+// wavetable area.
+constexpr int kSelectorInset = 90;
+constexpr int kSelectorWidth = 150;
+constexpr int kListHeight = 25;
+constexpr int kSelectorHeight = 175;
+// A control's own height (an LED selector's natural height).
+constexpr int kAutoHeight = -1;
+
+// A control bound to a record of the page's part (the page's suffix for
+// records up to 208), placed at (x, y, width, height) in design units; a
+// height of -1 is the control's own (an LED selector's natural height).
+struct Binding {
+    GenComponent* control;
+    int record;
+    int x, y, width, height;
+};
+void bind(EditorPane& page, const Binding& binding);
+
+// The y that puts the bottom edge of an LED selector of width w at bottom.
+int topForBottom(const SV1LEDSelector& selector, int w, int bottom);
+
+// The part-0 record or the instrument record of a pair (pan, tuning): the
+// single part has no instrument settings.
+int partRecord(const EditorPane& page, int singleRecord, int instrumentRecord);
+
+// The oscillator in solo: 0 none, 1 or 2.
+int soloState(PluginProcessor& processor);
+// A solo switch: the oscillator's solo on (taken from the other one), or
+// off when it is on; set without a gesture, listeners told at once.
+void toggleSolo(PluginProcessor& processor, int oscillator);
+
+// A header's colour: skin entry 4 when highlighted, else entry 1, alpha 0.8.
+tul::UXColor headerColour(const juce::Component& page, bool highlighted = false);
+
+// A section header of a page at (x, y) over width (design units), in its
+// header colour, with an optional text at its right end.
+void drawSection(ParameterPane& page, tul::UXDrawContext& ctx, const char* title, int x, int y, int width,
+                 const char* rightText = nullptr, bool highlighted = false);
+// The band behind the wave views: from 20 units into the wavetable area to
+// 20 units before its end, over the page's whole height.
+void fillWavetableBand(ParameterPane& page, tul::UXDrawContext& ctx, int areaX, int areaWidth);
+
+// True for the ids a main or oscillator page's wave views show: the part's
+// wavetable, and the page oscillator's wave and start wave.
+bool isWaveViewId(const juce::String& id, const juce::String& suffix, int waveRecord, int startRecord);
+// True for the oscillator solo setting's id.
+bool isSoloId(const juce::String& id);
+
+// What a page shows in its wave views of the oscillator's wavetable: the
+// wavetable 0 to 87, the wave 0 to 63 and the start wave 0 to 63, from the
+// parameters of the page's part.
+struct WaveState {
+    int wavetable;
+    int wave;
+    int start;
+};
+WaveState readWaveState(PluginProcessor& processor, const juce::String& suffix, int waveRecord, int startRecord);
+
+// Writes the state and, per voice of the part, the wave its oscillator 1 or
+// 2 plays and the marker's strength into a wave view, and repaints it when
+// any of them changed.
+void pushWaveState(PluginProcessor& processor, int part, int oscillator, const WaveState& state, WavetableView& view);
+
+} // namespace soundpage
