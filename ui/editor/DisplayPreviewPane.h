@@ -1,5 +1,5 @@
-// A developer's look at the displays whose panes do not show them yet: the
-// spectrum display over a fixed test spectrum, the level meters and the
+// A developer's look at the displays with known inputs: the spectrum
+// display over a fixed test spectrum, the level meters and the
 // load meter with fixed sample values, and a playable playing surface that
 // follows the keyboard parameters as the bottom bar keeps it. Users never
 // see it: the editor makes it only when a view request (SV1_EDITOR_VIEW,
