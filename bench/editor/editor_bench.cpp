@@ -127,6 +127,12 @@ void BM_EditorIdleMessageLoop(benchmark::State& state) {
     if (state.range(0) == 0)
         editor->stopTimer();
     constexpr double kSeconds = 2.0;
+    // Earlier benchmarks of this process leave their messages queued (their
+    // editors never ran a loop), and the new editor's first tick delivers
+    // every value once: let all that pass before measuring the idle loop.
+    const auto settle = Clock::now();
+    while (std::chrono::duration<double>(Clock::now() - settle).count() < 1.0)
+        juce::dispatchNextMessageOnSystemQueue(false);
     for (auto _ : state) {
         const double cpuStart = cpuSeconds();
         const auto start = Clock::now();
