@@ -420,7 +420,9 @@ TEST_F(HardwareLink, AudioThreadSendsDoNotAllocate) {
         juce::MidiMessage m(live, sizeof live, 0.0);
         frameworkAllocations = counter.count();
     }).join();
-    EXPECT_GT(frameworkAllocations, 0);
+    if (kCountsAllocations) {
+        EXPECT_GT(frameworkAllocations, 0);
+    }
 
     auto p = std::make_unique<PluginProcessor>();
     setEngineValue(*p, 244, 1.0f);
@@ -451,11 +453,11 @@ TEST_F(HardwareLink, AudioThreadSendsDoNotAllocate) {
 
     Recording direct;
     p->hardwareManager.setOutput(std::make_unique<RecordingOutput>(direct));
-    EXPECT_EQ(runAudioThread(), 0);
+    SV1_EXPECT_NO_ALLOCATIONS(runAudioThread());
 
     Recording queued;
     p->hardwareManager.setOutput(std::make_unique<QueuedRecordingOutput>(queued));
-    EXPECT_EQ(runAudioThread(), 0);
+    SV1_EXPECT_NO_ALLOCATIONS(runAudioThread());
     p->hardwareManager.closeMidiOutput(); // delivers what is still queued
 
     // Both outputs saw the same messages in the same order.

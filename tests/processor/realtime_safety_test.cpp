@@ -112,7 +112,7 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
     }
     audio.join();
 
-    EXPECT_EQ(allocations, 0);
+    SV1_EXPECT_NO_ALLOCATIONS(allocations);
     EXPECT_TRUE(heard.load());
     EXPECT_GT(sawMulti, 0);
     EXPECT_FALSE(rec.overflow.load());
