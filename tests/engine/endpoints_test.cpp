@@ -202,13 +202,17 @@ TEST_F(Endpoints, TraceRecordsEverySetAndStaysInRange) {
     timbre().time.sampleClock = 4096;
     timbre().setParam(631, 0.5f, 3);
     const tul::ParamTraceEntry& e = tul::gParamTrace.entries[0][start % tul::kParamTraceSize];
-    EXPECT_EQ(e.pid, 631);
-    EXPECT_EQ(e.value, 0.5f);
-    EXPECT_EQ(e.time, 4096u);
-    EXPECT_EQ(e.source, 3);
+    EXPECT_EQ(e.pid.load(), 631);
+    EXPECT_EQ(e.value.load(), 0.5f);
+    EXPECT_EQ(e.time.load(), 4096u);
+    EXPECT_EQ(e.source.load(), 3);
 
-    // Two instances writing at once: every write lands inside the ring.
+    // Two instances writing at once, each from its own audio thread, more
+    // than a ring's worth each: every write lands inside the ring, and every
+    // entry holds one whole write (the thread sanitizer run checks that the
+    // writers never race on an entry).
     const int perThread = 20000;
+    second->timbres[0].time.sampleClock = 16;
     std::thread a([&] {
         for (int i = 0; i < perThread; ++i)
             timbre().setParam(700, 0.1f);
@@ -220,4 +224,12 @@ TEST_F(Endpoints, TraceRecordsEverySetAndStaysInRange) {
     a.join();
     b.join();
     EXPECT_EQ(tul::gParamTrace.writeIndex[0].load() - start, 1u + 2u * perThread);
+    int torn = 0;
+    for (const tul::ParamTraceEntry& entry : tul::gParamTrace.entries[0]) {
+        const int pid = entry.pid.load();
+        const bool whole = (pid == 700 && entry.value.load() == 0.1f && entry.time.load() == 4096u) ||
+                           (pid == 701 && entry.value.load() == 0.2f && entry.time.load() == 16u);
+        torn += whole && entry.source.load() == 4 ? 0 : 1;
+    }
+    EXPECT_EQ(torn, 0);
 }
