@@ -72,6 +72,7 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
     std::atomic<int> blocksDone{0};
     std::atomic<bool> heard{false};
     long allocations = -1;
+    int sawMulti = 0; // blocks played in multi mode, counted on the audio thread that sets the mode
     std::thread audio([&] {
         ThreadAllocationCounter counter;
         for (int b = 0; b < kBlocks; ++b) {
@@ -79,6 +80,7 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
             p.processBlock(buffer, midi[static_cast<std::size_t>(b)]);
             if (buffer.getNumSamples() > 0 && buffer.getMagnitude(0, 0, buffer.getNumSamples()) > 0.01f)
                 heard = true;
+            sawMulti += p.kernel.multiMode;
             blocksDone = b + 1;
         }
         allocations = counter.count();
@@ -86,7 +88,6 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
 
     // The message thread meanwhile: sound, instrument, multi, global and
     // plug-in values, mode switches, requests, notes from the editor side.
-    int sawMulti = 0;
     for (int step = 0; blocksDone.load() < kBlocks; ++step) {
         const float x = static_cast<float>(step % 97) / 96.0f;
         setEngineValue(p, 2, 0, x);                        // Osc1Detune: a live message in single mode
@@ -98,7 +99,6 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
         setEngineValue(p, 249, 0, x);                      // a plug-in record
         if (step % 10 == 0)
             setEngineValue(p, 209, 0, (step / 10) % 2 == 1 ? 1.0f : 0.0f); // MultiMode
-        sawMulti += p.kernel.multiMode;
         if (step % 7 == 0) {
             p.playingSurfaceMidi.add(juce::MidiMessage::noteOn(1, 60 + step % 12, static_cast<juce::uint8>(90)), 0);
             p.playingSurfaceMidi.add(juce::MidiMessage::noteOff(1, 60 + (step + 5) % 12), 0);
