@@ -95,7 +95,6 @@ public:
     static constexpr int kUWVDBytes = 10887;
     static constexpr int kSoundMessageBytes = 11;
     static constexpr int kGlobalMessageBytes = 9;
-    static constexpr int kProgramImageBytes = 180;
 
     HardwareManager() = default;
     // Closes the output. By then no audio callback runs.

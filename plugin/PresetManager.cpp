@@ -18,9 +18,6 @@ bool hasSeparator(const juce::String& text) {
     return text.containsChar('/') || text.containsChar(juce::File::getSeparatorChar());
 }
 
-constexpr int kMultiModeRecord = DSPParams::kFirstMulti; // 209: "Single", "Multi"
-constexpr int kSoloOscRecord = DSPParams::kFirstPlugin;  // 241
-constexpr int kSendLiveParamsRecord = 243;               // 243: off, on
 
 // A record value (step index or normalised value) as a normalised value.
 float normalise(int record, float value) {
@@ -155,7 +152,7 @@ void PresetManager::loadInit(int part) {
         processor.presetLoading = true;
     }
     // The init sound in an instrument part means multi mode.
-    setParameter(processor, PluginProcessor::getFullParamName(kMultiModeRecord, 0), part == 0 ? 0.0f : 1.0f);
+    setParameter(processor, PluginProcessor::getFullParamName(DSPParams::kMultiMode, 0), part == 0 ? 0.0f : 1.0f);
     for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r) {
         const DSPParams::Info& info = DSPParams::Infos[r];
         const float value = info.initValue != -1.0f ? info.initValue : info.defaultValue;
@@ -167,7 +164,7 @@ void PresetManager::loadInit(int part) {
         isMulti = false;
         isFactory = false;
     }
-    setParameter(processor, PluginProcessor::getFullParamName(kSoloOscRecord, 0), 0.0f);
+    setParameter(processor, PluginProcessor::getFullParamName(DSPParams::kSoloOsc, 0), 0.0f);
     if (part == 0)
         processor.endPresetLoad();
 }
@@ -195,7 +192,7 @@ void PresetManager::loadFactoryProgram(int bank, int program, int part) {
     processor.cancelVoicesRequested = true;
     processor.presetLoading = true;
     if (part == 0)
-        setParameter(processor, PluginProcessor::getFullParamName(kMultiModeRecord, 0), 0.0f);
+        setParameter(processor, PluginProcessor::getFullParamName(DSPParams::kMultiMode, 0), 0.0f);
 
     for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r) {
         const DSPParams::Info& info = DSPParams::Infos[r];
@@ -207,7 +204,7 @@ void PresetManager::loadFactoryProgram(int bank, int program, int part) {
         setParameter(processor, PluginProcessor::getFullParamName(r, part), normalise(r, value));
     }
 
-    if (part == 0 && isOn(processor, kSendLiveParamsRecord)) {
+    if (part == 0 && isOn(processor, DSPParams::kSendLiveParamsToHW)) {
         processor.hardwareManager.sendBPRD(image);
         if (loadedSet != bank)
             processor.hardwareManager.sendUWVD(&data.wavetable);
@@ -215,7 +212,7 @@ void PresetManager::loadFactoryProgram(int bank, int program, int part) {
 
     bankNames[part] = PluginProcessor::textFromLatin1(tul::FactoryBankNames[bank]);
     programNames[part] = PluginProcessor::textFromLatin1(tul::FactoryProgramNames[bank][program]);
-    isMulti = part != 0 && isOn(processor, kMultiModeRecord);
+    isMulti = part != 0 && isOn(processor, DSPParams::kMultiMode);
     isFactory = true;
     processor.endPresetLoad();
     processor.saveParamsToLastLoaded();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "synth/dsptables.h"
+#include "synth/programimage.h"
 
 #include <cstdint>
 
@@ -123,9 +124,7 @@ struct SV1Wavetable {
 namespace tul {
 
 constexpr int kNumPrograms = 64;
-constexpr int kProgramBytes = 180;
 constexpr int kNumMultis = 64;
-constexpr int kMultiBytes = 226;
 
 struct UserTuningEntry {
     std::uint8_t note;

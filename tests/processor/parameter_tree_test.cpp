@@ -143,7 +143,7 @@ TEST_F(ProcessorTest, ConstructionState) {
     EXPECT_EQ(p.kernel.sampleTime, 0u);
     EXPECT_EQ(p.instrumentCount, 1);
     EXPECT_EQ(p.soloState.load(), 1);
-    EXPECT_EQ(p.carryOverCount, 0);
+    EXPECT_EQ(p.outputPull.carriedFrames(), 0);
     EXPECT_EQ(p.tempo, 120.0f);
     EXPECT_FALSE(p.playing);
     EXPECT_EQ(p.position, 0.0);

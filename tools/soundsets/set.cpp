@@ -5,6 +5,7 @@
 #include "soundgen.h"
 
 #include "synth/DSPParams.h"
+#include "synth/programimage.h"
 
 #include <cctype>
 #include <cmath>
@@ -17,12 +18,13 @@ namespace soundgen {
 
 namespace {
 
-constexpr int kProgramBytes = 180;
-constexpr int kMultiBytes = 226;
-constexpr int kNameBytes = 16;
-constexpr int kProgramName = 148;
-constexpr int kMultiName = 10;
-constexpr int kMarker = 0x55; // byte 179 of a program, byte 9 of a multi
+using tul::kImageMarker;
+using tul::kImageNameBytes;
+using tul::kMultiBytes;
+using tul::kMultiMarkerByte;
+using tul::kMultiNameOffset;
+using tul::kProgramBytes;
+using tul::kProgramNameOffset;
 constexpr int kInstrumentBlock = 26;
 constexpr int kInstrumentProgram = 2; // byte of a block holding the program number
 constexpr int kUserTableRecordBase = 32;
@@ -123,7 +125,7 @@ float startValue(int record) {
 }
 
 void checkName(const std::string& name, const std::string& file, int line) {
-    if (name.empty() || name.size() > kNameBytes)
+    if (name.empty() || name.size() > static_cast<std::size_t>(kImageNameBytes))
         fail(file, line, "names have 1 to 16 characters: '" + name + "'");
     for (char c : name)
         if (c < 0x20 || c > 0x7E)
@@ -212,8 +214,8 @@ struct Builder {
                 fail(file(), line, std::string(DSPParams::Infos[r].id) + " gives a byte above 127");
             img[number] = byte;
         }
-        putName(img, kProgramName, n);
-        img[kProgramBytes - 1] = kMarker;
+        putName(img, kProgramNameOffset, n);
+        img[kProgramBytes - 1] = kImageMarker;
         return img;
     }
 
@@ -292,8 +294,8 @@ struct Builder {
             if (vc >= kVeloCurveUser1 && vc < kVeloCurveUser1 + 4)
                 usedVelocities.insert(vc - kVeloCurveUser1);
         }
-        img[9] = kMarker;
-        putName(img, kMultiName, n);
+        img[kMultiMarkerByte] = kImageMarker;
+        putName(img, kMultiNameOffset, n);
         for (std::uint8_t byte : img)
             if (byte > 127)
                 fail(file(), b.line, "multi byte above 127");

@@ -15,6 +15,7 @@
 #include "engine/timbre.h"
 #include "synth/DSPKernel.h"
 #include "synth/DSPParams.h"
+#include "synth/blockpull.h"
 #include "synth/dsp.h"
 #include "synth/resample.h"
 
@@ -246,9 +247,7 @@ void setUp(DSPKernel& k, const Options& o) {
 struct Renderer {
     DSPKernel* kernel = nullptr;
     DSPKernel::Part* part = nullptr;
-    float carryLeft[DSPKernel::kBlock] = {};
-    float carryRight[DSPKernel::kBlock] = {};
-    int carried = 0;
+    dsp::BlockPull<DSPKernel::kBlock> blocks;
 
     void dispatch(const Event& e) {
         if (e.on)
@@ -258,32 +257,7 @@ struct Renderer {
     }
 
     void pull(float* left, float* right, int n) {
-        int done = 0;
-        const int fromCarry = std::min(carried, n);
-        for (int i = 0; i < fromCarry; ++i) {
-            left[i] = carryLeft[i];
-            right[i] = carryRight[i];
-        }
-        for (int i = fromCarry; i < carried; ++i) {
-            carryLeft[i - fromCarry] = carryLeft[i];
-            carryRight[i - fromCarry] = carryRight[i];
-        }
-        carried -= fromCarry;
-        done = fromCarry;
-        alignas(16) float l[DSPKernel::kBlock];
-        alignas(16) float r[DSPKernel::kBlock];
-        while (done < n) {
-            part->process16(l, r, 120.0f, false, 0.0);
-            const int take = std::min(DSPKernel::kBlock, n - done);
-            std::copy(l, l + take, left + done);
-            std::copy(r, r + take, right + done);
-            for (int i = take; i < DSPKernel::kBlock; ++i) {
-                carryLeft[i - take] = l[i];
-                carryRight[i - take] = r[i];
-            }
-            carried = DSPKernel::kBlock - take;
-            done += take;
-        }
+        blocks.pull(left, right, n, [this](float* l, float* r) { part->process16(l, r, 120.0f, false, 0.0); });
         kernel->sampleTime += static_cast<std::uint64_t>(n);
     }
 
