@@ -128,62 +128,164 @@ private:
 
 namespace tul {
 
-// Pool of N fixed-size strings handed out one by one and never returned.
-// The search starts at a cursor and moves on circularly; nodes in use are
-// kept in a list in the order they were taken.
-template <int N, int Len>
-class StringPool {
+// Pool and stack messages (defined in debug.cpp): no free entry left,
+// pushing onto a full stack, popping an empty one, and a position beyond the
+// capacity (a damaged stack).
+void reportPoolEmpty(const char* name);
+void reportStackFull(const char* name);
+void reportStackEmpty(const char* name);
+void reportStackDefunctPush(unsigned position, const char* name);
+void reportStackDefunctPop(unsigned position, const char* name);
+
+// Pool of N entries of T, taken and given back one by one. The search for a
+// free entry starts at a cursor and moves on circularly; entries in use form
+// a list in the order they were taken, so a run of that list (a drawing
+// context's path) can be walked in order. No lock: one thread uses a pool.
+template <typename T, int N>
+class Pool {
 public:
-    struct Node {
-        char string[Len];
-        Node* previous;
-        Node* next;
+    struct Entry {
+        T value;
+        Entry* previous;
+        Entry* next;
         bool used;
     };
 
-    explicit StringPool(const char* name) noexcept : name_(name) {}
+    explicit constexpr Pool(const char* name) noexcept : name_(name) {}
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
 
-    // Returns a free string, or null (after a message) when none is left.
-    char* get() noexcept;
+    // A free entry, appended to the list of taken entries; null (after a
+    // message) when every entry is taken.
+    Entry* get() noexcept {
+        const int start = cursor_;
+        int i = start;
+        while (entries_[i].used) {
+            i = (i + 1) % N;
+            cursor_ = i;
+            if (i == start) {
+                reportPoolEmpty(name_);
+                return nullptr;
+            }
+        }
+        Entry& e = entries_[i];
+        e.used = true;
+        e.previous = last_;
+        e.next = nullptr;
+        if (last_ != nullptr)
+            last_->next = &e;
+        else
+            first_ = &e;
+        last_ = &e;
+        ++used_;
+        cursor_ = (i + 1) % N;
+        return &e;
+    }
+
+    // Gives a taken entry back and unlinks it from the taken list.
+    void release(Entry* e) noexcept {
+        if (e == nullptr || !e->used)
+            return;
+        e->used = false;
+        if (e->previous != nullptr)
+            e->previous->next = e->next;
+        else
+            first_ = e->next;
+        if (e->next != nullptr)
+            e->next->previous = e->previous;
+        else
+            last_ = e->previous;
+        e->previous = e->next = nullptr;
+        --used_;
+    }
 
     const char* name() const noexcept { return name_; }
     int usedCount() const noexcept { return used_; }
+    static constexpr int capacity() noexcept { return N; }
 
 private:
-    Node nodes_[N] = {};
+    Entry entries_[N] = {};
     int cursor_ = 0;
-    Node* head_ = nullptr;
-    Node* tail_ = nullptr;
+    Entry* first_ = nullptr;
+    Entry* last_ = nullptr;
     int used_ = 0;
     const char* name_;
 };
 
-void reportPoolEmpty(const char* name);
+// Stack of N values without heap storage. position counts the free slots:
+// N when empty, 0 when full; a push fills slot position - 1, a pop reads
+// slot position. A push onto a full stack or a pop from an empty one is
+// reported and changes nothing.
+template <typename T, int N>
+class Stack {
+public:
+    Stack() noexcept = default;
+    virtual ~Stack() = default;
 
-template <int N, int Len>
-char* StringPool<N, Len>::get() noexcept {
-    const int start = cursor_;
-    int i = start;
-    while (nodes_[i].used) {
-        i = (i + 1) % N;
-        cursor_ = i;
-        if (i == start) {
-            reportPoolEmpty(name_);
-            return nullptr;
-        }
+    // Empties the stack and names it.
+    virtual void init(const char* name) noexcept {
+        position_ = N;
+        name_ = name;
     }
-    Node& n = nodes_[i];
-    n.used = true;
-    n.previous = tail_;
-    n.next = nullptr;
-    if (tail_)
-        tail_->next = &n;
-    else
-        head_ = &n;
-    tail_ = &n;
-    ++used_;
-    cursor_ = (i + 1) % N;
-    return n.string;
-}
+
+    bool push(const T& value) noexcept {
+        if (position_ == 0) {
+            reportStackFull(name_);
+            return false;
+        }
+        if (position_ > static_cast<unsigned>(N)) {
+            reportStackDefunctPush(position_, name_);
+            return false;
+        }
+        items_[--position_] = value;
+        return true;
+    }
+
+    bool pop(T& out) noexcept {
+        if (position_ == static_cast<unsigned>(N)) {
+            reportStackEmpty(name_);
+            return false;
+        }
+        if (position_ > static_cast<unsigned>(N)) {
+            reportStackDefunctPop(position_, name_);
+            return false;
+        }
+        out = items_[position_++];
+        return true;
+    }
+
+    unsigned position() const noexcept { return position_; }
+    const char* name() const noexcept { return name_; }
+
+private:
+    T items_[N] = {};
+    unsigned position_ = N;
+    const char* name_ = "unnamed";
+};
+
+} // namespace tul
+
+namespace tul {
+
+// Pool of N fixed-size strings handed out one by one and never returned.
+// The search starts at a cursor and moves on circularly; strings in use are
+// kept in a list in the order they were taken.
+template <int N, int Len>
+class StringPool {
+public:
+    explicit StringPool(const char* name) noexcept : pool_(name) {}
+
+    // Returns a free string, or null (after a message) when none is left.
+    char* get() noexcept {
+        auto* entry = pool_.get();
+        return entry != nullptr ? entry->value : nullptr;
+    }
+
+    const char* name() const noexcept { return pool_.name(); }
+    int usedCount() const noexcept { return pool_.usedCount(); }
+
+private:
+    Pool<char[Len], N> pool_;
+};
 
 } // namespace tul

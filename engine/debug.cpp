@@ -92,4 +92,12 @@ namespace tul {
 void reportPoolEmpty(const char* name) {
     Debug::log(2, "Pool:get: No element left in pool %s!\n", name);
 }
+void reportStackFull(const char* name) { Debug::log(2, "%s stack full. data will be dropped.\n", name); }
+void reportStackEmpty(const char* name) { Debug::log(2, "%s stack empty.\n", name); }
+void reportStackDefunctPush(unsigned position, const char* name) {
+    Debug::log(2, "defunct stack position %d > S in stack %s. data will be dropped.\n", static_cast<int>(position), name);
+}
+void reportStackDefunctPop(unsigned position, const char* name) {
+    Debug::log(2, "defunct stack position %d in stack %s.\n", static_cast<int>(position), name);
+}
 } // namespace tul

@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "plugin/Settings.h"
+#include "plugin/StateBlob.h"
 #include "synth/factorydata.h"
 #include "synth/programimage.h"
 #include "ui/editor/VelmoraASICEditor.h"
@@ -12,7 +13,9 @@
 
 namespace {
 
-constexpr float kInv127 = 0.007874016f; // 7-bit values as 0 to 1
+constexpr float kInv127 = kMidi7BitScale;
+// How often the message thread stores learned controllers.
+constexpr int kLearnPollMs = 30;
 
 using Part = DSPKernel::Part;
 
@@ -160,9 +163,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(std::a
 
 juce::XmlElement makeInfoElement() {
     juce::XmlElement info("Info");
-    info.setAttribute("ProjectName", "Sorvane1");
+    info.setAttribute("ProjectName", sv1state::kInfoProjectName);
     // Spelled so in every stored state: readers of older files expect it.
-    info.setAttribute("ComnpanyName", "Velmora Music GmbH");
+    info.setAttribute("ComnpanyName", sv1state::kInfoCompanyName);
     info.setAttribute("ProjectVersion", "1.2.1");
     info.setAttribute("PresetVersion", "1");
     info.setAttribute("CompileDate", juce::String("Compiled on ") + __DATE__ + " at " + __TIME__);
@@ -236,10 +239,22 @@ PluginProcessor::PluginProcessor()
     std::fill_n(pluginLastPushed, kNumPluginRecords, -1.0f);
 
     hardwareManager.setMidiOutput(settings.getUserSettings()->getValue(sv1settings::kMidiOutput, ""));
-    // Added with the controller map: the map from the "CCMap" settings keys.
+
+    // The controller map as the settings hold it; keys naming no parameter
+    // leave their slots free (and stay in the settings).
+    juce::PropertiesFile* userSettings = settings.getUserSettings();
+    for (int c = 0; c < ControllerMap::kNumControllers; ++c)
+        for (int s = 0; s < ControllerMap::kNumSlots; ++s) {
+            const juce::String id = userSettings->getValue(sv1settings::ccMapKey(c, s));
+            if (id.isNotEmpty())
+                ccMap.set(c, s, parameters.getParameter(id));
+        }
+    learnTimer.startTimer(kLearnPollMs);
 }
 
 PluginProcessor::~PluginProcessor() {
+    // Learned controllers still queued are dropped with the map.
+    learnTimer.stopTimer();
     // The framework's default look-and-feel must not outlive this instance
     // (another instance may have made its own the default since).
     if (madeLookAndFeelDefault && &juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
@@ -502,7 +517,7 @@ void PluginProcessor::dispatch(const juce::uint8* data, int size) noexcept {
             forEachPlaying([&](Part& p) { p.cc(d1, d2, time); });
         else
             kernel.parts[0].cc(d1, d2, time);
-        // Added with the controller map: learning and applying the map.
+        ccMap.handleController(d1, d2);
         return;
     case 0xE0: {
         if (size < 3)
@@ -750,9 +765,6 @@ const juce::String PluginProcessor::getProgramName(int) {
 }
 void PluginProcessor::changeProgramName(int, const juce::String&) {}
 
-void PluginProcessor::getStateInformation(juce::MemoryBlock&) {}
-void PluginProcessor::setStateInformation(const void*, int) {}
-
 juce::String PluginProcessor::getFullParamName(int record, int part) {
     const auto r = static_cast<unsigned>(record);
     juce::String suffix;
@@ -868,6 +880,44 @@ void PluginProcessor::forwardMidiToHardware(const juce::MidiBuffer& midi) noexce
     if (forward != nullptr &&
         normalisedValue(*forward, pluginReadings[DSPParams::kForwardMidiToHW - DSPParams::kFirstPlugin]) == 1.0f)
         hardwareManager.forwardMidi(midi);
+}
+
+void PluginProcessor::mapParam(int controller, juce::String parameterId) {
+    if (!ControllerMap::isController(controller))
+        return;
+    const int slot = ccMap.add(controller, parameters.getParameter(parameterId));
+    if (slot >= 0)
+        settings.getUserSettings()->setValue(sv1settings::ccMapKey(controller, slot), parameterId);
+}
+
+void PluginProcessor::clearCCSlot(int controller, int slot) {
+    if (!ControllerMap::isController(controller) || !ControllerMap::isSlot(slot))
+        return;
+    ccMap.set(controller, slot, nullptr);
+    settings.getUserSettings()->removeValue(sv1settings::ccMapKey(controller, slot));
+}
+
+void PluginProcessor::deleteAllCCMappings() {
+    for (int c = 0; c < ControllerMap::kNumControllers; ++c)
+        for (int s = 0; s < ControllerMap::kNumSlots; ++s)
+            clearCCSlot(c, s);
+}
+
+void PluginProcessor::storeLearnedControllers() {
+    ControllerMap::Learned learned;
+    while (ccMap.takeLearned(learned)) {
+        // What the slot holds now: a later change on this thread has already
+        // stored its own key, and the settings keep mirroring the map.
+        juce::PropertiesFile* userSettings = settings.getUserSettings();
+        const juce::String key = sv1settings::ccMapKey(learned.controller, learned.slot);
+        if (const juce::RangedAudioParameter* parameter = ccMap.get(learned.controller, learned.slot))
+            userSettings->setValue(key, parameter->paramID);
+        else
+            userSettings->removeValue(key);
+        // A copy: the listener may replace or clear itself.
+        if (const std::function<void(int)> listener = learnListener)
+            listener(learned.controller);
+    }
 }
 
 // The plug-in entry point: the VST3 wrapper creates one processor per instance.

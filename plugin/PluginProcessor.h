@@ -9,6 +9,7 @@
 
 #include "engine/meter.h"
 #include "engine/scope.h"
+#include "plugin/ControllerMap.h"
 #include "plugin/HardwareManager.h"
 #include "plugin/MidiInputQueue.h"
 #include "plugin/PresetManager.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // Holds the whole engine by value (some 20 MB): create it with new, as the
@@ -60,8 +62,29 @@ public:
     const juce::String getProgramName(int index) override;
     void changeProgramName(int index, const juce::String& newName) override;
 
+    // The whole savable state as one container (see StateBlob.h): the host
+    // parameters, user waves, user control tables, user tuning and velocity
+    // tables, the names of the last loaded programs, the Info element and,
+    // while an editor is open, its geometry and skin. Any thread the host
+    // chooses; the preset save calls it too.
     void getStateInformation(juce::MemoryBlock& destData) override;
+    // Restores a container; anything that is not one changes nothing. While
+    // a preset load is in progress the global and plug-in settings keep
+    // their values. Called by the host and by the preset loads.
     void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // Restores a parsed state (the root of a container), in this order: the
+    // loaded factory set is forgotten; user waves, user control tables (and
+    // the wavetables built from them), tuning and velocity tables, each from
+    // its attribute when that decodes to the table's size (others keep their
+    // contents); the host parameters from the root's first child element,
+    // where a parameter the element lacks keeps its value, and, with
+    // keepSettings, the global and plug-in settings (records 216-259) keep
+    // theirs too; a full push is requested; the names of the last loaded
+    // programs; the Editor element (kept when the state has none); SoloOsc
+    // off; the loaded-value snapshot; a GUI refresh. Message thread, or the
+    // host's thread for a host restore.
+    void applyState(const juce::XmlElement& root, bool keepSettings);
 
     // The host parameter id of a record for a part: the record's id, followed
     // by "_P" and the part number for parts other than 0 of records below
@@ -106,6 +129,23 @@ public:
     // "ForwardMIDIToHW" is on. Live parameter messages go through
     // hardwareManager.sendLiveParameter.
     void forwardMidiToHardware(const juce::MidiBuffer& midi) noexcept;
+
+    // Controller map, all on the message thread; the settings mirror the map
+    // under the keys sv1settings::ccMapKey(controller, slot).
+    // Maps controller 0-127 to the host parameter with this id in the
+    // controller's first free slot (slot 0, replacing its mapping, when all
+    // eight are taken) and stores the slot's key. Any other controller or
+    // an id that names no parameter changes nothing.
+    void mapParam(int controller, juce::String parameterId);
+    // Frees every slot and removes every slot's key.
+    void deleteAllCCMappings();
+    // Frees one slot and removes its key (un-learn, the map table's delete).
+    void clearCCSlot(int controller, int slot);
+    // Stores each slot learned on the audio thread since the last call under
+    // its key (the id of the parameter the slot now holds), then calls the
+    // learn listener with the controller number. A message-thread timer
+    // runs it every few tens of milliseconds.
+    void storeLearnedControllers();
 
     // --- Members, in construction order ------------------------------------
 
@@ -229,8 +269,30 @@ private:
 
 public:
 
-    // Added with the controller map: CC map, learn listener, learn-pending
-    // parameter.
+    // The controller map with the learn-pending parameter: the audio
+    // callback learns and applies controllers through it (see
+    // ControllerMap.h for who writes what).
+    ControllerMap ccMap;
+
+    // Called with the controller number after a learned mapping was stored;
+    // set and cleared by the editor's learn action, never cleared here.
+    // Message thread only.
+    std::function<void(int)> learnListener;
+
+private:
+    // Drains the learned controllers on the message thread; stopped first
+    // thing when the processor goes, so no call can reach it afterwards.
+    class LearnTimer : public juce::Timer {
+    public:
+        explicit LearnTimer(PluginProcessor& p) : owner(p) {}
+        void timerCallback() override { owner.storeLearnedControllers(); }
+
+    private:
+        PluginProcessor& owner;
+    };
+    LearnTimer learnTimer{*this};
+
+public:
 
     // Computer-keyboard note input. Nothing sets the enable flag: the
     // keyboard state processes a block only under a lock the message thread

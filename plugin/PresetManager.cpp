@@ -1,8 +1,20 @@
 #include "plugin/PresetManager.h"
 
+#include "engine/file.h"
+#include "plugin/BuiltInPresets.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/StateBlob.h"
 #include "synth/DSPParams.h"
 #include "synth/factorydata.h"
+#include "synth/synthdata.h"
+#include "synth/sysexloader.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -14,10 +26,17 @@ const char* const kSoundSetNames[PresetManager::kNumSoundSets] = {
 
 constexpr const char* kPresetExtension = "sv1";
 
+// The alerts of the two imports when nothing could be imported.
+constexpr const char* kSysexImportError = "Error importing .syx file!";
+constexpr const char* kMidiImportError = "Error importing .mid file!";
+
 bool hasSeparator(const juce::String& text) {
     return text.containsChar('/') || text.containsChar(juce::File::getSeparatorChar());
 }
 
+// Byte of an instrument's block in a multi image (the block starts at its
+// InstEnable byte) that holds the instrument's program.
+constexpr int kInstrumentProgramOffset = 2;
 
 // A record value (step index or normalised value) as a normalised value.
 float normalise(int record, float value) {
@@ -32,9 +51,114 @@ void setParameter(PluginProcessor& processor, const juce::String& id, float norm
         p->setValueNotifyingHost(normalised);
 }
 
+void setRecord(PluginProcessor& processor, int record, int part, float value) {
+    setParameter(processor, PluginProcessor::getFullParamName(record, part), normalise(record, value));
+}
+
 bool isOn(PluginProcessor& processor, int record) {
     const juce::RangedAudioParameter* p = processor.parameters.getParameter(PluginProcessor::getFullParamName(record, 0));
     return p != nullptr && p->getValue() == 1.0f;
+}
+
+// A record's value for an image of the instrument: the byte at its hardware
+// number plus `offset` (which picks an instrument's block of a multi),
+// converted; its default when it has no hardware number. Records the
+// instrument has no byte for (the second oscillator's wavetable, the LFO
+// clocks) thus fall back to their defaults.
+float recordValueFromImage(int record, const std::uint8_t* image, int imageBytes, int offset) {
+    const DSPParams::Info& info = DSPParams::Infos[record];
+    const int at = info.hwNumber + offset;
+    return info.hwNumber >= 0 && at < imageBytes ? DSPParams::ConvertFromHW(record, image[at]) : info.defaultValue;
+}
+
+// The largest file read as a user preset. A whole stored state is some
+// 150 KB; nothing near this limit is one.
+constexpr std::size_t kMaxPresetBytes = 16u << 20;
+// The largest file imported: the framework's MIDI file reader refuses
+// larger files, and no sound set comes near it.
+constexpr std::size_t kMaxImportBytes = 200u << 20;
+
+// Reads a whole regular file of at most maxBytes into block. Pipes, devices
+// and folders are refused without waiting for a writer, so no file a user
+// or a listing names can hang the message thread or exhaust its memory.
+bool readRegularFile(const juce::File& file, std::size_t maxBytes, juce::MemoryBlock& block) {
+    block.reset();
+    if (!file.existsAsFile())
+        return false; // missing (or a folder): nothing to open
+    CosFile f;
+    f.open(file.getFullPathName().toRawUTF8());
+    if (!f.isOpen())
+        return false;
+    constexpr int kChunk = 1 << 16;
+    char chunk[kChunk];
+    for (;;) {
+        const int n = f.read(chunk, kChunk);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (block.getSize() + static_cast<std::size_t>(n) > maxBytes) {
+            block.reset();
+            return false;
+        }
+        block.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+// A name read from outside (a file name, or the 8-bit name of a program or
+// multi) as a safe, visible part of a file or folder name: control
+// characters, the separators of every system and the characters "*", "?"
+// and ":" become blanks; with latin1, every character above 127 too (the
+// instrument's names are 7-bit text).
+juce::String safeName(const juce::String& name, bool latin1) {
+    juce::String out;
+    for (auto p = name.getCharPointer(); !p.isEmpty();) {
+        const juce::juce_wchar c = p.getAndAdvance();
+        const bool unsafe = c < 32 || c == 127 || (latin1 && c > 127) || c == '/' || c == '\\' || c == '*' ||
+                            c == '?' || c == ':';
+        out += unsafe ? juce::juce_wchar(' ') : c;
+    }
+    return out;
+}
+
+// An image's name field up to its first zero byte, each byte one character.
+juce::String imageName(const std::uint8_t* field) {
+    char text[tul::kImageNameBytes + 1] = {};
+    for (int i = 0; i < tul::kImageNameBytes && field[i] != 0; ++i)
+        text[i] = static_cast<char>(field[i]);
+    return PluginProcessor::textFromLatin1(text);
+}
+
+// "07 Name": a number of two digits, a blank and the safe name.
+juce::String numberedName(const juce::String& prefix, int number, const std::uint8_t* nameField) {
+    return prefix + juce::String(number).paddedLeft('0', 2) + " " + safeName(imageName(nameField), true);
+}
+
+// The sound data that an import read becomes the live data: user tables,
+// user waves and the user wavetables built from them, tuning and velocity
+// tables, programs and multis. Wave bytes and tables the voices read are
+// stored through the atomic writers.
+void adoptImportedData(tul::SynthData& live, const tul::SynthData& read) {
+    dsp::SV1Wavetable& m = live.wavetable;
+    const dsp::SV1Wavetable& r = read.wavetable;
+    std::memcpy(m.userControlTables, r.userControlTables, sizeof m.userControlTables);
+    std::memcpy(m.dirty, r.dirty, sizeof m.dirty);
+    std::memcpy(m.userWaves, r.userWaves, sizeof m.userWaves);
+    m.noiseA = r.noiseA;
+    m.noiseB = r.noiseB;
+    for (int t = dsp::kFirstUserTable; t <= dsp::kLastUserTable; ++t)
+        for (int pos = 0; pos < dsp::kTablePositions; ++pos) {
+            m.storeWave(t, pos, r.waveData[t][pos]);
+            m.setPresent(t, pos, r.present[t][pos] != 0);
+        }
+    for (int t = 0; t < tul::kNumUserTuningTables; ++t)
+        live.storeUserTuning(t, &read.userTunings[t][0].note);
+    for (int t = 0; t < tul::kNumUserVelocityTables; ++t)
+        live.storeUserVelocities(t, read.userVelocities[t]);
+    std::memcpy(live.programs, read.programs, sizeof live.programs);
+    std::memcpy(live.multis, read.multis, sizeof live.multis);
+    // No factory set is loaded any more: the next factory load reads its set.
+    live.loadedFactoryBank = -1;
 }
 
 } // namespace
@@ -66,9 +190,15 @@ void PresetManager::init() {
     // 3.
     scanPresetsFolder();
 
-    // 4. The built-in banks ("Zephyr Quill", "9 Amber Vaults", "Corvin Hale")
-    // are registered here by reference to their embedded blobs once the
-    // plug-in carries them; until then the list stays empty.
+    // 4. The built-in banks, by reference to their embedded blobs.
+    factoryBanks.clear();
+    for (const sv1presets::Bank& b : sv1presets::kBanks) {
+        NewFactoryBank bank;
+        bank.name = b.name;
+        for (int i = 0; i < b.count; ++i)
+            bank.presets.push_back({b.presets[i].name, b.presets[i].data, b.presets[i].size, false});
+        factoryBanks.push_back(std::move(bank));
+    }
 
     // 5.
     numFactoryBanks = kNumSoundSets + static_cast<juce::int32>(factoryBanks.size());
@@ -144,6 +274,20 @@ juce::String PresetManager::getUserProgramPath(const juce::String& bank, const j
     return bankPath + name.replaceCharacter('/', ' ') + "." + kPresetExtension;
 }
 
+// ------------------------------------------------------------------ loads
+
+void PresetManager::applyInitSound(int part) {
+    for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r) {
+        const DSPParams::Info& info = DSPParams::Infos[r];
+        setRecord(processor, r, part, info.initValue != -1.0f ? info.initValue : info.defaultValue);
+    }
+}
+
+void PresetManager::applyProgramImage(const std::uint8_t* image, int part) {
+    for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r)
+        setRecord(processor, r, part, recordValueFromImage(r, image, tul::kProgramBytes, 0));
+}
+
 void PresetManager::loadInit(int part) {
     if (part < 0 || part >= kNumParts)
         return;
@@ -152,19 +296,15 @@ void PresetManager::loadInit(int part) {
         processor.presetLoading = true;
     }
     // The init sound in an instrument part means multi mode.
-    setParameter(processor, PluginProcessor::getFullParamName(DSPParams::kMultiMode, 0), part == 0 ? 0.0f : 1.0f);
-    for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r) {
-        const DSPParams::Info& info = DSPParams::Infos[r];
-        const float value = info.initValue != -1.0f ? info.initValue : info.defaultValue;
-        setParameter(processor, PluginProcessor::getFullParamName(r, part), normalise(r, value));
-    }
+    setRecord(processor, DSPParams::kMultiMode, 0, part == 0 ? 0.0f : 1.0f);
+    applyInitSound(part);
     bankNames[part] = {};
     programNames[part] = {};
     if (part == 0) {
         isMulti = false;
         isFactory = false;
     }
-    setParameter(processor, PluginProcessor::getFullParamName(DSPParams::kSoloOsc, 0), 0.0f);
+    setRecord(processor, DSPParams::kSoloOsc, 0, 0.0f);
     if (part == 0)
         processor.endPresetLoad();
 }
@@ -173,9 +313,18 @@ void PresetManager::loadFactoryProgram(int bank, int program, int part) {
     if (bank < 0 || program < 0 || bank >= numFactoryBanks || part < 0 || part >= kNumParts)
         return;
     if (bank >= kNumSoundSets) {
-        // The built-in banks load through the whole-state and single-sound
-        // loads; none is registered yet (see init), so numFactoryBanks keeps
-        // every such bank out above.
+        // A built-in bank: its stored preset, the whole state into the single
+        // part, the single sound into an instrument.
+        const std::size_t index = static_cast<std::size_t>(bank - kNumSoundSets);
+        if (index >= factoryBanks.size() || static_cast<std::size_t>(program) >= factoryBanks[index].presets.size())
+            return;
+        const NewFactoryBank& builtIn = factoryBanks[index];
+        const NewFactoryBank::Preset& preset = builtIn.presets[static_cast<std::size_t>(program)];
+        juce::MemoryBlock block(preset.data, static_cast<std::size_t>(juce::jmax(0, preset.size)));
+        if (part == 0)
+            loadFromMemory(block, builtIn.name, preset.name);
+        else
+            loadSingleFromMemoryIntoPart(builtIn.name, preset.name, std::move(block), part);
         return;
     }
     if (program >= tul::kNumPrograms)
@@ -192,17 +341,8 @@ void PresetManager::loadFactoryProgram(int bank, int program, int part) {
     processor.cancelVoicesRequested = true;
     processor.presetLoading = true;
     if (part == 0)
-        setParameter(processor, PluginProcessor::getFullParamName(DSPParams::kMultiMode, 0), 0.0f);
-
-    for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r) {
-        const DSPParams::Info& info = DSPParams::Infos[r];
-        // Records the instrument has no byte for (the second oscillator's
-        // wavetable, the LFO clocks) take their defaults.
-        const float value = info.hwNumber >= 0 && info.hwNumber < tul::kProgramBytes
-                                ? DSPParams::ConvertFromHW(r, image[info.hwNumber])
-                                : info.defaultValue;
-        setParameter(processor, PluginProcessor::getFullParamName(r, part), normalise(r, value));
-    }
+        setRecord(processor, DSPParams::kMultiMode, 0, 0.0f);
+    applyProgramImage(image, part);
 
     if (part == 0 && isOn(processor, DSPParams::kSendLiveParamsToHW)) {
         processor.hardwareManager.sendBPRD(image);
@@ -216,4 +356,284 @@ void PresetManager::loadFactoryProgram(int bank, int program, int part) {
     isFactory = true;
     processor.endPresetLoad();
     processor.saveParamsToLastLoaded();
+}
+
+void PresetManager::loadFromMemory(juce::MemoryBlock& block, const juce::String& bank, const juce::String& program) {
+    processor.cancelVoicesRequested = true;
+    processor.presetLoading = true;
+    // Everything the state holds; the global and plug-in settings stay (the
+    // preset-loading flag is up). Not a stored state: nothing changes.
+    processor.setStateInformation(block.getData(), static_cast<int>(juce::jmin<std::size_t>(
+                                                       block.getSize(), static_cast<std::size_t>(INT_MAX))));
+    bankNames[0] = bank;
+    programNames[0] = program;
+    isMulti = isOn(processor, DSPParams::kMultiMode);
+    isFactory = false;
+    processor.endPresetLoad();
+
+    if (!isMulti && isOn(processor, DSPParams::kSendLiveParamsToHW)) {
+        // Built from the parameter tree, which already holds the loaded
+        // sound, with the name just recorded.
+        std::uint8_t image[tul::kProgramBytes];
+        processor.fillBPRD(image, static_cast<int>(sizeof image));
+        processor.hardwareManager.sendBPRD(image);
+    }
+}
+
+void PresetManager::loadSingleFromMemoryIntoPart(const juce::String& bank, const juce::String& program,
+                                                 juce::MemoryBlock block, int part) {
+    if (part < 1 || part >= kNumParts)
+        return;
+    const std::unique_ptr<juce::XmlElement> root = sv1state::parse(block.getData(), block.getSize());
+    if (root == nullptr)
+        return;
+    const juce::XmlElement* state = sv1state::firstChildElement(*root);
+    if (state == nullptr || !juce::ValueTree::fromXml(*state).isValid())
+        return;
+
+    processor.cancelVoicesRequested = true;
+    processor.presetLoading = true;
+    // Only ids that gain a parameter with the part's suffix are applied: the
+    // single sound's records. Entries already carrying a suffix, and the
+    // instrument, multi, global and plug-in records, find none.
+    const juce::String suffix = "_P" + juce::String(part);
+    for (const juce::XmlElement* child = state->getFirstChildElement(); child != nullptr;
+         child = child->getNextElement()) {
+        if (child->isTextElement())
+            continue;
+        juce::RangedAudioParameter* p = processor.parameters.getParameter(child->getStringAttribute("id") + suffix);
+        if (p == nullptr)
+            continue;
+        const double value = child->getDoubleAttribute("value");
+        if (!std::isfinite(value))
+            continue;
+        const int steps = p->getNumSteps();
+        const bool discrete = p->isDiscrete() && steps >= 2;
+        const double normalised = discrete ? value / (steps - 1) : value;
+        p->setValueNotifyingHost(static_cast<float>(juce::jlimit(0.0, 1.0, normalised)));
+    }
+    bankNames[part] = bank;
+    programNames[part] = program;
+    isMulti = isOn(processor, DSPParams::kMultiMode);
+    isFactory = false;
+    processor.endPresetLoad();
+}
+
+void PresetManager::loadUserProgram(const juce::String& bank, const juce::String& name) {
+    if (bank.isEmpty() || name.isEmpty())
+        return;
+    const juce::String path = getUserProgramPath(bank, name);
+    if (path.isEmpty())
+        return;
+    juce::MemoryBlock block;
+    if (!readRegularFile(juce::File(path), kMaxPresetBytes, block))
+        return;
+    loadFromMemory(block, bank, name);
+}
+
+bool PresetManager::isUserProgramMulti(const juce::String& bank, const juce::String& name) {
+    if (bank.isEmpty() || name.isEmpty())
+        return false;
+    const juce::String path = getUserProgramPath(bank, name);
+    if (path.isEmpty())
+        return false;
+    const juce::File file(path);
+    if (const auto cached = isMultiCache.find(path); cached != isMultiCache.end()) {
+        // A file that cannot be examined reads as modified at 0.
+        const juce::int64 modified = file.exists() ? file.getLastModificationTime().toMilliseconds() : 0;
+        if (modified < cached->second.time)
+            return cached->second.isMulti;
+    }
+
+    bool answer = false;
+    juce::MemoryBlock block;
+    if (readRegularFile(file, kMaxPresetBytes, block) && block.getSize() > 0) {
+        if (const std::unique_ptr<juce::XmlElement> root = sv1state::parse(block.getData(), block.getSize())) {
+            const juce::XmlElement* state = sv1state::firstChildElement(*root);
+            if (state != nullptr && juce::ValueTree::fromXml(*state).isValid()) {
+                for (const juce::XmlElement* child = state->getFirstChildElement(); child != nullptr;
+                     child = child->getNextElement()) {
+                    if (child->getStringAttribute("id") == DSPParams::Infos[DSPParams::kMultiMode].id) {
+                        answer = static_cast<float>(child->getDoubleAttribute("value")) == 1.0f;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    isMultiCache[path] = {juce::Time::currentTimeMillis(), answer};
+    return answer;
+}
+
+// ---------------------------------------------------------------- imports
+
+PresetManager::ImportResult PresetManager::importSysexFile(const juce::File& file) {
+    juce::MemoryBlock bytes;
+    if (!readRegularFile(file, kMaxImportBytes, bytes))
+        return {};
+    return importData(file.getFileNameWithoutExtension(), bytes.getData(), bytes.getSize(), false);
+}
+
+PresetManager::ImportResult PresetManager::importMidiFile(const juce::File& file) {
+    juce::MemoryBlock bytes;
+    if (!readRegularFile(file, kMaxImportBytes, bytes))
+        return {};
+    return importData(file.getFileNameWithoutExtension(), bytes.getData(), bytes.getSize(), true);
+}
+
+PresetManager::ImportResult PresetManager::importData(const juce::String& name, const void* bytes, std::size_t size,
+                                                      bool midiFile) {
+    const juce::String errorText = midiFile ? kMidiImportError : kSysexImportError;
+    ImportResult failed;
+    failed.alert = errorText;
+
+    // The file is read into a copy of the live sound data with its user
+    // tables, waves and wavetables cleared, as the instrument reads a dump;
+    // the live data is touched only once a bank is being written.
+    auto scratch = std::make_unique<tul::SynthData>(processor.kernel.synthData);
+    scratch->wavetable.clearUserData();
+    tul::SysexLoader loader(scratch.get());
+    if (midiFile) {
+        // Every system-exclusive event of every track, in file order. Data
+        // that is no MIDI file gives no tracks.
+        juce::MidiFile midi;
+        juce::MemoryInputStream in(bytes, size, false);
+        if (midi.readFrom(in, false)) {
+            for (int t = 0; t < midi.getNumTracks(); ++t) {
+                const juce::MidiMessageSequence* track = midi.getTrack(t);
+                for (int e = 0; e < track->getNumEvents(); ++e) {
+                    const juce::MidiMessage& m = track->getEventPointer(e)->message;
+                    if (m.getRawDataSize() > 0 && m.getRawData()[0] == tul::sysex::kStart)
+                        loader.processSysex(m.getRawData(), m.getRawDataSize());
+                }
+            }
+        }
+    } else if (!loader.processStream(static_cast<const std::uint8_t*>(bytes), size)) {
+        return failed; // the file does not end with a complete message
+    }
+    scratch->wavetable.generateAllUserWavetables(false);
+    if (!loader.programsLoaded)
+        return failed;
+    return writeImportedBank(name, *scratch, loader.multiCount(), errorText);
+}
+
+juce::String PresetManager::finishImport(juce::String name, tul::SynthData& data, int multiCount) {
+    return writeImportedBank(name, data, multiCount, kSysexImportError).bankName;
+}
+
+PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String& name, tul::SynthData& data,
+                                                              int multiCount, const juce::String& errorText) {
+    ImportResult result;
+    multiCount = juce::jlimit(0, tul::kNumMultis, multiCount);
+
+    // 1. The bank folder: a visible name that stays a direct subfolder of
+    // the presets folder, never "User" (the presets folder itself), with a
+    // number in brackets when taken.
+    if (userPresetsFolder.isEmpty()) {
+        result.alert = errorText + "\nThere is no folder for user presets on this system.";
+        return result;
+    }
+    juce::String bankName = safeName(name, false).trim();
+    while (bankName.startsWithChar('.'))
+        bankName = bankName.substring(1).trimStart();
+    if (bankName.isEmpty())
+        bankName = "Import";
+    const juce::File root(userPresetsFolder);
+    juce::File folder = root.getChildFile(bankName);
+    if (bankName == defaultUserBank)
+        folder = root.getChildFile(bankName + "(2)");
+    if (folder.exists())
+        folder = root.getNonexistentChildFile(folder.getFileNameWithoutExtension(), folder.getFileExtension(), true);
+    if (folder.getParentDirectory() != root || !folder.createDirectory().wasOk() || !folder.isDirectory()) {
+        result.alert = errorText + "\nThe bank folder \"" + folder.getFullPathName() +
+                       "\" could not be created; nothing was imported.";
+        return result;
+    }
+    bankName = folder.getFileName();
+
+    // What the user had, should not a single preset file be written.
+    juce::MemoryBlock before;
+    processor.getStateInformation(before);
+    tul::SynthData& live = processor.kernel.synthData;
+    if (&data != &live)
+        adoptImportedData(live, data);
+
+    juce::MemoryBlock state;
+    juce::String firstWritten;
+    const auto writePreset = [&](const juce::String& presetName) {
+        processor.getStateInformation(state);
+        const juce::File file(getUserProgramPath(bankName, presetName));
+        if (file != juce::File() && file.replaceWithData(state.getData(), state.getSize())) {
+            ++result.written;
+            if (firstWritten.isEmpty() && !isMulti)
+                firstWritten = presetName;
+        } else {
+            ++result.failed;
+        }
+    };
+
+    // 2, 3. The 64 singles, in order.
+    setRecord(processor, DSPParams::kMultiMode, 0, 0.0f);
+    for (int p = 0; p < tul::kNumPrograms; ++p) {
+        applyProgramImage(data.programs[p], 0);
+        isMulti = false;
+        writePreset(numberedName({}, p + 1, data.programs[p] + tul::kProgramNameOffset));
+    }
+
+    // 4. The multis, from the last down.
+    if (multiCount > 0) {
+        setRecord(processor, DSPParams::kMultiMode, 0, 1.0f);
+        for (int m = multiCount - 1; m >= 0; --m) {
+            const std::uint8_t* multi = data.multis[m];
+            for (int r = DSPParams::kFirstMulti + 1; r < DSPParams::kFirstGlobal; ++r)
+                setRecord(processor, r, 0, recordValueFromImage(r, multi, tul::kMultiBytes, 0));
+            for (int k = 1; k < kNumParts; ++k) {
+                const int offset = DSPParams::kInstrumentStride * (k - 1);
+                for (int r = DSPParams::kFirstInstrument; r < DSPParams::kFirstMulti; ++r)
+                    setRecord(processor, r, k, recordValueFromImage(r, multi, tul::kMultiBytes, offset));
+            }
+            for (int k = 1; k < kNumParts; ++k) {
+                const int at = DSPParams::Infos[DSPParams::kFirstInstrument].hwNumber +
+                               DSPParams::kInstrumentStride * (k - 1) + kInstrumentProgramOffset;
+                const int n = multi[at];
+                if (n < tul::kNumPrograms) {
+                    applyProgramImage(data.programs[n], k);
+                    bankNames[k] = bankName;
+                    // The name of the single file of that program, so the
+                    // instrument's browser finds it.
+                    programNames[k] = numberedName({}, n + 1, data.programs[n] + tul::kProgramNameOffset);
+                } else {
+                    // Programs from 64 up are not in the data (the instrument
+                    // names sounds of its other banks): the instrument plays
+                    // the init sound, named like an init sound.
+                    applyInitSound(k);
+                    bankNames[k] = {};
+                    programNames[k] = {};
+                }
+            }
+            isMulti = true;
+            writePreset(numberedName("M", m + 1, multi + tul::kMultiNameOffset));
+        }
+    }
+
+    // 5. The new bank in the lists, and its first single loaded.
+    if (result.written == 0) {
+        folder.deleteFile(); // empty: a folder this import made
+        scanPresetsFolder();
+        processor.cancelVoicesRequested = true;
+        processor.presetLoading = true;
+        processor.setStateInformation(before.getData(), static_cast<int>(before.getSize()));
+        processor.endPresetLoad();
+        result.alert = errorText + "\nNo preset could be written into \"" + folder.getFullPathName() + "\".";
+        return result;
+    }
+    scanPresetsFolder();
+    result.bankName = bankName;
+    if (result.failed > 0)
+        result.alert = "Imported " + juce::String(result.written) + " of " +
+                       juce::String(result.written + result.failed) + " presets into the bank \"" + bankName +
+                       "\"; " + juce::String(result.failed) + " could not be written.";
+    if (firstWritten.isNotEmpty())
+        loadUserProgram(bankName, firstWritten);
+    return result;
 }

@@ -10,6 +10,9 @@
 #include <vector>
 
 class PluginProcessor;
+namespace tul {
+class SynthData;
+}
 
 class PresetManager {
 public:
@@ -74,6 +77,58 @@ public:
     // Bad numbers do nothing.
     void loadFactoryProgram(int bank, int program, int part);
 
+    // Loads a whole stored state (a user or built-in preset) into the
+    // processor: every value it holds, its user waves and tables and its
+    // last-loaded names, with the global and plug-in settings kept; records
+    // bank and program as part 0's names and ends the load. A block that is
+    // not a stored state changes no value, but the names are still recorded
+    // and the load ended. With the live hardware link on in single mode the
+    // loaded sound is sent as a program dump.
+    void loadFromMemory(juce::MemoryBlock& block, const juce::String& bank, const juce::String& program);
+
+    // Applies the single sound of a stored state (the values without a part
+    // suffix) to instrument part 1-8 and records the names for that part;
+    // its user waves and tables are not applied. A block that is not a
+    // stored state, or a part outside 1-8, changes nothing.
+    void loadSingleFromMemoryIntoPart(const juce::String& bank, const juce::String& program,
+                                      juce::MemoryBlock block, int part);
+
+    // Loads the preset file of a user bank as a whole state. An empty bank
+    // or name, or a file that cannot be read (missing, not a regular file,
+    // larger than any preset), changes nothing.
+    void loadUserProgram(const juce::String& bank, const juce::String& name);
+
+    // Whether a user preset file holds a multi (its stored MultiMode is 1).
+    // The answer is cached per path and the file read again only when it
+    // was modified after the answer was taken.
+    bool isUserProgramMulti(const juce::String& bank, const juce::String& name);
+
+    // What an import did, for the Functions menu's alert.
+    struct ImportResult {
+        juce::String bankName; // the bank written; empty when nothing was
+        int written = 0;       // preset files written
+        int failed = 0;        // preset files that could not be written
+        juce::String alert;    // the alert's text; empty when all went well
+    };
+
+    // Imports a sysex file (.syx) or a MIDI file carrying sysex events
+    // (.mid) into a new user bank named after the file: the file is read
+    // into a copy of the sound data first, so the live waves, tables and
+    // programs change only once the bank folder exists. A file that cannot
+    // be read gives an empty result (no alert); one whose messages hold no
+    // program dump, or a .syx file that does not end with a complete
+    // message, writes nothing and changes nothing.
+    ImportResult importSysexFile(const juce::File& file);
+    ImportResult importMidiFile(const juce::File& file);
+
+    // Writes the 64 programs and the first multiCount multis of `data` as
+    // preset files into a new user bank named after `name` (with a number
+    // in brackets when that bank exists), rescans the banks and loads the
+    // bank's first single. When `data` is not the live sound data, it
+    // becomes the live data once the bank folder is created. Returns the
+    // bank's name, empty when its folder could not be created.
+    juce::String finishImport(juce::String name, tul::SynthData& data, int multiCount);
+
     // Names come from users, files and folder listings. A bank name must be
     // one folder name: not empty, not "." or "..", no path separator of this
     // system. A preset name must not be empty and may hold no separator
@@ -95,5 +150,11 @@ public:
     std::map<juce::String, CacheItem> isMultiCache; // keyed by preset file path, code-point order
 
 private:
+    ImportResult importData(const juce::String& name, const void* bytes, std::size_t size, bool midiFile);
+    ImportResult writeImportedBank(const juce::String& name, tul::SynthData& data, int multiCount,
+                                   const juce::String& errorText);
+    void applyProgramImage(const std::uint8_t* image, int part);
+    void applyInitSound(int part);
+
     JUCE_DECLARE_NON_COPYABLE(PresetManager)
 };

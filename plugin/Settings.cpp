@@ -2,6 +2,10 @@
 
 namespace sv1settings {
 
+juce::String ccMapKey(int controller, int slot) {
+    return "CCMap" + juce::String(controller) + "_" + juce::String(slot);
+}
+
 juce::PropertiesFile::Options options() {
     juce::PropertiesFile::Options o;
     o.applicationName = "Sorvane1";

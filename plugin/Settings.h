@@ -14,8 +14,10 @@ inline constexpr const char* kLayoutScale = "LayoutScale";         // double, de
 inline constexpr const char* kClassicMode = "ClassicMode";         // bool, default false
 inline constexpr const char* kJadeline = "Jadeline";               // bool, default false
 
-// The controller map adds "CCMap" + controller (0-127) + "_" + slot (0-7),
-// decimal without leading zeros; the value is a host parameter id.
+// The controller map: "CCMap" + controller (0-127) + "_" + slot (0-7),
+// decimal without leading zeros; the value is a host parameter id. The
+// controller-map files use the same keys.
+juce::String ccMapKey(int controller, int slot);
 
 // The storage options. On macOS the file lands beside the data folder
 // (~/Library/Application Support/Velmora/Sorvane 1/Sorvane1.props); elsewhere

@@ -5,6 +5,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
+  # applies our patch of JUCE's VST3 wrapper to a copy in the build folder
+  patch
   libgtest-dev libgmock-dev libbenchmark-dev
   # JUCE 7.0.5 (modules, CMake config, juceaide) for the plug-in and sv1host
   juce-modules-source juce-tools
@@ -17,6 +19,11 @@ PACKAGES=(
   # sanitizer run-times for scripts/sanitize.sh (ASan, LSan, UBSan, TSan)
   libasan8 liblsan0 libubsan1 libtsan2
 )
+
+# The fuzz build (scripts/fuzz.sh) alone needs clang and its libFuzzer.
+if [ "${SV1_FUZZ:-0}" = 1 ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -111,9 +111,10 @@ void SV1WavetableOsc::update_pitch(bool integerPath, float note, int octave, int
             break;
         default:
             if (temperament > 3 && userTunings) { // "User 1" to "User 4", and any value above 8
+                // The table may be replaced while the voice plays it.
                 const tul::UserTuningEntry& u = userTunings[temperament & 3][n & 127u];
-                d = u.note;
-                e = static_cast<std::uint32_t>(detune) * 4u + u.fine * 4u - 512u;
+                d = tul::loadTableByte(u.note);
+                e = static_cast<std::uint32_t>(detune) * 4u + tul::loadTableByte(u.fine) * 4u - 512u;
             }
             break;
         }

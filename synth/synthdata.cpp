@@ -248,6 +248,25 @@ void buildTable(dsp::SV1Wavetable& m, int t) {
 static_assert(sizeof(UserTuningEntry) == 2, "tuning entries are byte pairs");
 static_assert(sizeof(SynthData::userTunings) == sizeof(DefaultUserTunings), "tuning block size");
 
+static_assert(sizeof(SynthData::userTunings[0]) == kUserTuningBytes, "tuning table size");
+static_assert(sizeof(SynthData::userVelocities[0]) == kUserVelocityBytes, "velocity table size");
+
+void SynthData::storeUserTuning(int table, const std::uint8_t* pairs) noexcept {
+    if (static_cast<unsigned>(table) >= kNumUserTuningTables || pairs == nullptr)
+        return;
+    for (int k = 0; k < 128; ++k) {
+        storeTableByte(userTunings[table][k].note, pairs[2 * k]);
+        storeTableByte(userTunings[table][k].fine, pairs[2 * k + 1]);
+    }
+}
+
+void SynthData::storeUserVelocities(int table, const std::uint8_t* values) noexcept {
+    if (static_cast<unsigned>(table) >= kNumUserVelocityTables || values == nullptr)
+        return;
+    for (int k = 0; k < 128; ++k)
+        storeTableByte(userVelocities[table][k], values[k]);
+}
+
 SynthData::SynthData() {
     std::memcpy(userTunings, DefaultUserTunings, sizeof userTunings);
     for (auto& table : userVelocities)

@@ -70,43 +70,16 @@ using namespace sysex;
 
 static_assert(sizeof(SynthData::programs) == kProgramsPayload, "program block");
 static_assert(sizeof(SynthData::multis) == kMultisPayload, "multi block");
-static_assert(sizeof(SynthData::userTunings[0]) == 256 && sizeof(SynthData::userVelocities[0]) == 128,
-              "table sizes");
-
-// Ids a table may hold; an invalid one is repaired rather than refused:
-// position 0 must stay playable, other positions become undefined.
-std::uint16_t validatedId(std::uint16_t id, int position) {
-    if (id <= dsp::kLastWaveId || id == dsp::kEmptyWaveId)
-        return id;
-    return position == 0 ? static_cast<std::uint16_t>(dsp::kSineWave) : dsp::kEmptyWaveId;
-}
-
 void decodeTableBlock(const std::uint8_t* block, std::uint16_t* ids) {
     for (int w = 0; w < dsp::kTablePositions; ++w)
-        ids[w] = validatedId(decodeWaveId(block + kWaveIdBytes * w), w);
-}
-
-// The voices read tuning and velocity tables on the audio thread while a
-// read replaces them; byte-wise relaxed stores keep every value whole.
-void storeByte(std::uint8_t& dst, std::uint8_t v) { __atomic_store_n(&dst, v, __ATOMIC_RELAXED); }
-
-void storeTuning(SynthData& d, int table, const std::uint8_t* pairs) {
-    for (int k = 0; k < 128; ++k) {
-        storeByte(d.userTunings[table][k].note, pairs[2 * k]);
-        storeByte(d.userTunings[table][k].fine, pairs[2 * k + 1]);
-    }
-}
-
-void storeVelocity(SynthData& d, int table, const std::uint8_t* values) {
-    for (int k = 0; k < 128; ++k)
-        storeByte(d.userVelocities[table][k], values[k]);
+        ids[w] = dsp::repairedWaveId(decodeWaveId(block + kWaveIdBytes * w), w);
 }
 
 void storeTables(SynthData& d, const std::uint8_t* block) {
-    storeTuning(d, 0, block);
-    storeTuning(d, 1, block + 256);
-    storeVelocity(d, 0, block + 512);
-    storeVelocity(d, 1, block + 640);
+    d.storeUserTuning(0, block);
+    d.storeUserTuning(1, block + 256);
+    d.storeUserVelocities(0, block + 512);
+    d.storeUserVelocities(1, block + 640);
 }
 
 } // namespace
@@ -152,12 +125,12 @@ bool SysexLoader::apply(const std::uint8_t* data, int length) {
     case kTuning:
         if (p[0] > 1)
             return false;
-        storeTuning(d, p[0], p + 1);
+        d.storeUserTuning(p[0], p + 1);
         return true;
     case kVelocity:
         if (p[0] > 1)
             return false;
-        storeVelocity(d, p[0], p + 1);
+        d.storeUserVelocities(p[0], p + 1);
         return true;
     case kPrograms:
         std::memcpy(d.programs, p, kProgramsPayload);
@@ -201,12 +174,16 @@ bool SysexLoader::apply(const std::uint8_t* data, int length) {
     }
 }
 
-void SysexLoader::processStream(const std::uint8_t* data, std::size_t size) {
+bool SysexLoader::processStream(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr)
-        return;
+        return size == 0;
+    // Whether everything read so far ended with the F7 of a run: bytes
+    // outside a run clear it, the next complete run sets it again.
+    bool complete = true;
     std::size_t i = 0;
     while (i < size) {
         if (data[i] != kStart) {
+            complete = false;
             ++i;
             continue;
         }
@@ -215,7 +192,7 @@ void SysexLoader::processStream(const std::uint8_t* data, std::size_t size) {
             ++j;
         if (j == size) { // the stream ends inside a message
             note(data + i, size - i, false);
-            return;
+            return false;
         }
         if (data[j] == kStart) { // cut short: the next message begins here
             note(data + i, j - i, false);
@@ -227,8 +204,10 @@ void SysexLoader::processStream(const std::uint8_t* data, std::size_t size) {
             note(data + i, length, false); // far longer than any message type
         else
             processSysex(data + i, static_cast<int>(length));
+        complete = true;
         i = j + 1;
     }
+    return complete;
 }
 
 bool SysexLoader::readControlTable(const std::uint8_t* payload) {

@@ -94,7 +94,10 @@ public:
     // to the next F7 is passed to processSysex. A run that meets another F0
     // before its F7 was cut short and is dropped, and the new F0 starts the
     // next run; a final run without F7 is dropped. Never reads past size.
-    void processStream(const std::uint8_t* data, std::size_t size);
+    // True when the stream is empty or its last byte is the F7 of a run;
+    // false when it ends inside a message or with bytes that hold no
+    // further message (a file walked so is not complete).
+    bool processStream(const std::uint8_t* data, std::size_t size);
 
     // Payload readers of 'E', 'D' and 'S' (and the 'S' part of 'T'). They do
     // nothing when no sound data is bound.

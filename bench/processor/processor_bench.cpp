@@ -9,6 +9,7 @@
 // Runs with HOME pointed at a temporary folder (the processor creates its
 // data folder and settings there).
 #include "tests/support/resident.h"
+#include "bench/processor/bench_main.h"
 #include "plugin/PluginProcessor.h"
 #include "synth/factorydata.h"
 
@@ -176,20 +177,4 @@ BENCHMARK(BM_ProcessBlock)->Apply(processBlockArgs)->MinTime(0.2);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    char home[] = "/tmp/sv1-bench-home-XXXXXX";
-    if (mkdtemp(home) == nullptr)
-        return 1;
-    setenv("HOME", home, 1);
-    int rc = 0;
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    std::system((std::string("rm -rf '") + home + "'").c_str());
-    return rc;
-}
+int main(int argc, char** argv) { return sv1bench::runWithScratchHome(argc, argv); }

@@ -13,15 +13,36 @@ namespace {
 const std::string kBypassOff = std::string("Bypass\0\x01\x01\x03", 10);
 const std::string kBypassOn = std::string("Bypass\0\x01\x01\x02", 10);
 
-std::string paramText(const std::string& paramsOutput, const std::string& name) {
+// A column of a parameter's line in `sv1host params`: index, id, name,
+// value, text, automatable.
+std::string paramColumn(const std::string& paramsOutput, const std::string& name, int column) {
     const std::string key = "\t" + name + "\t";
     const auto at = paramsOutput.find(key);
     if (at == std::string::npos)
         return "";
-    // index, id, name, value, text, automatable
-    const auto textStart = paramsOutput.find('\t', at + key.size()) + 1;
-    return paramsOutput.substr(textStart, paramsOutput.find('\t', textStart) - textStart);
+    auto start = at + key.size();
+    for (int c = 3; c < column; ++c)
+        start = paramsOutput.find('\t', start) + 1;
+    return paramsOutput.substr(start, paramsOutput.find('\t', start) - start);
 }
+
+std::string paramText(const std::string& paramsOutput, const std::string& name) {
+    return paramColumn(paramsOutput, name, 4);
+}
+
+std::string paramValue(const std::string& paramsOutput, const std::string& name) {
+    return paramColumn(paramsOutput, name, 3);
+}
+
+// The component state of a plug-in whose own state is empty: the wrapper's
+// trailer alone, as the wrapper writes it: eight zero bytes, its private
+// data (bypass off), the private data's size as a 64-bit number (29), its
+// identifier. A project file holding it with byte 44 (the size's highest
+// byte) set to 0x85 made the wrapper read outside the state.
+const std::string kTrailerOnlyState = std::string(8, '\0') +
+                                      std::string("JUCEPrivateData\0\x01\x01" "Bypass\0\x01\x01\x03\0", 29) +
+                                      std::string("\x1d\0\0\0\0\0\0\0", 8) + "JUCEPrivateData";
+constexpr std::size_t kTrailerSizeField = 8 + 29; // first byte of the size
 
 } // namespace
 
@@ -75,4 +96,107 @@ TEST(HostState, ForeignBytesAsStateDoNotBreakThePlugin) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(fileExists(out));
     }
+}
+
+// Damaged wrapper trailers, tried as a user whose project file is damaged:
+// the plug-in loads and the wrapper's private data is ignored; what the
+// plug-in's own part holds is still restored.
+TEST(HostState, ADamagedWrapperTrailerIsIgnored) {
+    ASSERT_EQ(kTrailerOnlyState.size(), 60u);
+    const std::string saved = tempPath("set.state");
+    ASSERT_EQ(runHost({"save-state", bundle(), saved, "--set", "Osc1Detune=0.8"}).status, 0);
+    const std::string state = readBytes(saved);
+    // Every saved state ends in this trailer.
+    ASSERT_GT(state.size(), kTrailerOnlyState.size());
+    EXPECT_EQ(state.substr(state.size() - 52), kTrailerOnlyState.substr(8));
+
+    struct Case {
+        std::string name;
+        std::string bytes;
+        bool ownPartRestored;
+    };
+    std::vector<Case> cases;
+    std::string damaged = kTrailerOnlyState;
+    damaged[44] = '\x85';
+    cases.push_back({"the damaged project file", damaged, false});
+    for (std::size_t i = kTrailerSizeField; i < kTrailerSizeField + 8; ++i) {
+        std::string flipped = kTrailerOnlyState;
+        flipped[i] = static_cast<char>(~flipped[i]);
+        cases.push_back({"size byte " + std::to_string(i) + " inverted", flipped, false});
+    }
+    std::string full = state;
+    full[full.size() - 16] = '\x85';
+    cases.push_back({"a saved state with its size's highest byte damaged", full, true});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = tempPath("damaged.state");
+        writeBytes(file, c.bytes);
+        const HostResult r = runHost({"params", bundle(), "--state", file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(paramText(r.out, "Bypass"), "Off");
+        EXPECT_EQ(paramValue(r.out, "Osc1Detune"), c.ownPartRestored ? "0.8" : "0.5");
+    }
+}
+
+// The wrapper's controller-assignment table covers 16 channels of 130
+// controllers; a host asking outside it learns of no assignment.
+TEST(HostState, ControllerAssignmentsOutsideTheTableHaveNone) {
+    const HostResult r = runHost({"controller", bundle(), "--midi-map", "0:7", "--midi-map", "15:129", "--midi-map",
+                                  "15:130", "--midi-map", "16:0", "--midi-map", "-1:0", "--midi-map", "0:-1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("midi map 0 7: none"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("midi map 15 129: none"), std::string::npos) << r.out;
+    for (const char* q : {"15 130", "16 0", "-1 0", "0 -1"})
+        EXPECT_NE(r.out.find(std::string("midi map ") + q + ": none"), std::string::npos) << q << "\n" << r.out;
+}
+
+// A host that reads the edit controller of a new instance sees the values
+// the instance plays (its start-up sounds), not the parameters' defaults:
+// nothing moves when the host later gives it the component state.
+TEST(HostState, ANewInstanceShowsTheHostTheValuesItPlays) {
+    const HostResult r = runHost({"controller", bundle()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("parameters: "), std::string::npos);
+    EXPECT_NE(r.out.find("start values differing from the component state: 0\n"), std::string::npos) << r.out;
+}
+
+// Changed parameters saved by one host process come back in another with
+// the same values and the same sound.
+TEST(HostState, SavedParametersComeBackInANewProcess) {
+    const std::vector<std::string> settings = {"--set", "Osc1Detune=0.8", "--set", "FilterFreq=0.3", "--set",
+                                               "Osc1Octave_P2=1", "--set", "MasterVolume=0.5"};
+    auto with = [&settings](std::vector<std::string> args) {
+        args.insert(args.end(), settings.begin(), settings.end());
+        return args;
+    };
+    const std::string saved = tempPath("changed.state");
+    ASSERT_EQ(runHost(with({"save-state", bundle(), saved})).status, 0);
+
+    const HostResult restored = runHost({"params", bundle(), "--state", saved});
+    const HostResult direct = runHost(with({"params", bundle()}));
+    ASSERT_EQ(restored.status, 0) << restored.err;
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    EXPECT_EQ(paramValue(restored.out, "Osc1Detune"), "0.8");
+    EXPECT_EQ(paramValue(restored.out, "FilterFreq"), "0.3");
+    EXPECT_EQ(paramValue(restored.out, "MasterVolume"), "0.5");
+    EXPECT_EQ(restored.out, direct.out);
+
+    const std::string fromState = tempPath("from-state.wav");
+    const std::string fromSettings = tempPath("from-settings.wav");
+    const std::string plain = tempPath("plain.wav");
+    const std::vector<std::string> play = {"--note", "57:100:0:0.3", "--seconds", "0.5"};
+    auto render = [&play](std::vector<std::string> args) {
+        args.insert(args.end(), play.begin(), play.end());
+        return runHost(args).status;
+    };
+    ASSERT_EQ(render({"render", bundle(), "-o", fromState, "--state", saved}), 0);
+    ASSERT_EQ(render(with({"render", bundle(), "-o", fromSettings})), 0);
+    ASSERT_EQ(render({"render", bundle(), "-o", plain}), 0);
+    const Wav a = readWav(fromState);
+    const Wav b = readWav(fromSettings);
+    ASSERT_EQ(a.error, "");
+    ASSERT_FALSE(a.samples.empty());
+    EXPECT_EQ(a.samples, b.samples);
+    EXPECT_NE(a.samples, readWav(plain).samples); // the settings are heard
 }

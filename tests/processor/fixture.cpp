@@ -1,6 +1,14 @@
 #include "fixture.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+
+namespace juce {
+// The framework's own dispatch step (not in its public headers; the modal
+// loop that wraps it is compiled out of the plug-in).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace sv1test {
 
@@ -30,6 +38,13 @@ juce::RangedAudioParameter& param(PluginProcessor& p, const juce::String& id) {
     if (parameter == nullptr)
         throw std::runtime_error(("no parameter " + id).toStdString());
     return *parameter;
+}
+
+void runMessageLoop(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void ProcessorTest::SetUp() {

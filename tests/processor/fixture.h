@@ -16,6 +16,11 @@ juce::File home();
 // The parameter of the tree with this id; fails the test when missing.
 juce::RangedAudioParameter& param(PluginProcessor& p, const juce::String& id);
 
+// Delivers the messages (timers, asynchronous calls) that reach this
+// thread's message queue within the given time, as a host's message loop
+// would.
+void runMessageLoop(int milliseconds);
+
 class ProcessorTest : public ::testing::Test {
 protected:
     // Removes the settings file's folder and the data folder, so that each

@@ -103,9 +103,9 @@ TEST_F(ProcessorTest, LoadsWithNumbersOutOfRangeDoNothing) {
     struct Case {
         int bank, program, part;
     };
-    // No built-in bank is registered, so banks from 6 on are refused too.
-    const Case cases[] = {{0, 64, 0}, {9, 0, 0}, {0, 0, 9}, {-1, 0, 0}, {0, -1, 0},
-                          {0, 0, -1}, {6, 30, 0}, {8, 23, 0}, {5, 64, 3}};
+    // The built-in banks end at their last preset: 30, 31 and 22.
+    const Case cases[] = {{0, 64, 0}, {9, 0, 0}, {0, 0, 9}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1},
+                          {6, 31, 0}, {7, 32, 4}, {8, 23, 0}, {5, 64, 3}, {6, 0, 9}, {7, 0, -1}};
     for (const Case& c : cases) {
         p.presetManager.loadFactoryProgram(c.bank, c.program, c.part);
         EXPECT_NEAR(engineValueOf(p, kOsc1Detune, 0), 0.123f, 1e-6f) << c.bank << " " << c.program << " " << c.part;
@@ -116,6 +116,11 @@ TEST_F(ProcessorTest, LoadsWithNumbersOutOfRangeDoNothing) {
     EXPECT_FALSE(p.cancelVoicesRequested.load());
     EXPECT_FALSE(p.forceUpdateRequested.load());
     EXPECT_EQ(p.presetManager.programNames[0], "First Light");
+
+    // The last preset of "Zephyr Quill" is there.
+    p.presetManager.loadFactoryProgram(6, 30, 0);
+    EXPECT_EQ(p.presetManager.bankNames[0], "Zephyr Quill");
+    EXPECT_EQ(p.presetManager.programNames[0], p.presetManager.factoryBanks[0].presets[30].name);
 }
 
 TEST_F(ProcessorTest, FactoryProgramIntoAnInstrument) {

@@ -32,11 +32,9 @@ TEST_F(ProcessorTest, ConstructionCreatesTheDataAndPresetFolders) {
     EXPECT_FALSE(pm.userPresetsFolder.endsWith("/"));
     EXPECT_EQ(pm.defaultUserBank, "User");
     EXPECT_EQ(pm.userBankNames, list({"User"}));
-    // The six factory sound sets; the built-in banks are not registered yet.
-    EXPECT_EQ(pm.numFactoryBanks, 6);
-    EXPECT_TRUE(pm.factoryBanks.empty());
-    EXPECT_EQ(pm.getFactoryBankNames(),
-              list({"Factory", "SoundSet 1", "SoundSet 2", "SoundSet 3", "SoundSet 4", "SoundSet 5"}));
+    // The six factory sound sets, then the three built-in banks.
+    EXPECT_EQ(pm.numFactoryBanks, 9);
+    EXPECT_EQ(pm.factoryBanks.size(), 3u);
     // The start-up sounds: the first factory program in the single part,
     // the init sound (no names) in the instruments.
     EXPECT_EQ(pm.bankNames[0], "Factory");

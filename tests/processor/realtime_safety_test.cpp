@@ -1,6 +1,7 @@
 // The audio callback on a thread of its own, as a host runs it, while the
-// message thread changes parameters, switches modes, raises requests and
-// hands MIDI over: the callback must not allocate at all.
+// message thread changes parameters, switches modes, raises requests, hands
+// MIDI over and arms MIDI learns: the callback, learning and applying mapped
+// controllers among its work, must not allocate at all.
 #include "allocation_counter.h"
 #include "fixture.h"
 #include "recording.h"
@@ -55,6 +56,16 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
     setEngineValue(p, 243, 0, 1.0f); // live parameter messages
     setEngineValue(p, 244, 0, 1.0f); // MIDI forwarding
     p.developerMode = true;
+    // Controllers the busy MIDI moves, mapped to parameters they then set.
+    p.mapParam(1, "FilterFreq");
+    p.mapParam(11, "Osc2Detune_P3");
+    p.mapParam(74, "MasterTune");
+    // Values no 7-bit controller gives, to tell that the controllers arrived.
+    param(p, "FilterFreq").setValueNotifyingHost(0.123f);
+    param(p, "Osc2Detune_P3").setValueNotifyingHost(0.123f);
+    int learned = 0;
+    p.learnListener = [&learned](int) { ++learned; };
+    const juce::String learnIds[] = {"FilterReso", "Osc1Detune_P2", "MultiVolume", "Osc1Octave"};
     p.prepareToPlay(48000.0, 4096);
 
     // Everything the audio thread touches exists before it starts: the
@@ -108,12 +119,24 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
             p.cancelVoicesRequested = true;
         if (step % 17 == 0)
             p.forceUpdateRequested = true;
+        if (step % 5 == 0)
+            p.ccMap.setLearnPending(&param(p, learnIds[(step / 5) % 4]));
+        p.storeLearnedControllers();
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     audio.join();
 
+    p.storeLearnedControllers();
+
     SV1_EXPECT_NO_ALLOCATIONS(allocations);
     EXPECT_TRUE(heard.load());
+    EXPECT_GT(learned, 10);
+    EXPECT_NE(param(p, "FilterFreq").getValue(), 0.123f);
+    EXPECT_NE(param(p, "Osc2Detune_P3").getValue(), 0.123f);
+    int mappedOnOne = 0;
+    for (int s = 0; s < ControllerMap::kNumSlots; ++s)
+        mappedOnOne += p.ccMap.get(1, s) != nullptr;
+    EXPECT_EQ(mappedOnOne, ControllerMap::kNumSlots); // learns filled the moving controllers
     EXPECT_GT(sawMulti, 0);
     EXPECT_FALSE(rec.overflow.load());
     int live = 0, forwarded = 0;

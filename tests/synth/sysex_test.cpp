@@ -484,6 +484,39 @@ TEST(SysexStream, UnterminatedFinalMessageIsDropped) {
     EXPECT_TRUE(r.unchanged());
 }
 
+// A walked file is complete when it is empty or its last byte closes a run:
+// junk before and between messages is skipped, junk after the last one, a
+// file without any message and a message that never ends are not complete.
+TEST(SysexStream, TellsWhetherTheStreamEndedWithAMessage) {
+    const Bytes p = message('p', Bytes{5});
+    const Bytes junk = {0x12, 0x34};
+    struct Case {
+        const char* what;
+        std::vector<Bytes> pieces;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"empty", {}, true},
+        {"one message", {p}, true},
+        {"junk before and between", {junk, p, junk, p}, true},
+        {"junk after", {p, junk}, false},
+        {"a stray F7 after", {p, Bytes{0xF7}}, false},
+        {"no message at all", {junk}, false},
+        {"unterminated", {p, Bytes(p.begin(), p.end() - 1)}, false},
+        {"cut short, then a message", {Bytes(p.begin(), p.begin() + 3), p}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes stream;
+        for (const Bytes& piece : c.pieces)
+            stream.insert(stream.end(), piece.begin(), piece.end());
+        Reader r;
+        EXPECT_EQ(r.loader.processStream(stream.data(), stream.size()), c.complete);
+    }
+    tul::SysexLoader unbound;
+    EXPECT_FALSE(unbound.processStream(nullptr, 3));
+}
+
 // A message whose length is wrong for its type is never partly applied: a
 // complete dump one byte short leaves programs, multis and tables alone.
 TEST(SysexStream, WrongLengthIsIgnoredWhole) {

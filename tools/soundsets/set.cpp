@@ -92,17 +92,10 @@ int recordIndex(const std::string& id) {
 
 // The smallest byte whose value the plug-in shows as `text`.
 int byteForText(int record, const std::string& text, const std::string& file, int line) {
-    char shown[DSPParams::kTextSize];
-    std::string choices;
-    for (int b = 0; b < 128; ++b) {
-        const float v = DSPParams::ConvertFromHW(record, static_cast<unsigned char>(b));
-        DSPParams::PrintParam(record, v, shown);
-        if (textMatches(record, text, shown))
-            return b;
-        if (choices.size() < 200 && choices.find("'" + std::string(shown) + "'") == std::string::npos)
-            choices += " '" + std::string(shown) + "'";
-    }
-    fail(file, line, std::string(DSPParams::Infos[record].id) + " cannot be '" + text + "'; it shows" + choices);
+    std::vector<float> values;
+    for (int b = 0; b < 128; ++b)
+        values.push_back(DSPParams::ConvertFromHW(record, static_cast<unsigned char>(b)));
+    return valueIndexShownAs(record, text, values, file, line);
 }
 
 // The byte whose value lies nearest to v (the first of equals).
@@ -316,35 +309,7 @@ struct Builder {
         const int k = number(b, 1, 24);
         if (k != static_cast<int>(set.userTables.size()) + 1)
             fail(file(), b.line, "user tables are numbered 1, 2, 3 ... in order");
-        std::array<std::uint16_t, 61> ids;
-        ids.fill(65535);
-        for (const std::string& key : recipe(b)) {
-            const std::size_t colon = key.find(':');
-            double pos;
-            if (colon == std::string::npos || !asNumber(key.substr(0, colon), pos) || pos < 0 || pos > 60 ||
-                pos != std::floor(pos))
-                fail(file(), b.line, "table keys are POSITION:WAVE with positions 0-60, got '" + key + "'");
-            const std::string ref = key.substr(colon + 1);
-            double w;
-            if (ref.size() < 2 || (ref[0] != 'u' && ref[0] != 'f') || !asNumber(ref.substr(1), w) || w != std::floor(w))
-                fail(file(), b.line, "waves are uK (user) or fK (factory), got '" + ref + "'");
-            std::uint16_t id;
-            if (ref[0] == 'u') {
-                if (w < 0 || w >= set.userWaves.size())
-                    fail(file(), b.line, "user wave " + ref + " is not defined above");
-                id = static_cast<std::uint16_t>(246 + w);
-            } else {
-                if (w < 0 || w >= 300)
-                    fail(file(), b.line, "factory waves are f0-f299");
-                id = static_cast<std::uint16_t>(w < 246 ? w : w + 122);
-            }
-            if (ids[static_cast<int>(pos)] != 65535)
-                fail(file(), b.line, "position " + key.substr(0, colon) + " given twice");
-            ids[static_cast<int>(pos)] = id;
-        }
-        if (ids[0] == 65535 || ids[60] == 65535)
-            fail(file(), b.line, "a user table defines its positions 0 and 60");
-        set.userTables.push_back(ids);
+        set.userTables.push_back(controlTable(recipe(b), static_cast<int>(set.userWaves.size()), file(), b.line));
     }
 
     void tuning(const Block& b) {
@@ -426,6 +391,8 @@ SoundSet buildSet(const Source& src) {
     Builder b(src);
     static const char* const bankNames[6] = {"Factory", "SoundSet 1", "SoundSet 2",
                                              "SoundSet 3", "SoundSet 4", "SoundSet 5"};
+    if (src.setIndex < 0 || src.setIndex > 5)
+        fail(src.file, 1, "the instrument's sound sets are 0-5");
     if (src.setName != bankNames[src.setIndex])
         fail(src.file, 1, "set " + std::to_string(src.setIndex) + " is named \"" + bankNames[src.setIndex] + "\"");
     for (const Block& block : src.blocks) {
@@ -447,6 +414,55 @@ SoundSet buildSet(const Source& src) {
     }
     b.checkWhole();
     return b.set;
+}
+
+int recordOfId(const std::string& id) { return recordIndex(id); }
+
+int valueIndexShownAs(int record, const std::string& text, const std::vector<float>& values, const std::string& file,
+                      int line) {
+    char shown[DSPParams::kTextSize];
+    std::string choices;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        DSPParams::PrintParam(record, values[i], shown);
+        if (textMatches(record, text, shown))
+            return static_cast<int>(i);
+        if (choices.size() < 200 && choices.find("'" + std::string(shown) + "'") == std::string::npos)
+            choices += " '" + std::string(shown) + "'";
+    }
+    fail(file, line, std::string(DSPParams::Infos[record].id) + " cannot be '" + text + "'; it shows" + choices);
+}
+
+std::array<std::uint16_t, 61> controlTable(const std::vector<std::string>& recipe, int numUserWaves,
+                                           const std::string& file, int line) {
+    std::array<std::uint16_t, 61> ids;
+    ids.fill(65535);
+    for (const std::string& key : recipe) {
+        const std::size_t colon = key.find(':');
+        double pos;
+        if (colon == std::string::npos || !asNumber(key.substr(0, colon), pos) || pos < 0 || pos > 60 ||
+            pos != std::floor(pos))
+            fail(file, line, "table keys are POSITION:WAVE with positions 0-60, got '" + key + "'");
+        const std::string ref = key.substr(colon + 1);
+        double w;
+        if (ref.size() < 2 || (ref[0] != 'u' && ref[0] != 'f') || !asNumber(ref.substr(1), w) || w != std::floor(w))
+            fail(file, line, "waves are uK (user) or fK (factory), got '" + ref + "'");
+        std::uint16_t id;
+        if (ref[0] == 'u') {
+            if (w < 0 || w >= numUserWaves)
+                fail(file, line, "user wave " + ref + " is not defined above");
+            id = static_cast<std::uint16_t>(246 + w);
+        } else {
+            if (w < 0 || w >= 300)
+                fail(file, line, "factory waves are f0-f299");
+            id = static_cast<std::uint16_t>(w < 246 ? w : w + 122);
+        }
+        if (ids[static_cast<int>(pos)] != 65535)
+            fail(file, line, "position " + key.substr(0, colon) + " given twice");
+        ids[static_cast<int>(pos)] = id;
+    }
+    if (ids[0] == 65535 || ids[60] == 65535)
+        fail(file, line, "a user table defines its positions 0 and 60");
+    return ids;
 }
 
 } // namespace soundgen

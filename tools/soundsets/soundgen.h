@@ -93,4 +93,19 @@ constexpr int kSetMultiCount[6] = {64, 32, 32, 32, 32, 0};
 constexpr int kSetUserTables[6] = {12, 0, 0, 0, 12, 5};
 constexpr int kSetUserWaves[6] = {61, 0, 0, 0, 61, 56};
 
+// Shared with the built-in preset banks' generator (tools/presets).
+// The record whose id this is, -1 for none.
+int recordOfId(const std::string& id);
+// The index of the first of `values` that the plug-in shows for a record as
+// `text` is written ("User 1" names "33       User   1", "12" names "+12"
+// only where the numbers are equal); fails, listing what it does show,
+// when none does.
+int valueIndexShownAs(int record, const std::string& text, const std::vector<float>& values, const std::string& file,
+                      int line);
+// A user control table from its recipe "POS:uK" / "POS:fK" ... (positions
+// 0-60, user waves below numUserWaves, factory waves 0-299); positions 0 and
+// 60 must be given.
+std::array<std::uint16_t, 61> controlTable(const std::vector<std::string>& recipe, int numUserWaves,
+                                           const std::string& file, int line);
+
 } // namespace soundgen

@@ -1,7 +1,7 @@
 // Reading a sound-set source.
 //
 //   # comment (a whole line)
-//   set 0 "Factory"
+//   set 0 "Factory"                      (6-8: a built-in preset bank, tools/presets)
 //   tuning 0 "Label" RECIPE ...          (tables 0 and 1: temperaments User 1, User 2)
 //   velocity 0 "Label" RECIPE ...        (velocity curves User 1, User 2)
 //   wave 0 "Label" RECIPE ...            (user wave 0 = wave id 246)
@@ -200,7 +200,8 @@ Source parseSource(const std::string& file, const std::string& text) {
         }
         parseAssignments(s, b, "", file, line);
     }
-    if (src.setIndex < 0 || src.setIndex > 5)
+    // Sets 0-5 are the instrument's sound sets, 6-8 the built-in preset banks.
+    if (src.setIndex < 0 || src.setIndex > 8)
         fail(file, line, "missing or bad 'set NUMBER \"Name\"' line");
     return src;
 }

@@ -1,10 +1,14 @@
-// info, params, save-state, editor.
+// info, params, save-state, editor, snapshot.
 #include "commands.h"
 #include "host.h"
 #include "options.h"
+#include "xdisplay.h"
+
+#include "ui/editor/EditorViewRequest.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace sv1host {
 
@@ -22,12 +26,18 @@ bool restoreStateFile(juce::AudioPluginInstance& instance, const std::string& pa
     return true;
 }
 
-// Loads the bundle named first on the command line at the idle settings and
-// restores the component state given with --state, if any.
-bool openForScan(const ParsedArgs& p, LoadedPlugin& plugin, std::string& error) {
-    if (!loadPlugin(p.positional[0], kIdleRate, kIdleBlock, plugin, error))
-        return false;
-    return !p.has("--state") || restoreStateFile(*plugin.instance, p.value("--state"), error);
+// Loads the bundle named first on the command line at the idle settings,
+// restores the component state given with --state, if any, then sets the
+// parameters given with --set. Returns 0, or the exit code of the failure.
+int openForScan(const char* command, const ParsedArgs& p, LoadedPlugin& plugin) {
+    std::string error;
+    if (!loadPlugin(p.positional[0], kIdleRate, kIdleBlock, plugin, error) ||
+        (p.has("--state") && !restoreStateFile(*plugin.instance, p.value("--state"), error)))
+        return failure(error);
+    bool usage = false;
+    if (p.has("--set") && !setParameters(*plugin.instance, p.values.at("--set"), error, usage))
+        return usage ? usageError(command, error) : failure(error);
+    return 0;
 }
 
 void printBuses(juce::AudioPluginInstance& instance, bool isInput) {
@@ -42,6 +52,62 @@ void printBuses(juce::AudioPluginInstance& instance, bool isInput) {
 }
 
 const char* yesNo(bool b) { return b ? "yes" : "no"; }
+
+// A private virtual display holds a window of the largest scale (4 x
+// 1375 x 805).
+constexpr int kVirtualScreenWidth = 5600;
+constexpr int kVirtualScreenHeight = 3300;
+
+// How long a snapshot lets the plug-in's view settle (parameter changes
+// carried to it, its timer run, its window painted) before reading it.
+constexpr int kSnapshotSettleMs = 1000;
+
+// A page name as the plug-in's view request takes it.
+bool isPageName(const std::string& name) {
+    return !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos;
+}
+
+// A temporary HOME for the plug-in, removed with this object: a snapshot
+// neither reads nor changes the user's settings and presets.
+class TemporaryHome {
+public:
+    TemporaryHome() {
+        char pattern[] = "/tmp/sv1host-snapshot-XXXXXX";
+        if (const char* dir = mkdtemp(pattern)) {
+            folder = juce::File(juce::String::fromUTF8(dir));
+            if (const char* old = std::getenv("HOME"))
+                previous = old;
+            setenv("HOME", dir, 1);
+        }
+    }
+    ~TemporaryHome() {
+        if (folder == juce::File())
+            return;
+        setenv("HOME", previous.c_str(), 1);
+        folder.deleteRecursively();
+    }
+    bool ok() const { return folder != juce::File(); }
+
+private:
+    juce::File folder;
+    std::string previous;
+};
+
+// Shows the part through the plug-in's own parameters, as a user or the
+// host's automation would: single mode for part 0, otherwise multi mode with
+// instrument part selected.
+bool showPart(juce::AudioPluginInstance& instance, int part, std::string& error) {
+    juce::AudioProcessorParameter* multiMode = findParameter(instance, "MultiMode");
+    juce::AudioProcessorParameter* instrument = findParameter(instance, "SelectedInstrument");
+    if (multiMode == nullptr || instrument == nullptr) {
+        error = "the plug-in has no MultiMode and SelectedInstrument parameters";
+        return false;
+    }
+    if (part > 0)
+        instrument->setValueNotifyingHost(static_cast<float>(part - 1) / 7.0f);
+    multiMode->setValueNotifyingHost(part > 0 ? 1.0f : 0.0f);
+    return true;
+}
 
 } // namespace
 
@@ -80,15 +146,15 @@ int runInfo(const Args& args) {
 int runParams(const Args& args) {
     ParsedArgs p;
     std::string error;
-    if (!parseArgs(args, {{"--state", false}}, p, error))
+    if (!parseArgs(args, {{"--state", false}, {"--set", true}}, p, error))
         return usageError("params", error);
     if (p.positional.size() != 1)
         return usageError("params", "params takes one bundle path");
 
     juce::ScopedJuceInitialiser_GUI juce;
     LoadedPlugin plugin;
-    if (!openForScan(p, plugin, error))
-        return failure(error);
+    if (const int status = openForScan("params", p, plugin))
+        return status;
     juce::AudioPluginInstance& instance = *plugin.instance;
     // index, VST3 parameter id, name, normalised value, value text, automatable
     const auto& params = instance.getParameters();
@@ -106,15 +172,15 @@ int runParams(const Args& args) {
 int runSaveState(const Args& args) {
     ParsedArgs p;
     std::string error;
-    if (!parseArgs(args, {{"--state", false}}, p, error))
+    if (!parseArgs(args, {{"--state", false}, {"--set", true}}, p, error))
         return usageError("save-state", error);
     if (p.positional.size() != 2)
         return usageError("save-state", "save-state takes a bundle path and a file to write");
 
     juce::ScopedJuceInitialiser_GUI juce;
     LoadedPlugin plugin;
-    if (!openForScan(p, plugin, error))
-        return failure(error);
+    if (const int status = openForScan("save-state", p, plugin))
+        return status;
     juce::AudioPluginInstance& instance = *plugin.instance;
     juce::MemoryBlock state;
     if (!getComponentState(instance, state, error))
@@ -140,25 +206,13 @@ int runEditor(const Args& args) {
     if (!parseSeconds(p.value("--seconds"), 0.0, true, 3600.0, "--seconds", seconds, error))
         return usageError("editor", error);
 
-#if JUCE_LINUX || JUCE_BSD
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == 0)
-        return failure("no display: DISPLAY is not set");
-    if (!installXErrorHandler())
-        return failure("no display: the X11 library cannot be loaded");
-#else
-    const char* display = "";
-#endif
-
+    if (!prepareDisplay(error))
+        return failure(error);
     juce::ScopedJuceInitialiser_GUI juce;
-    // The window comes first: JUCE's embedding of the plug-in's view crashes
-    // when there is no X connection behind it.
-    juce::DocumentWindow window("sv1host", juce::Colours::black, juce::DocumentWindow::closeButton);
-    window.setUsingNativeTitleBar(true);
-    window.setVisible(true);
-    const juce::ComponentPeer* peer = window.getPeer();
-    if (peer == nullptr || peer->getNativeHandle() == nullptr)
-        return failure(std::string("no native window: cannot reach the display ") + display);
+    const std::unique_ptr<juce::DocumentWindow> windowOwner = openHostWindow(error);
+    if (windowOwner == nullptr)
+        return failure(error);
+    juce::DocumentWindow& window = *windowOwner;
 
     LoadedPlugin plugin;
     if (!loadPlugin(p.positional[0], kIdleRate, kIdleBlock, plugin, error))
@@ -177,6 +231,124 @@ int runEditor(const Args& args) {
     // The editor must go before the instance that made it.
     window.clearContentComponent();
     editor.reset();
+    return 0;
+}
+
+int runSnapshot(const Args& args) {
+    ParsedArgs p;
+    std::string error;
+    if (!parseArgs(args,
+                   {{"-o", false},
+                    {"--part", false},
+                    {"--upper", false},
+                    {"--lower", false},
+                    {"--skin", false},
+                    {"--classic-look", false, true},
+                    {"--scale", false},
+                    {"--state", false}},
+                   p, error))
+        return usageError("snapshot", error);
+    if (p.positional.size() != 1)
+        return usageError("snapshot", "snapshot takes one bundle path");
+    if (!p.has("-o"))
+        return usageError("snapshot", "snapshot needs -o OUT.png");
+    long part = -1;
+    if (p.has("--part") && !parseInt(p.value("--part"), 0, 8, "--part", part, error))
+        return usageError("snapshot", error);
+    double scale = 0.0;
+    if (p.has("--scale") && !parseSeconds(p.value("--scale"), 0.5, false, 4.0, "--scale", scale, error))
+        return usageError("snapshot", error);
+    juce::StringArray request;
+    if (p.has("--skin")) {
+        const std::string skin = p.value("--skin");
+        if (skin != "classic" && skin != "green")
+            return usageError("snapshot", "--skin must be classic or green: '" + skin + "'");
+        request.add("skin=" + juce::String(skin));
+    }
+    if (p.has("--classic-look"))
+        request.add("classic=1");
+    if (p.has("--scale"))
+        request.add("scale=" + juce::String(p.value("--scale")));
+    for (const char* area : {"--upper", "--lower"}) {
+        if (!p.has(area))
+            continue;
+        if (!isPageName(p.value(area)))
+            return usageError("snapshot", std::string(area) + " takes a page name of lower-case letters and digits: '" +
+                                              p.value(area) + "'");
+        request.add(juce::String(area + 2) + "=" + juce::String(p.value(area)));
+    }
+
+    // Where there is no display, a private virtual one as large as the
+    // largest window.
+    VirtualDisplay virtualDisplay;
+    const char* display = std::getenv("DISPLAY");
+    if ((display == nullptr || *display == 0) && !virtualDisplay.start(kVirtualScreenWidth, kVirtualScreenHeight, error))
+        return failure(error);
+    if (!prepareDisplay(error))
+        return failure(error);
+    const TemporaryHome home;
+    if (!home.ok())
+        return failure("cannot make a temporary home folder");
+    const juce::String requestText = request.joinIntoString(";");
+    setenv(EditorViewRequest::kEnvironmentVariable, requestText.toRawUTF8(), 1);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    const std::unique_ptr<juce::DocumentWindow> window = openHostWindow(error);
+    if (window == nullptr)
+        return failure(error);
+    LoadedPlugin plugin;
+    if (const int status = openForScan("snapshot", p, plugin))
+        return status;
+    juce::AudioPluginInstance& instance = *plugin.instance;
+    if (part >= 0 && !showPart(instance, static_cast<int>(part), error))
+        return failure(error);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditorIfNeeded());
+    unsetenv(EditorViewRequest::kEnvironmentVariable);
+    if (editor == nullptr)
+        return failure("the plug-in created no editor view");
+    window->setName(plugin.description.name);
+    window->setContentNonOwned(editor.get(), true);
+    window->setTopLeftPosition(0, 0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(kSnapshotSettleMs);
+
+    // The view's area of the window, in the display's pixels.
+    const juce::ComponentPeer* peer = window->getPeer();
+    const double toPixels = peer != nullptr ? peer->getPlatformScaleFactor() : 1.0;
+    const juce::Rectangle<int> area =
+        (window->getLocalArea(editor.get(), editor->getLocalBounds()).toDouble() * toPixels).toNearestInt();
+    const juce::Rectangle<int> screen = juce::Desktop::getInstance().getDisplays().getTotalBounds(false);
+    if (!screen.contains(window->getScreenBounds())) {
+        window->clearContentComponent();
+        editor.reset();
+        return failure("the display's screen (" + std::to_string(screen.getWidth()) + "x" +
+                       std::to_string(screen.getHeight()) + ") cannot hold the whole window (" +
+                       std::to_string(window->getWidth()) + "x" + std::to_string(window->getHeight()) +
+                       "); with xvfb-run, give it a larger 24-bit screen: -s '-screen 0 1920x1200x24'");
+    }
+    std::vector<std::uint32_t> pixels;
+    const bool captured =
+        peer != nullptr && captureXWindow(reinterpret_cast<unsigned long>(peer->getNativeHandle()), area.getX(),
+                                          area.getY(), area.getWidth(), area.getHeight(), pixels, error);
+    window->clearContentComponent();
+    editor.reset(); // before the instance that made it
+    if (!captured)
+        return failure(peer == nullptr ? std::string("the window has no native peer") : error);
+
+    juce::Image image(juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+    {
+        const juce::Image::BitmapData data(image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+                data.setPixelColour(x, y, juce::Colour(pixels[static_cast<std::size_t>(y * area.getWidth() + x)]));
+    }
+    const juce::File out =
+        juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(p.value("-o").c_str()));
+    out.deleteFile();
+    juce::FileOutputStream stream(out);
+    juce::PNGImageFormat png;
+    if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+        return failure("cannot write " + p.value("-o"));
+    std::printf("snapshot: %dx%d written to %s\n", area.getWidth(), area.getHeight(), p.value("-o").c_str());
     return 0;
 }
 

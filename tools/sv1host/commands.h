@@ -14,6 +14,8 @@ int runParams(const Args& args);
 int runRender(const Args& args);
 int runSaveState(const Args& args);
 int runEditor(const Args& args);
+int runController(const Args& args);
+int runSnapshot(const Args& args);
 
 // Prints "sv1host: message" and the command's usage to standard error; 2.
 int usageError(const char* command, const std::string& message);

@@ -1,8 +1,10 @@
 #include "host.h"
+#include "options.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include <cstdlib>
 #include <dlfcn.h>
 
 namespace sv1host {
@@ -66,6 +68,35 @@ void setComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBl
     instance.setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
 }
 
+bool setParameters(juce::AudioPluginInstance& instance, const std::vector<std::string>& settings, std::string& error,
+                   bool& usage) {
+    for (const std::string& text : settings) {
+        const auto eq = text.find('=');
+        double value = 0;
+        usage = true;
+        if (eq == std::string::npos || eq == 0) {
+            error = "--set takes ID=VALUE, not '" + text + "'";
+            return false;
+        }
+        if (!parseSeconds(text.substr(eq + 1), 0.0, false, 1.0, "--set value", value, error))
+            return false;
+        usage = false;
+        const juce::String id = juce::String::fromUTF8(text.substr(0, eq).c_str());
+        juce::AudioProcessorParameter* found = nullptr;
+        for (juce::AudioProcessorParameter* param : instance.getParameters()) {
+            const auto* hosted = dynamic_cast<const juce::HostedAudioProcessorParameter*>(param);
+            if ((hosted != nullptr && hosted->getParameterID() == id) || param->getName(1024) == id)
+                found = param;
+        }
+        if (found == nullptr) {
+            error = "the plug-in has no parameter " + text.substr(0, eq);
+            return false;
+        }
+        found->setValueNotifyingHost(static_cast<float>(value));
+    }
+    return true;
+}
+
 std::vector<juce::String> getUnitProgramNames(juce::AudioPluginInstance& instance) {
     struct ComponentFinder : juce::ExtensionsVisitor {
         void visitVST3Client(const VST3Client& client) override { component = client.getIComponentPtr(); }
@@ -114,6 +145,8 @@ bool readFile(const std::string& path, std::size_t maxBytes, juce::MemoryBlock& 
     return true;
 }
 
+namespace {
+
 #if JUCE_LINUX || JUCE_BSD
 bool installXErrorHandler() {
     using Handler = int (*)(void*, void*);
@@ -130,5 +163,49 @@ bool installXErrorHandler() {
     return true;
 }
 #endif
+
+std::string displayName() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr ? display : "";
+}
+
+} // namespace
+
+bool prepareDisplay(std::string& error) {
+#if JUCE_LINUX || JUCE_BSD
+    if (displayName().empty()) {
+        error = "no display: DISPLAY is not set";
+        return false;
+    }
+    if (!installXErrorHandler()) {
+        error = "no display: the X11 library cannot be loaded";
+        return false;
+    }
+#endif
+    error.clear();
+    return true;
+}
+
+std::unique_ptr<juce::DocumentWindow> openHostWindow(std::string& error) {
+    // The window comes first: JUCE's embedding of the plug-in's view crashes
+    // when there is no X connection behind it.
+    auto window = std::make_unique<juce::DocumentWindow>("sv1host", juce::Colours::black,
+                                                         juce::DocumentWindow::closeButton);
+    window->setUsingNativeTitleBar(true);
+    window->setVisible(true);
+    const juce::ComponentPeer* peer = window->getPeer();
+    if (peer == nullptr || peer->getNativeHandle() == nullptr) {
+        error = "no native window: cannot reach the display " + displayName();
+        return nullptr;
+    }
+    return window;
+}
+
+juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance, const juce::String& name) {
+    for (juce::AudioProcessorParameter* parameter : instance.getParameters())
+        if (parameter->getName(1024) == name)
+            return parameter;
+    return nullptr;
+}
 
 } // namespace sv1host

@@ -25,6 +25,15 @@ bool getComponentState(juce::AudioPluginInstance& instance, juce::MemoryBlock& o
 // does when it reopens a project.
 void setComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& state);
 
+// Sets the parameters named by ID=VALUE texts (the VST3 parameter id or the
+// name, as `params` prints them; normalised value 0 to 1 in plain decimal
+// notation), as
+// a host's automation or a user's knob would. False with error set for a
+// malformed text (usage) or an id the plug-in lacks (failure); usage tells
+// which.
+bool setParameters(juce::AudioPluginInstance& instance, const std::vector<std::string>& settings, std::string& error,
+                   bool& usage);
+
 // The names of the programs the plug-in lists through its VST3 unit info,
 // every program list in order. JUCE's own program calls only see programs
 // behind a program-change parameter; hosts that list programs ask the units.
@@ -33,11 +42,19 @@ std::vector<juce::String> getUnitProgramNames(juce::AudioPluginInstance& instanc
 // Whole-file reads with a size cap, so a wrong path cannot exhaust memory.
 bool readFile(const std::string& path, std::size_t maxBytes, juce::MemoryBlock& out, std::string& error);
 
-// A console program under a bare X server (no window manager) dies in Xlib's
-// default error handler on atoms JUCE expects; GUI applications replace it,
-// and so must we. False when no X library can be loaded.
-#if JUCE_LINUX || JUCE_BSD
-bool installXErrorHandler();
-#endif
+// Checks that there is a display to open windows on and, on X11, installs
+// the error handler a console program needs there (a program that is not a
+// JUCE application dies in Xlib's default handler on atoms JUCE expects
+// from a bare X server). False with error set ("no display: ...").
+bool prepareDisplay(std::string& error);
+
+// A top-level window for the plug-in's view, shown; null with error set
+// when it gets no native window (no server behind the display). Needs
+// prepareDisplay and a JUCE message manager.
+std::unique_ptr<juce::DocumentWindow> openHostWindow(std::string& error);
+
+// The freshly loaded plug-in's parameter named name (the plug-in names its
+// parameters after their ids), or null.
+juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance, const juce::String& name);
 
 } // namespace sv1host

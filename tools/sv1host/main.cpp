@@ -19,13 +19,18 @@ struct Command {
 
 const Command kCommands[] = {
     {"info", "info BUNDLE", runInfo},
-    {"params", "params BUNDLE [--state FILE]", runParams},
+    {"params", "params BUNDLE [--state FILE] [--set ID=VALUE]...", runParams},
     {"render",
      "render BUNDLE -o OUT.wav [--rate HZ] [--block N] [--seconds S] [--note NOTE:VEL:START:END]... "
-     "[--midi FILE.mid] [--state FILE]",
+     "[--midi FILE.mid] [--state FILE] [--set ID=VALUE]...",
      runRender},
-    {"save-state", "save-state BUNDLE FILE [--state FILE]", runSaveState},
+    {"save-state", "save-state BUNDLE FILE [--state FILE] [--set ID=VALUE]...", runSaveState},
     {"editor", "editor BUNDLE --seconds S", runEditor},
+    {"controller", "controller BUNDLE [--midi-map CHANNEL:CONTROLLER]...", runController},
+    {"snapshot",
+     "snapshot BUNDLE -o OUT.png [--part N] [--upper PAGE] [--lower PAGE] [--skin classic|green] [--classic-look] "
+     "[--scale S] [--state FILE]",
+     runSnapshot},
 };
 
 void printUsage(std::FILE* to) {
@@ -36,8 +41,17 @@ void printUsage(std::FILE* to) {
                  "render writes a 32-bit float stereo WAV (defaults: --rate 44100, --block 512, --seconds until\n"
                  "1 s after the last MIDI event); note times are in seconds. params prints one tab-separated line\n"
                  "per parameter: index, id, name, normalised value, value text, automatable or fixed.\n"
-                 "--state restores a component state file before the work. Exit codes: 0 done, 1 failed,\n"
-                 "2 bad command line.\n");
+                 "--state restores a component state file before the work, then --set sets a parameter (VST3\n"
+                 "id or name as params prints them, normalised value 0 to 1). controller creates the component and its\n"
+                 "edit controller directly, prints the parameters whose start values differ once the controller\n"
+                 "is given the component state, and the controller's answer to each controller-assignment\n"
+                 "question. snapshot opens the editor in a\n"
+                 "window (it needs a display; xvfb-run provides one), shows what was asked and writes the\n"
+                 "window's image as PNG: --part 0 is the single part, 1 to 8 the instruments of multi mode;\n"
+                 "pages: upper main, osc1, osc2, filter, global, multi; lower waveenv, filterenv, ampenv,\n"
+                 "lfos, instrument, calibration, hardware, waveedit, analyzer, randomizer, dev; --scale 0.5 to 4\n"
+                 "times the natural size. It runs the plug-in with a temporary HOME. Exit codes: 0 done,\n"
+                 "1 failed, 2 bad command line.\n");
 }
 
 } // namespace

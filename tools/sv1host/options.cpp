@@ -24,7 +24,7 @@ bool parseArgs(const std::vector<std::string>& args, const std::vector<OptionSpe
             error = "unknown option " + arg;
             return false;
         }
-        if (i + 1 >= args.size()) {
+        if (!spec->flag && i + 1 >= args.size()) {
             error = "missing value after " + arg;
             return false;
         }
@@ -33,7 +33,7 @@ bool parseArgs(const std::vector<std::string>& args, const std::vector<OptionSpe
             error = arg + " given more than once";
             return false;
         }
-        slot.push_back(args[++i]);
+        slot.push_back(spec->flag ? std::string() : args[++i]);
     }
     return true;
 }

@@ -11,11 +11,12 @@ namespace sv1host {
 struct OptionSpec {
     const char* name;  // "--rate", "-o"
     bool repeatable;   // may be given more than once
+    bool flag = false; // takes no value (recorded with an empty value)
 };
 
 struct ParsedArgs {
     std::vector<std::string> positional;
-    std::map<std::string, std::vector<std::string>> values; // every option takes one value
+    std::map<std::string, std::vector<std::string>> values; // one value per option, empty for a flag
 
     bool has(const std::string& name) const { return values.count(name) != 0; }
     const std::string& value(const std::string& name) const { return values.at(name).front(); }

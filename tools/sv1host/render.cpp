@@ -63,7 +63,7 @@ int runRender(const Args& args) {
     std::string error;
     if (!parseArgs(args,
                    {{"-o", false}, {"--rate", false}, {"--block", false}, {"--seconds", false}, {"--note", true},
-                    {"--midi", false}, {"--state", false}},
+                    {"--midi", false}, {"--state", false}, {"--set", true}},
                    p, error))
         return usageError(kName, error);
     if (p.positional.size() != 1)
@@ -120,6 +120,9 @@ int runRender(const Args& args) {
             return failure(error);
         setComponentState(instance, state);
     }
+    bool usage = false;
+    if (p.has("--set") && !setParameters(instance, p.values.at("--set"), error, usage))
+        return usage ? usageError(kName, error) : failure(error);
     instance.enableAllBuses();
     const int outputs = instance.getMainBusNumOutputChannels();
     if (outputs < 1)

@@ -1,49 +1,165 @@
-// The plug-in's editor window: sized from the per-user scale and the
-// processor's stored "Editor" element, remembering its scale, geometry and
-// skin, and following the processor's GUI-refresh request on a 5 ms timer.
-// For now it shows the product's name and the program loaded into the single
-// part; the pages come with the editor's own work.
+// The plug-in's editor window. It owns every pane by value: the top bar, the
+// two page-button columns, the bottom bar, nine instances (parts 0 to 8) of
+// each per-part page, one of every other page and tool page, and the shared
+// message overlay. Pages are built once and live exactly as long as the
+// window; showing a page or switching the part only changes which panes are
+// children of the window.
+//
+// Window layout in design units: the top bar across the top; below it the
+// upper page area with its button column on the left; 15 units lower the
+// lower page area with its column; the bottom bar across the bottom. The
+// window shows the design scaled by one factor, layoutScale.
+//
+// Threading contract:
+// - Construction, destruction and every operation run on the message thread,
+//   except the two below.
+// - parameterChanged (the parameter tree's listener callback) runs on
+//   whichever thread changed a parameter, often the audio thread: it only
+//   records the value in the fan-out's slot (no allocation, lock or post).
+//   The 5 ms timer delivers the changes to the panes on the message thread.
+// - addToState may run on the host's thread that saves the state: it reads
+//   only the geometry and skin the message thread last published (atomics).
 #pragma once
 
+#include "ui/editor/BottomPane.h"
+#include "ui/editor/CalibrationPane.h"
+#include "ui/editor/DevPane.h"
+#include "ui/editor/HardwarePane.h"
+#include "ui/editor/LeftPane.h"
+#include "ui/editor/ParameterFanOut.h"
 #include "ui/editor/PluginEditor.h"
+#include "ui/editor/RandomizerPane.h"
+#include "ui/editor/SettingsPane.h"
+#include "ui/editor/TopPane.h"
+#include "ui/editors/WaveEditPane.h"
+#include "ui/editors/WaveEnvPane.h"
+#include "ui/pages/AmpEnvPane.h"
+#include "ui/pages/AnalyzerPane.h"
+#include "ui/pages/FilterEnvPane.h"
+#include "ui/pages/FilterPane.h"
+#include "ui/pages/GlobalPane.h"
+#include "ui/pages/InstrumentPane.h"
+#include "ui/pages/LfosPane.h"
+#include "ui/pages/MainPane.h"
+#include "ui/pages/MultiPane.h"
+#include "ui/pages/OscPane.h"
+#include "ui/toolkit/AlertDialog.h"
+
+#include <array>
+#include <atomic>
+#include <vector>
 
 class VelmoraASICEditor : public PluginEditor, public juce::Timer {
 public:
-    // Stand-in design size until the pages define the window's natural size.
-    static constexpr int kDesignWidth = 1000;
-    static constexpr int kDesignHeight = 640;
+    static constexpr int kNumParts = 9;
     static constexpr int kTimerMs = 5;
+    // Design units between the upper and the lower page area.
+    static constexpr int kAreaGap = 15;
 
+    template <typename Page>
+    using PartPages = std::array<Page, kNumParts>;
+
+    // Made by the processor's createEditor only.
     explicit VelmoraASICEditor(PluginProcessor& processor);
     ~VelmoraASICEditor() override;
+
+    // The processor's open editor when it is one of this class, else null.
+    // Panes, widgets and menus act on the window through it.
+    static VelmoraASICEditor* activeEditorOf(PluginProcessor& processor);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
     void moved() override;
+    // Fixes the design sizes of the panes, the natural size, the resize
+    // limits and the window's first size and skin. Once, from the constructor.
     void finalizeLayout() override;
     void addToState(juce::XmlElement* xml) override;
     void timerCallback() override;
+    void parameterChanged(const juce::String& id, float value) override;
 
-    // Store the choice under "ClassicMode" / "Jadeline", then apply it.
-    void setClassicMode(bool on);
+    // Shows part's page instances (0 the single part, 1 to 8 the
+    // instruments) in the areas that show a per-part page. Other values are
+    // ignored.
+    void setCurrentPart(int part);
+    // The green skin on or off; stored under "Jadeline".
     void setJadeline(bool on);
+    // The classic look on or off, passed to every pane; stored under
+    // "ClassicMode".
+    void setClassicMode(bool on);
+    void showCalibrationPane();
+    // Shows the user-wave editor, at user wave n when n is 0 to 121.
+    void showWaveEditPane(int n);
 
-    bool classicMode = false;
+    // Puts a page of that area on screen in place of whichever page of the
+    // area was there: willShow, visible, child, repaint.
+    void showInUpperArea(EditorPane& page);
+    void showInLowerArea(EditorPane& page);
+
+    // --- Members, in construction order -------------------------------------
+    TopPane topPane;
+    UpperLeftPane upperLeftPane;
+    LowerLeftPane lowerLeftPane;
+    BottomPane bottomPane;
+    PartPages<MainPane> mainPanes;
+    PartPages<Osc1Pane> osc1Panes;
+    PartPages<Osc2Pane> osc2Panes;
+    PartPages<FilterPane> filterPanes;
+    GlobalPane globalPane;
+    MultiPane multiPane;
+    PartPages<WaveEnvPane> waveEnvPanes;
+    PartPages<FilterEnvPane> filterEnvPanes;
+    PartPages<AmpEnvPane> ampEnvPanes;
+    PartPages<LfosPane> lfosPanes;
+    PartPages<InstrumentPane> instrumentPanes; // instance 0 is never shown
+    CalibrationPane calibrationPane;
+    HardwarePane hardwarePane;
+    SettingsPane settingsPane; // in no list: never shown, never laid out
+    WaveEditPane waveEditPane;
+    AnalyzerPane analyzerPane;
+    RandomizerPane randomizerPane;
+    DevPane devPane;
+    // Filled by the constructor, never changed afterwards.
+    std::vector<EditorPane*> upperAreaPanes; // 38 pages
+    std::vector<EditorPane*> lowerAreaPanes; // 51 pages
+    std::vector<EditorPane*> allPanes;       // frame, then upper, then lower: 93
+    AlertDialog alertDialog;
+    // The one overlay on screen, or null. Overlays put themselves here.
+    juce::Component* currentOverlay = nullptr;
     bool greenSkin = false;
-
-    // What the window shows: the product's name and the loaded program.
-    juce::Label titleLabel;
-    juce::Label programLabel;
+    SlideHandle slideHandle; // never on screen
+    int slideOffset = 0;     // pixels, 0 or negative
+    int currentPart = 0;
+    std::vector<juce::String> listenedParameterIDs;
 
 private:
-    // Re-reads what the window shows from the processor.
-    void newStateLoaded();
-    // Keeps the processor's stored "Editor" element up to date while open.
+    void showInArea(EditorPane& page, const std::vector<EditorPane*>& area);
+    void fillPaneLists();
+    void listenToParameters();
+    // The message-thread half of a parameter change: part switching, then
+    // every pane's parameterChanged.
+    void deliverChange(int slot, const juce::String& id, float value);
+    // Publishes the geometry and skin for addToState and writes them into
+    // the processor's stored "Editor" element.
     void storeGeometry();
+    // The first window size: the stored "Editor" element's or the scale's,
+    // limited to what the constrainer allows.
+    juce::Rectangle<int> initialSize(bool& haveElement, bool& elementSkin);
 
+    // What addToState writes; published by the message thread.
+    struct PublishedGeometry {
+        std::atomic<int> x{0}, y{0}, width{0}, height{0};
+        std::atomic<bool> green{false};
+    };
+    PublishedGeometry published;
     // Set once finalizeLayout has sized the window: before that the bounds
     // are not the window's and must not reach the stored element.
     bool layoutDone = false;
+
+    ParameterFanOut fanOut;
+    int multiModeSlot = -1;
+    int selectedInstrumentSlot = -1;
+    juce::RangedAudioParameter* multiModeParameter = nullptr;
+    juce::RangedAudioParameter* selectedInstrumentParameter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VelmoraASICEditor)
 };

@@ -1,0 +1,121 @@
+// The editor as a host opens it: from the host's request (createEditor) to
+// the end of the first paint of the whole window, with its typeface and
+// images loaded (goal: under 300 ms); and the cost of the 5 ms timer while
+// the editor is idle, as a share of one core (goal: under 2 %).
+//
+// The first opening in the process also makes the skin typeface; it is
+// reported on its own. Later openings find the typeface made, but every one
+// decodes its images again: the image cache is emptied after each close.
+//
+// Runs with HOME pointed at a temporary folder; paints into an image, so it
+// needs no display.
+#include "bench/processor/bench_main.h"
+#include "plugin/PluginProcessor.h"
+#include "ui/editor/VelmoraASICEditor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <sys/resource.h>
+#include <memory>
+
+namespace juce {
+// The message loop's step, as the plug-in client's own loop uses it.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Opens the processor's editor, paints the whole window once, and returns
+// the time that took; then closes it as a host does.
+double openAndPaint(PluginProcessor& processor) {
+    const auto start = Clock::now();
+    juce::AudioProcessorEditor* editor = processor.createEditorIfNeeded();
+    const juce::Image firstPaint = editor->createComponentSnapshot(editor->getLocalBounds());
+    benchmark::DoNotOptimize(firstPaint.getPixelAt(0, 0));
+    const double ms = msSince(start);
+    processor.editorBeingDeleted(editor);
+    delete editor;
+    juce::ImageCache::releaseUnusedImages();
+    return ms;
+}
+
+// Registered first: the first opening in the process.
+void BM_EditorFirstOpening(benchmark::State& state) {
+    auto processor = std::make_unique<PluginProcessor>();
+    for (auto _ : state) {
+        const double ms = openAndPaint(*processor);
+        state.SetIterationTime(ms / 1000.0);
+        state.counters["ms"] = ms;
+    }
+}
+BENCHMARK(BM_EditorFirstOpening)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_EditorOpening(benchmark::State& state) {
+    auto processor = std::make_unique<PluginProcessor>();
+    double worst = 0.0;
+    for (auto _ : state) {
+        const double ms = openAndPaint(*processor);
+        worst = std::max(worst, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_EditorOpening)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One tick of the editor's timer with nothing to deliver and no new state.
+void BM_EditorIdleTimerTick(benchmark::State& state) {
+    auto processor = std::make_unique<PluginProcessor>();
+    std::unique_ptr<VelmoraASICEditor> editor(
+        dynamic_cast<VelmoraASICEditor*>(processor->createEditorIfNeeded()));
+    editor->stopTimer();     // ticks come from this loop only
+    editor->timerCallback(); // delivers what the editor posted when it opened
+    const auto start = Clock::now();
+    for (auto _ : state)
+        editor->timerCallback();
+    const double secondsPerTick =
+        std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(state.iterations());
+    state.counters["core_percent"] = 100.0 * secondsPerTick / (VelmoraASICEditor::kTimerMs / 1000.0);
+    processor->editorBeingDeleted(editor.get());
+}
+BENCHMARK(BM_EditorIdleTimerTick)->Unit(benchmark::kNanosecond);
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The whole process while the message loop runs with the editor open and
+// idle: the timer thread, the message dispatch and the ticks themselves,
+// as a share of one core.
+void BM_EditorIdleMessageLoop(benchmark::State& state) {
+    auto processor = std::make_unique<PluginProcessor>();
+    auto* editor = dynamic_cast<VelmoraASICEditor*>(processor->createEditorIfNeeded());
+    if (state.range(0) == 0)
+        editor->stopTimer();
+    constexpr double kSeconds = 2.0;
+    for (auto _ : state) {
+        const double cpuStart = cpuSeconds();
+        const auto start = Clock::now();
+        while (std::chrono::duration<double>(Clock::now() - start).count() < kSeconds)
+            juce::dispatchNextMessageOnSystemQueue(false);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(wall);
+        state.counters["core_percent"] = 100.0 * (cpuSeconds() - cpuStart) / wall;
+    }
+    processor->editorBeingDeleted(editor);
+    delete editor;
+}
+BENCHMARK(BM_EditorIdleMessageLoop)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return sv1bench::runWithScratchHome(argc, argv); }

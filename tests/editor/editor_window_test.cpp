@@ -1,0 +1,435 @@
+// The editor window: what it owns and shows after construction, its layout
+// at every scale, its resize limits and corner grip, and the size, scale and
+// skin it stores per user and per project.
+#include "rig.h"
+
+#include "plugin/Settings.h"
+
+#include <set>
+
+using namespace sv1test;
+
+namespace {
+
+std::vector<const juce::Component*> childrenOf(const juce::Component& c) {
+    std::vector<const juce::Component*> children;
+    for (int i = 0; i < c.getNumChildComponents(); ++i)
+        children.push_back(c.getChildComponent(i));
+    return children;
+}
+
+// Records the size a resize gesture asks its constrainer for.
+struct RecordingConstrainer : juce::ComponentBoundsConstrainer {
+    void checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                     const juce::Rectangle<int>& limits, bool top, bool left, bool bottom, bool right) override {
+        asked = bounds;
+        ++calls;
+        juce::ComponentBoundsConstrainer::checkBounds(bounds, previous, limits, top, left, bottom, right);
+    }
+    juce::Rectangle<int> asked;
+    int calls = 0;
+};
+
+} // namespace
+
+TEST_F(EditorTest, TheWindowOwnsEveryPaneAndShowsTheSinglePartsPages) {
+    const auto p = std::make_unique<PluginProcessor>();
+    auto editor = openEditor(*p);
+    VelmoraASICEditor& e = *editor;
+
+    ASSERT_EQ(e.upperAreaPanes.size(), 38u);
+    ASSERT_EQ(e.lowerAreaPanes.size(), 51u);
+    ASSERT_EQ(e.allPanes.size(), 93u);
+    for (std::size_t part = 0; part < 9; ++part) {
+        EXPECT_EQ(e.upperAreaPanes[4 * part + 0], &e.mainPanes[part]);
+        EXPECT_EQ(e.upperAreaPanes[4 * part + 1], &e.osc1Panes[part]);
+        EXPECT_EQ(e.upperAreaPanes[4 * part + 2], &e.osc2Panes[part]);
+        EXPECT_EQ(e.upperAreaPanes[4 * part + 3], &e.filterPanes[part]);
+        EXPECT_EQ(e.lowerAreaPanes[5 * part + 0], &e.waveEnvPanes[part]);
+        EXPECT_EQ(e.lowerAreaPanes[5 * part + 1], &e.filterEnvPanes[part]);
+        EXPECT_EQ(e.lowerAreaPanes[5 * part + 2], &e.ampEnvPanes[part]);
+        EXPECT_EQ(e.lowerAreaPanes[5 * part + 3], &e.lfosPanes[part]);
+        EXPECT_EQ(e.lowerAreaPanes[5 * part + 4], &e.instrumentPanes[part]);
+        EXPECT_EQ(e.mainPanes[part].part, static_cast<int>(part));
+        EXPECT_EQ(e.lfosPanes[part].idSuffix, part == 0 ? juce::String() : "_P" + juce::String(part));
+        EXPECT_EQ(e.osc1Panes[part].sibling, &e.osc2Panes[part]);
+        EXPECT_EQ(e.osc2Panes[part].sibling, &e.osc1Panes[part]);
+    }
+    EXPECT_EQ(e.upperAreaPanes[36], &e.globalPane);
+    EXPECT_EQ(e.upperAreaPanes[37], &e.multiPane);
+    const std::vector<EditorPane*> tools = {&e.calibrationPane, &e.hardwarePane, &e.waveEditPane,
+                                            &e.analyzerPane,    &e.randomizerPane, &e.devPane};
+    EXPECT_EQ(std::vector<EditorPane*>(e.lowerAreaPanes.begin() + 45, e.lowerAreaPanes.end()), tools);
+    const std::vector<EditorPane*> frame = {&e.topPane, &e.upperLeftPane, &e.lowerLeftPane, &e.bottomPane};
+    EXPECT_EQ(std::vector<EditorPane*>(e.allPanes.begin(), e.allPanes.begin() + 4), frame);
+    EXPECT_TRUE(std::equal(e.upperAreaPanes.begin(), e.upperAreaPanes.end(), e.allPanes.begin() + 4));
+    EXPECT_TRUE(std::equal(e.lowerAreaPanes.begin(), e.lowerAreaPanes.end(), e.allPanes.begin() + 42));
+    // Every pane once; the settings pane and the message overlay in no list.
+    const std::set<EditorPane*> distinct(e.allPanes.begin(), e.allPanes.end());
+    EXPECT_EQ(distinct.size(), 93u);
+    EXPECT_EQ(distinct.count(&e.settingsPane), 0u);
+    EXPECT_EQ(distinct.count(&e.alertDialog), 0u);
+
+    // On screen: the two resizers, the frame, part 0's overview and filter
+    // envelope; no overlay; the slide handle nowhere.
+    const std::vector<const juce::Component*> children = childrenOf(e);
+    const std::set<const juce::Component*> shown(children.begin(), children.end());
+    EXPECT_EQ(shown.size(), 8u);
+    for (const juce::Component* c : {static_cast<const juce::Component*>(e.topLeftResizer.get()),
+                                     static_cast<const juce::Component*>(&e.topPane),
+                                     static_cast<const juce::Component*>(&e.upperLeftPane),
+                                     static_cast<const juce::Component*>(&e.lowerLeftPane),
+                                     static_cast<const juce::Component*>(&e.bottomPane),
+                                     static_cast<const juce::Component*>(&e.mainPanes[0]),
+                                     static_cast<const juce::Component*>(&e.filterEnvPanes[0])})
+        EXPECT_EQ(shown.count(c), 1u);
+    EXPECT_EQ(e.slideHandle.getParentComponent(), nullptr);
+    EXPECT_EQ(e.slideOffset, 0);
+    EXPECT_EQ(e.currentOverlay, nullptr);
+    EXPECT_EQ(e.currentPart, 0);
+    EXPECT_TRUE(e.topLeftResizer->isVisible());
+    EXPECT_TRUE(e.topLeftResizer->isAlwaysOnTop());
+    EXPECT_EQ(e.topLeftResizer->getBounds(), juce::Rectangle<int>(0, 0, 18, 18));
+    EXPECT_TRUE(e.isTimerRunning());
+    EXPECT_EQ(e.getTimerInterval(), 5);
+}
+
+TEST_F(EditorTest, AFreshSystemOpensAtTheNaturalSizeInTheClassicSkin) {
+    const auto p = std::make_unique<PluginProcessor>();
+    auto editor = openEditor(*p);
+    EXPECT_EQ(editor->naturalWidth, kW);
+    EXPECT_EQ(editor->naturalHeight, kH);
+    EXPECT_EQ(editor->getWidth(), kW);
+    EXPECT_EQ(editor->getHeight(), kH);
+    EXPECT_EQ(editor->layoutScale, 1.0f);
+    EXPECT_FALSE(editor->greenSkin);
+    EXPECT_TRUE(editor->isResizable());
+    const auto* c = editor->getConstrainer();
+    EXPECT_NEAR(c->getFixedAspectRatio(), double(float(kW) / float(kH)), 1e-9);
+    EXPECT_EQ(c->getMinimumWidth(), kW / 2);
+    EXPECT_EQ(c->getMinimumHeight(), kH / 2);
+    EXPECT_EQ(c->getMaximumWidth(), kW * 4);
+    EXPECT_EQ(c->getMaximumHeight(), kH * 4);
+    // The switches store what they were given; the scale stays unwritten
+    // until it changes.
+    EXPECT_EQ(userSettings(*p).getValue("ClassicMode", "?"), "0");
+    EXPECT_EQ(userSettings(*p).getValue("Jadeline", "?"), "0");
+    EXPECT_FALSE(userSettings(*p).containsKey("LayoutScale"));
+}
+
+TEST_F(EditorTest, PanesAreLaidOutAtTheWindowsScale) {
+    const auto p = std::make_unique<PluginProcessor>();
+    auto editor = openEditor(*p);
+    VelmoraASICEditor& e = *editor;
+    // Design sizes after the layout: every page of an area the widest page
+    // by the area's tallest.
+    for (const EditorPane* pane : e.upperAreaPanes) {
+        EXPECT_EQ(pane->designWidth, 1290);
+        EXPECT_EQ(pane->designHeight, 450);
+    }
+    for (const EditorPane* pane : e.lowerAreaPanes) {
+        EXPECT_EQ(pane->designWidth, 1290);
+        EXPECT_EQ(pane->designHeight, 230);
+    }
+    EXPECT_EQ(e.settingsPane.designWidth, 965); // laid out by nobody
+
+    struct Case {
+        float scale;
+        juce::Rectangle<int> top, upperColumn, upperPage, lowerColumn, lowerPage, bottom;
+    };
+    const Case cases[] = {
+        {1.0f, {0, 0, 1375, 70}, {0, 70, 85, 450}, {85, 70, 1290, 450}, {0, 535, 85, 230}, {85, 535, 1290, 230},
+         {0, 765, 1375, 40}},
+        {2.0f, {0, 0, 2750, 140}, {0, 140, 170, 900}, {170, 140, 2580, 900}, {0, 1070, 170, 460},
+         {170, 1070, 2580, 460}, {0, 1530, 2750, 80}},
+    };
+    for (const Case& c : cases) {
+        e.setSize(static_cast<int>(kW * c.scale), static_cast<int>(kH * c.scale));
+        EXPECT_EQ(e.layoutScale, c.scale);
+        EXPECT_EQ(e.topPane.getBounds(), c.top);
+        EXPECT_EQ(e.upperLeftPane.getBounds(), c.upperColumn);
+        for (const EditorPane* pane : e.upperAreaPanes) // shown or not
+            EXPECT_EQ(pane->getBounds(), c.upperPage);
+        EXPECT_EQ(e.lowerLeftPane.getBounds(), c.lowerColumn);
+        for (const EditorPane* pane : e.lowerAreaPanes)
+            EXPECT_EQ(pane->getBounds(), c.lowerPage);
+        EXPECT_EQ(e.bottomPane.getBounds(), c.bottom);
+        // Each pane lays itself out at the same scale.
+        EXPECT_EQ(e.mainPanes[0].getWidth() / 1290.0f, c.scale);
+    }
+
+    // Half size: every pane scales down by the window's own width ratio.
+    e.setSize(kW / 2, kH / 2);
+    const float s = float(kW / 2) / float(kW);
+    EXPECT_EQ(e.layoutScale, s);
+    EXPECT_EQ(e.mainPanes[0].getBounds(),
+              juce::Rectangle<int>(int(85 * s), int(70 * s), int(1290 * s), int(450 * s)));
+    EXPECT_EQ(e.bottomPane.getY(), int(765 * s));
+}
+
+TEST_F(EditorTest, TheWindowResizesFromBothCornersKeepingItsAspectDownToHalfSize) {
+    const auto p = std::make_unique<PluginProcessor>();
+    auto editor = openEditor(*p);
+    VelmoraASICEditor& e = *editor;
+    showInWindow(e);
+
+    // The top-left grip: up and left makes the window larger.
+    ResizableTopLeftCornerComponent& grip = *e.topLeftResizer;
+    const juce::Point<int> topLeft = e.getScreenPosition();
+    mouseDown(grip, {4.0f, 4.0f});
+    mouseDrag(grip, {4.0f - 275.0f, 4.0f - 161.0f});
+    mouseUp(grip, {4.0f - 275.0f, 4.0f - 161.0f});
+    EXPECT_EQ(e.getWidth(), 1650);
+    EXPECT_EQ(e.getHeight(), 966);
+    EXPECT_EQ(e.getScreenPosition(), topLeft);
+    EXPECT_NEAR(userSettings(*p).getDoubleValue("LayoutScale", 0.0), 1.2, 1e-6);
+
+    // Down and right far beyond half size stops at the minimum.
+    mouseDown(grip, {4.0f, 4.0f});
+    mouseDrag(grip, {2000.0f, 2000.0f});
+    mouseUp(grip, {2000.0f, 2000.0f});
+    EXPECT_EQ(e.getWidth(), kW / 2);
+    EXPECT_EQ(e.getHeight(), kH / 2);
+
+    // The framework's bottom-right corner goes through the same limits.
+    juce::Component* corner = nullptr;
+    for (int i = 0; i < e.getNumChildComponents(); ++i)
+        if (dynamic_cast<juce::ResizableCornerComponent*>(e.getChildComponent(i)) != nullptr)
+            corner = e.getChildComponent(i);
+    ASSERT_NE(corner, nullptr);
+    mouseDown(*corner, {9.0f, 9.0f});
+    mouseDrag(*corner, {9.0f - 500.0f, 9.0f - 500.0f});
+    mouseUp(*corner, {9.0f - 500.0f, 9.0f - 500.0f});
+    EXPECT_EQ(e.getWidth(), kW / 2);
+    mouseDown(*corner, {9.0f, 9.0f});
+    mouseDrag(*corner, {9.0f + 687.0f, 9.0f + 402.0f});
+    mouseUp(*corner, {9.0f + 687.0f, 9.0f + 402.0f});
+    EXPECT_EQ(e.getWidth(), 1374);
+    EXPECT_NEAR(double(e.getWidth()) / e.getHeight(), double(kW) / kH, 0.01);
+    e.removeFromDesktop();
+}
+
+TEST_F(EditorTest, TheGripHitsAboveItsDiagonalAndMeasuresDragsFromThePress) {
+    juce::Component target;
+    target.setBounds(0, 0, 1000, 700);
+    RecordingConstrainer constrainer;
+    ResizableTopLeftCornerComponent grip(&target, &constrainer);
+    grip.setBounds(0, 0, 18, 18);
+    EXPECT_TRUE(grip.hitTest(10, 12));
+    EXPECT_TRUE(grip.hitTest(0, 17));
+    EXPECT_FALSE(grip.hitTest(17, 17));
+    ResizableTopLeftCornerComponent empty(&target, &constrainer);
+    EXPECT_FALSE(empty.hitTest(0, 0));
+
+    target.addAndMakeVisible(grip);
+    showInWindow(target);
+    struct Case {
+        float dx, dy;
+        juce::Rectangle<int> asked;
+    };
+    const Case cases[] = {
+        {-30.0f, -20.0f, {0, 0, 1030, 720}},
+        {0.0f, 0.0f, {0, 0, 1000, 700}}, // back to the press point
+        {-0.5f, 0.0f, {0, 0, 1000, 700}}, // rounded to even: 0
+        {-1.5f, 0.0f, {0, 0, 1002, 700}}, // and -2
+        {2000.0f, 10.0f, {0, 0, 0, 690}},  // never below zero
+    };
+    for (const Case& c : cases) {
+        target.setBounds(0, 0, 1000, 700);
+        mouseDown(grip, {5.0f, 5.0f});
+        mouseDrag(grip, {8.0f, 9.0f}); // every step is measured from the press
+        mouseDrag(grip, {5.0f + c.dx, 5.0f + c.dy});
+        EXPECT_EQ(constrainer.asked, c.asked) << c.dx << ", " << c.dy;
+        mouseUp(grip, {5.0f + c.dx, 5.0f + c.dy});
+    }
+    target.removeFromDesktop();
+}
+
+TEST_F(EditorTest, TheSlideHandleShiftsThePagesUpWithinTheWindow) {
+    const auto p = std::make_unique<PluginProcessor>();
+    auto editor = openEditor(*p);
+    VelmoraASICEditor& e = *editor;
+    e.setSize(kW, 700);
+    SlideHandle& handle = e.slideHandle;
+    handle.setBounds(0, 0, 20, 20);
+    showInWindow(handle); // only a test puts it on screen
+    handle.offset = -100.0f;
+
+    mouseDown(handle, {10.0f, 10.0f});
+    mouseDrag(handle, {10.0f, 10.0f - 1000.0f});
+    EXPECT_EQ(handle.offset, -700.0f);
+    EXPECT_EQ(e.slideOffset, -700);
+    EXPECT_EQ(e.topPane.getY(), -700);
+    EXPECT_EQ(e.mainPanes[0].getY(), 70 - 700);
+    mouseDrag(handle, {10.0f, 10.0f});
+    mouseDrag(handle, {10.0f, 10.0f + 1000.0f});
+    EXPECT_EQ(handle.offset, 0.0f);
+    EXPECT_EQ(e.slideOffset, 0);
+    EXPECT_EQ(e.mainPanes[0].getY(), 70);
+    mouseUp(handle, {10.0f, 1010.0f});
+    handle.removeFromDesktop();
+}
+
+TEST_F(EditorTest, StoredScalesComeFromTheSettingsWithinTheLimits) {
+    struct Case {
+        std::initializer_list<std::pair<const char*, const char*>> settings;
+        bool green;
+        int width, height;
+    };
+    const Case cases[] = {
+        {{}, false, kW, kH},
+        {{{"Jadeline", "1"}}, true, kW, kH},
+        {{{"jadeline", "1"}}, false, kW, kH}, // keys are case-sensitive
+        {{{"LayoutScale", "0.75"}}, false, 1031, 604},
+        {{{"LayoutScale", "2"}}, false, 2 * kW, 2 * kH},
+        // Scales no window can have: ignored.
+        {{{"LayoutScale", "0"}}, false, kW, kH},
+        {{{"LayoutScale", "-2"}}, false, kW, kH},
+        {{{"LayoutScale", "nan"}}, false, kW, kH},
+        {{{"LayoutScale", "scale"}}, false, kW, kH},
+        // Scales beyond the limits: limited.
+        {{{"LayoutScale", "0.1"}}, false, kW / 2 + 1, kH / 2 + 1}, // 0.5 x the natural size, rounded
+        {{{"LayoutScale", "1e300"}}, false, 4 * kW, 4 * kH},
+        {{{"LayoutScale", "inf"}}, false, kW, kH},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        writeSettings(c.settings);
+        const auto p = std::make_unique<PluginProcessor>();
+        auto editor = openEditor(*p);
+        SCOPED_TRACE(settingsFile().loadFileAsString());
+        EXPECT_EQ(editor->greenSkin, c.green);
+        EXPECT_EQ(editor->getWidth(), c.width);
+        EXPECT_EQ(editor->getHeight(), c.height);
+    }
+
+    // A settings file that is not one behaves as an empty one.
+    SetUp();
+    ASSERT_TRUE(settingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE(settingsFile().replaceWithText("\x01\x02 not xml <<<"));
+    const auto p = std::make_unique<PluginProcessor>();
+    EXPECT_EQ(openEditor(*p)->getWidth(), kW);
+}
+
+TEST_F(EditorTest, AWindowReopenedFromItsOwnScaleKeepsItsSize) {
+    // Every width the user can drag to, reopened by new instances that
+    // know only the stored scale.
+    for (const int width : {689, 694, 1031, 1650, 2201, 4123}) {
+        SetUp();
+        {
+            const auto p = std::make_unique<PluginProcessor>();
+            auto editor = openEditor(*p);
+            editor->setSize(width, width * kH / kW);
+        }
+        for (int reopen = 0; reopen < 3; ++reopen) {
+            const auto p = std::make_unique<PluginProcessor>();
+            EXPECT_EQ(openEditor(*p)->getWidth(), width) << "reopening " << reopen;
+        }
+    }
+}
+
+TEST_F(EditorTest, StoredElementsDecideSizeAndSkinWithinTheLimits) {
+    struct Case {
+        const char* width;
+        const char* height;
+        const char* jadeline;
+        int expectedWidth, expectedHeight;
+        bool green;
+    };
+    const Case cases[] = {
+        {"800", "700", "1", 800, 700, true}, // used as stored, aspect or not
+        {"1200", "768", "0", 1200, 768, false},
+        {nullptr, nullptr, "1", kW, kH, true},
+        {"1200", nullptr, nullptr, 1200, kH, false},
+        // Sizes no window can have: ignored.
+        {"0", "500", nullptr, kW, 500, false},
+        {"-800", "-600", nullptr, kW, kH, false},
+        // Sizes beyond the limits: limited.
+        {"99999999", "600", nullptr, 4 * kW, 600, false},
+        {"100", "100", nullptr, kW / 2, kH / 2, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const auto p = std::make_unique<PluginProcessor>();
+        p->editorXml = std::make_unique<juce::XmlElement>("Editor");
+        if (c.width != nullptr)
+            p->editorXml->setAttribute("Width", c.width);
+        if (c.height != nullptr)
+            p->editorXml->setAttribute("Height", c.height);
+        if (c.jadeline != nullptr)
+            p->editorXml->setAttribute("Jadeline", c.jadeline);
+        SCOPED_TRACE(p->editorXml->toString());
+        auto editor = openEditor(*p);
+        EXPECT_EQ(editor->getWidth(), c.expectedWidth);
+        EXPECT_EQ(editor->getHeight(), c.expectedHeight);
+        EXPECT_EQ(editor->greenSkin, c.green);
+        EXPECT_EQ(userSettings(*p).getBoolValue("Jadeline", !c.green), c.green);
+        // The scale follows the width the window got.
+        if (c.expectedWidth != kW) {
+            EXPECT_NEAR(userSettings(*p).getDoubleValue("LayoutScale", 0.0), double(c.expectedWidth) / kW, 1e-6);
+        }
+    }
+}
+
+TEST_F(EditorTest, SizeAndSkinAreKeptPerUserAndPerProject) {
+    {
+        const auto p = std::make_unique<PluginProcessor>();
+        auto editor = openEditor(*p);
+        ASSERT_NE(p->editorXml, nullptr);
+        editor->setSize(kW * 2, kH * 2);
+        EXPECT_EQ(editor->layoutScale, 2.0f);
+        EXPECT_EQ(userSettings(*p).getDoubleValue("LayoutScale", 0.0), 2.0);
+        // The stored element follows the open window, and so does what a
+        // state saved now would carry.
+        EXPECT_EQ(p->editorXml->getIntAttribute("Width"), kW * 2);
+        EXPECT_EQ(p->editorXml->getIntAttribute("Height"), kH * 2);
+        EXPECT_EQ(p->editorXml->getIntAttribute("Jadeline", -1), 0);
+        editor->setTopLeftPosition(12, 34);
+        juce::XmlElement saved("Editor");
+        editor->addToState(&saved);
+        EXPECT_EQ(saved.getIntAttribute("X"), 12);
+        EXPECT_EQ(saved.getIntAttribute("Y"), 34);
+        EXPECT_EQ(saved.getIntAttribute("Width"), kW * 2);
+        EXPECT_EQ(saved.getIntAttribute("Height"), kH * 2);
+        EXPECT_EQ(saved.getIntAttribute("Jadeline", -1), 0);
+
+        // The same scale again writes nothing.
+        userSettings(*p).removeValue("LayoutScale");
+        editor->setSize(kW * 2, kH * 2 + 7);
+        EXPECT_FALSE(userSettings(*p).containsKey("LayoutScale"));
+
+        // Closing writes the last geometry; the next editor of this
+        // processor opens with it whatever the user's scale says, and then
+        // stores the scale it got.
+        editor->setSize(800, 700);
+        userSettings(*p).setValue("LayoutScale", 3.0);
+        editor.reset();
+        EXPECT_EQ(p->editorXml->getIntAttribute("Width"), 800);
+        editor = openEditor(*p);
+        EXPECT_EQ(editor->getWidth(), 800);
+        EXPECT_EQ(editor->getHeight(), 700);
+        EXPECT_NEAR(userSettings(*p).getDoubleValue("LayoutScale", 0.0), 800.0 / kW, 1e-6);
+        userSettings(*p).setValue("LayoutScale", 1.5);
+    }
+    // A new instance has no stored element: the user's scale decides.
+    const auto other = std::make_unique<PluginProcessor>();
+    auto editor = openEditor(*other);
+    EXPECT_EQ(editor->getWidth(), 2063); // 2062.5 rounded
+    EXPECT_EQ(editor->getHeight(), 1208);
+}
+
+TEST_F(EditorTest, OpeningTheEditorSetsUpTheLookAndFeel) {
+    const auto p = std::make_unique<PluginProcessor>();
+    p->guiRefreshRequested = false;
+    {
+        auto editor = openEditor(*p);
+        EXPECT_TRUE(p->guiRefreshRequested.load());
+        EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &p->lookAndFeel);
+        EXPECT_EQ(&editor->getLookAndFeel(), &p->lookAndFeel);
+        EXPECT_EQ(p->lookAndFeel.popupParent.getComponent(), editor.get());
+        EXPECT_EQ(VelmoraASICEditor::activeEditorOf(*p), editor.get());
+    }
+    // With the editor gone, popups fall back to the desktop.
+    EXPECT_EQ(p->lookAndFeel.popupParent.getComponent(), nullptr);
+    EXPECT_EQ(VelmoraASICEditor::activeEditorOf(*p), nullptr);
+}

@@ -1,0 +1,132 @@
+#include "rig.h"
+
+#include "ui/toolkit/uxdraw.h"
+
+#include <dlfcn.h>
+
+namespace juce {
+// The message loop's step, as the plug-in client's own loop uses it.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace sv1test {
+
+namespace {
+
+// A program that is not a JUCE application dies in Xlib's default error
+// handler on the atoms JUCE asks a bare X server for; JUCE applications
+// replace the handler, and so must the tests.
+void installXErrorHandler() {
+    using Handler = int (*)(void*, void*);
+    using SetHandler = Handler (*)(Handler);
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+    ASSERT_NE(x11, nullptr) << "no X11 library";
+    auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"));
+    ASSERT_NE(set, nullptr);
+    set([](void*, void*) { return 0; });
+}
+
+class JuceEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        installXErrorHandler();
+        juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+    void TearDown() override { juce.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+};
+
+[[maybe_unused]] ::testing::Environment* const kJuce = ::testing::AddGlobalTestEnvironment(new JuceEnvironment);
+
+void mouseEvent(juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods) {
+    juce::ComponentPeer* peer = c.getPeer();
+    ASSERT_NE(peer, nullptr) << "the component is in no window";
+    const juce::Point<float> inPeer = peer->getComponent().getLocalPoint(&c, at);
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inPeer, mods,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           juce::Time::currentTimeMillis());
+}
+
+} // namespace
+
+juce::File settingsFile() { return home().getChildFile("Sorvane 1/Sorvane1.props"); }
+
+void writeSettings(std::initializer_list<std::pair<const char*, const char*>> values) {
+    juce::XmlElement root("PROPERTIES");
+    for (const auto& [name, val] : values) {
+        auto* e = root.createNewChildElement("VALUE");
+        e->setAttribute("name", name);
+        e->setAttribute("val", val);
+    }
+    ASSERT_TRUE(settingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE(root.writeTo(settingsFile()));
+}
+
+juce::PropertiesFile& userSettings(PluginProcessor& p) { return *p.settings.getUserSettings(); }
+
+void CloseEditor::operator()(VelmoraASICEditor* editor) const {
+    editor->processor.editorBeingDeleted(editor);
+    delete editor;
+}
+
+EditorPtr openEditor(PluginProcessor& p) {
+    auto* editor = dynamic_cast<VelmoraASICEditor*>(p.createEditorIfNeeded());
+    EXPECT_NE(editor, nullptr);
+    return EditorPtr(editor);
+}
+
+void showInWindow(juce::Component& c) {
+    c.setVisible(true);
+    c.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    ASSERT_NE(c.getPeer(), nullptr);
+    ASSERT_NE(c.getPeer()->getNativeHandle(), nullptr) << "no X server";
+}
+
+void runLoop(int ms) {
+    runLoopUntil([] { return false; }, ms);
+}
+
+bool runLoopUntil(const std::function<bool()>& done, int maxMs) {
+    const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(maxMs);
+    while (!done()) {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            juce::Thread::sleep(1);
+    }
+    return true;
+}
+
+void mouseDown(juce::Component& c, juce::Point<float> at, bool right) {
+    mouseEvent(c, at, juce::ModifierKeys(right ? juce::ModifierKeys::rightButtonModifier
+                                               : juce::ModifierKeys::leftButtonModifier));
+}
+
+void mouseDrag(juce::Component& c, juce::Point<float> at, bool right) { mouseDown(c, at, right); }
+
+void mouseUp(juce::Component& c, juce::Point<float> at) { mouseEvent(c, at, juce::ModifierKeys()); }
+
+juce::Colour pixelAt(juce::Component& c, int x, int y) {
+    return c.createComponentSnapshot({x, y, 1, 1}, true, 1.0f).getPixelAt(0, 0);
+}
+
+juce::Colour drawn(const tul::UXColor& c) { return tul::UXDrawContext::toColour(c); }
+
+juce::Rectangle<int> inkOf(const juce::Image& image, juce::Colour background) {
+    juce::Rectangle<int> box;
+    bool any = false;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y) != background) {
+                const juce::Rectangle<int> p(x, y, 1, 1);
+                box = any ? box.getUnion(p) : p;
+                any = true;
+            }
+    return box;
+}
+
+void EditorTest::SetUp() { removeUserFiles(); }
+
+} // namespace sv1test

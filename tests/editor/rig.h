@@ -1,0 +1,69 @@
+// Shared set-up of the editor tests: one JUCE GUI initialiser for the run on
+// a virtual X server, a fixture that starts every test without user files,
+// the editor opened and closed as a host does, the message loop run in the
+// test, synthesised mouse input and pixel reads.
+#pragma once
+
+#include "plugin/PluginProcessor.h"
+#include "tests/support/pluginhome.h"
+#include "ui/editor/VelmoraASICEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace sv1test {
+
+// The editor window's natural size: the widest page (1290) plus the button
+// column (85); the tallest upper (450) and lower (230) pages, the top bar
+// (70), the bottom bar (40) and the 15-unit gap between the areas.
+constexpr int kW = 1375;
+constexpr int kH = 805;
+
+juce::File settingsFile();
+juce::PropertiesFile& userSettings(PluginProcessor& p);
+
+// Writes a settings file as the framework stores it.
+void writeSettings(std::initializer_list<std::pair<const char*, const char*>> values);
+
+// The editor as a host handles it: made through the processor, and on
+// closing first detached from it, then deleted before the processor.
+struct CloseEditor {
+    void operator()(VelmoraASICEditor* editor) const;
+};
+using EditorPtr = std::unique_ptr<VelmoraASICEditor, CloseEditor>;
+EditorPtr openEditor(PluginProcessor& p);
+
+// Puts a component on the desktop as a window of its own (a real X window),
+// so mouse input reaches it through its peer.
+void showInWindow(juce::Component& c);
+
+// Runs the message loop for about ms milliseconds, or until done() holds.
+void runLoop(int ms);
+bool runLoopUntil(const std::function<bool()>& done, int maxMs = 5000);
+
+// Mouse input as the window system delivers it, at a position in c's own
+// coordinates (c must be inside a window).
+void mouseDown(juce::Component& c, juce::Point<float> at, bool right = false);
+void mouseDrag(juce::Component& c, juce::Point<float> at, bool right = false);
+void mouseUp(juce::Component& c, juce::Point<float> at);
+
+// The colour of one pixel of c as c paints it (children included).
+juce::Colour pixelAt(juce::Component& c, int x, int y);
+
+// The bounding box of the pixels of image that differ from background;
+// empty when there are none.
+juce::Rectangle<int> inkOf(const juce::Image& image, juce::Colour background);
+
+// A skin table entry as drawn.
+juce::Colour drawn(const tul::UXColor& c);
+
+class EditorTest : public ::testing::Test {
+protected:
+    // Removes the settings file's folder and the data folder, so that each
+    // test starts as on a machine that never ran the plug-in.
+    void SetUp() override;
+};
+
+} // namespace sv1test

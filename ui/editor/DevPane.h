@@ -1,0 +1,18 @@
+// The development pane: engine switches and three test knobs.
+// For now the page has its design size and background; its controls come
+// with the page's own work.
+//
+// Threading: message thread only.
+#pragma once
+
+#include "ui/toolkit/ParameterPane.h"
+
+class DevPane : public ParameterPane {
+public:
+    explicit DevPane(PluginProcessor& processor);
+
+    void paint(juce::Graphics& g) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DevPane)
+};

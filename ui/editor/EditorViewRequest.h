@@ -1,0 +1,49 @@
+// A view of the editor asked for by developer tools: the test host's
+// snapshot command sets the environment variable below before it opens the
+// editor, and the new editor shows what it asks for, through the same
+// operations the user's controls use. Without the variable nothing happens.
+//
+// The request is a list of key=value pairs separated by ';':
+//   skin=classic|green   the skin switch
+//   classic=0|1          the classic look
+//   scale=S              window size S x the natural size, S from 0.5 to 4
+//   upper=PAGE           main, osc1, osc2, filter, global, multi
+//   lower=PAGE           waveenv, filterenv, ampenv, lfos, instrument,
+//                        calibration, hardware, waveedit, analyzer,
+//                        randomizer, dev
+// Per-part pages are those of the part shown; a part switch (through the
+// "MultiMode" and "SelectedInstrument" parameters) keeps the page kind.
+// A request with any error is refused whole, with a message on standard
+// error.
+//
+// Threading: message thread only.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class EditorPane;
+class VelmoraASICEditor;
+
+namespace EditorViewRequest {
+
+inline constexpr const char* kEnvironmentVariable = "SV1_EDITOR_VIEW";
+
+struct Request {
+    int green = -1;   // -1 unchanged, 0 classic blue, 1 Jadeline
+    int classic = -1; // -1 unchanged, 0 off, 1 on
+    float scale = 0.0f; // 0 unchanged
+    EditorPane* upper = nullptr;
+    EditorPane* lower = nullptr;
+};
+
+// Reads text against editor's pages. False with error set for anything it
+// does not know; out is then incomplete.
+bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, juce::String& error);
+
+// Applies a parsed request: skin, classic look, size, then the pages.
+void apply(VelmoraASICEditor& editor, const Request& request);
+
+// parse, then apply; a refused request is reported on standard error.
+void applyFromEnvironment(VelmoraASICEditor& editor, const juce::String& text);
+
+} // namespace EditorViewRequest

@@ -1,0 +1,19 @@
+// The overview page of one part: oscillators, wavetable band, filter, noise,
+// volume and pan, glide and tuning.
+// For now the page has its design size and background; its controls come
+// with the page's own work.
+//
+// Threading: message thread only.
+#pragma once
+
+#include "ui/toolkit/ParameterPane.h"
+
+class MainPane : public ParameterPane {
+public:
+    MainPane(PluginProcessor& processor, int part);
+
+    void paint(juce::Graphics& g) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainPane)
+};

@@ -1,0 +1,3 @@
+#include "ui/toolkit/AlertDialog.h"
+
+AlertDialog::AlertDialog(PluginProcessor& processor) : EditorPane(processor, {}) {}

@@ -1,0 +1,152 @@
+#include "ui/toolkit/GenComponent.h"
+
+#include "ui/toolkit/SV1LookAndFeel.h"
+
+namespace {
+
+int scaled(float v, float s) { return static_cast<int>(v * s); }
+
+} // namespace
+
+void UXBase::setUpSkinFont(float size) {
+    fontObject = juce::Font(SV1getFont());
+    font.font = &fontObject;
+    font.size = static_cast<int>(size);
+    font.valid = true;
+}
+
+GenComponent::GenComponent()
+    : labelColour(GenLookAndFeel::ColorPalette[4]), valueColour(GenLookAndFeel::ColorPalette[4]) {
+    addMouseListener(&mouseListener, true);
+}
+
+GenComponent::~GenComponent() { removeMouseListener(&mouseListener); }
+
+void GenComponent::attachParam(juce::AudioProcessorValueTreeState&, int, juce::String) {}
+void GenComponent::setBipolar(bool) {}
+void GenComponent::setValueFromTextFunction(std::function<double(const juce::String&)>) {}
+void GenComponent::setTextFromValueFunction(std::function<juce::String(double)>) {}
+
+void GenComponent::setLabel(juce::String text) {
+    labelText = std::move(text);
+    repaint();
+}
+
+void GenComponent::setLabelFontSize(float size) { labelFontSize = size; }
+
+void GenComponent::setLabelColor(tul::UXColor colour) {
+    labelColour = colour;
+    repaint();
+}
+
+void GenComponent::setScaledBounds(int x, int y, int width, int height, float scale) {
+    layoutScale = scale;
+    setBounds(scaled(static_cast<float>(x), scale), scaled(static_cast<float>(y), scale),
+              scaled(static_cast<float>(width), scale), scaled(static_cast<float>(height), scale));
+}
+
+void GenComponent::showContextMenu() {}
+
+juce::PopupMenu::Options GenComponent::getOptionsForPopupMenu() {
+    return juce::PopupMenu::Options().withTargetComponent(this).withParentComponent(getTopLevelComponent());
+}
+
+void GenComponent::paint(juce::Graphics& g) {
+    const float w = static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    tul::UXDrawContext ctx(g, w, h);
+
+    const bool showValue = valueText.isNotEmpty();
+    const juce::String& text = showValue ? valueText : labelText;
+    if (text.isEmpty())
+        return;
+    const tul::UXColor colour = showValue ? valueColour : labelColour;
+
+    const float s = layoutScale;
+    textSize = static_cast<int>(s * labelFontSize);
+    font.size = textSize;
+    if (!font.valid)
+        textName = "unknown";
+
+    const float band = labelHeight;
+    const float offset = labelOffset;
+    switch (labelMode) {
+    case 1:
+        ctx.drawText(text, {0.0f, offset * s, w, band * s}, &font, colour, 1);
+        break;
+    case 2:
+        ctx.drawText(text, {-10.0f * s, h - (offset + band) * s, w + 20.0f * s, band * s}, &font, colour, 1);
+        break;
+    case 3:
+        ctx.drawText(text, {0.0f, (h - band * s) / 2.0f, (offset - 15.0f) * s, band}, &font, colour, 2);
+        break;
+    case 4:
+        ctx.drawText(text, {offset * s, (h - band * s) / 2.0f, w, band}, &font, colour, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void GenComponent::MouseListener::mouseDown(const juce::MouseEvent& e) {
+    if (e.mods.isRightButtonDown())
+        widget.showContextMenu();
+}
+
+GenImageButton::GenImageButton() { addAndMakeVisible(button); }
+
+GenImageButton::~GenImageButton() = default;
+
+void GenImageButton::setImageData(const char* normalPng, int normalSize, const char* downPng, int downSize) {
+    normalImage = juce::ImageCache::getFromMemory(normalPng, normalSize);
+    if (downPng != nullptr)
+        downImage = juce::ImageCache::getFromMemory(downPng, downSize);
+    button.setImages(true, true, true, normalImage, 1.0f, {}, overImage, 1.0f, {}, downImage, 1.0f, {}, 0.0f);
+    setBounds(getX(), getY(), button.getWidth(), button.getHeight());
+}
+
+void GenImageButton::setOnRelease(std::function<void()> f) {
+    button.onStateChange = [this, f = std::move(f)] {
+        if (button.getState() != juce::Button::buttonDown && f)
+            f();
+    };
+}
+
+void GenImageButton::setScaledBounds(int x, int y, int w, int h, float s) {
+    layoutScale = s;
+    const float band = labelHeight + labelOffset;
+    const bool hasLabel = labelText.isNotEmpty();
+    const bool bandAboveOrBelow = hasLabel && (labelMode == 1 || labelMode == 2);
+    const int imageWidth = normalImage.getWidth();
+    const int imageHeight = normalImage.getHeight();
+    if (h < 0 && imageWidth > 0)
+        h = static_cast<int>(static_cast<float>(imageHeight) * static_cast<float>(w) / static_cast<float>(imageWidth) +
+                             (bandAboveOrBelow ? band : 0.0f));
+    else if (h < 0)
+        h = 0; // no image to take a height from: nothing to show either
+
+    setBounds(scaled(static_cast<float>(x), s), scaled(static_cast<float>(y), s), scaled(static_cast<float>(w), s),
+              scaled(static_cast<float>(h), s));
+    const float hs = static_cast<float>(h) * s;
+    const float left = static_cast<float>(insets.left);
+    const float inner = static_cast<float>(w - insets.left - insets.right);
+    const float top = static_cast<float>(insets.top);
+    const float vertical = static_cast<float>(h - insets.top - insets.bottom);
+    if (!hasLabel)
+        button.setBounds(scaled(left, s), scaled(top, s), scaled(inner, s), scaled(vertical, s));
+    else if (labelMode == 2)
+        button.setBounds(scaled(left, s), scaled(top, s), scaled(inner, s), scaled(vertical - band, s));
+    else if (labelMode == 4)
+        button.setBounds(0, 0,
+                         imageHeight > 0 ? static_cast<int>(hs * static_cast<float>(imageWidth) /
+                                                            static_cast<float>(imageHeight))
+                                         : 0,
+                         static_cast<int>(hs));
+    else
+        button.setBounds(scaled(left, s), scaled(top + band, s), scaled(inner, s), scaled(vertical - band, s));
+}
+
+void GenImageButton::ImageButton::clicked(const juce::ModifierKeys& modifiers) {
+    if (modifiers.isLeftButtonDown() && owner.onClick)
+        owner.onClick();
+}

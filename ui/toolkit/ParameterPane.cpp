@@ -1,0 +1,44 @@
+#include "ui/toolkit/ParameterPane.h"
+
+#include "plugin/PluginProcessor.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
+
+namespace {
+
+juce::String suffixForPart(int part) { return part == 0 ? juce::String() : "_P" + juce::String(part); }
+
+constexpr float kHeaderFontSize = 21.0f;
+constexpr float kRightTextFontSize = 19.95f;
+constexpr float kBarHeight = 16.0f;
+
+} // namespace
+
+ParameterPane::ParameterPane(PluginProcessor& processor, int partNumber)
+    : EditorPane(processor, suffixForPart(partNumber)), part(partNumber) {}
+
+void ParameterPane::finalizeLayout() { setBounds(getX(), getY(), designWidth, designHeight); }
+
+void ParameterPane::drawHeader(tul::UXDrawContext& ctx, const char* title, tul::UXRect rect, const char* rightText,
+                               tul::UXColor colour) {
+    const float s = scale;
+    if (!font.valid)
+        setUpSkinFont(kHeaderFontSize);
+    font.size = static_cast<int>(kHeaderFontSize * s);
+    ctx.fillRect({rect.x * s, rect.y * s, rect.width * s, kBarHeight * s}, colour);
+    const tul::UXColor titleColour = skinTable(this)[2];
+    ctx.drawText(title, {(rect.x + 8.0f) * s, (rect.y - 2.0f) * s, (rect.width - 16.0f) * s, kBarHeight * s}, &font,
+                 titleColour, 0);
+    if (rightText == nullptr)
+        return;
+    font.size = static_cast<int>(kRightTextFontSize * s);
+    // Measured on the font object at its own height, which the header
+    // never changes.
+    const float tw = font.font != nullptr ? fontObject.getStringWidthFloat(PluginProcessor::textFromLatin1(rightText)) / s : 0.0f;
+    ctx.drawText(rightText, {(rect.x + rect.width - tw - 32.0f) * s, (rect.y - 1.0f) * s, (tw + 26.0f) * s, kBarHeight * s},
+                 &font, titleColour, 1);
+}
+
+void ParameterPane::paintPageBackground(juce::Graphics& g) {
+    tul::UXDrawContext ctx(g, *this);
+    ctx.fillRect({0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight())}, skinTable(this)[2]);
+}
