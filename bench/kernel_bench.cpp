@@ -1,7 +1,7 @@
-// Cost of a part's 16-sample block: one part with eight sounding voices at
-// the plug-in record defaults ("True SV1" on) and the filter resonance at
-// its highest, reported as a real-time factor on one core; an idle part's
-// block; and the resident memory of a kernel once constructed, and once
+// Cost of a part's 16-sample block: one part with one, four and eight
+// sounding voices at the plug-in record defaults ("True SV1" on) and the
+// filter resonance at its highest, reported as a real-time factor on one
+// core; an idle part's block; and the resident memory of a kernel once constructed, and once
 // prepared and played.
 #include "tests/support/resident.h"
 #include "synth/synthmod.h"
@@ -18,16 +18,18 @@ namespace {
 
 constexpr double kBlockSeconds = 16.0 / 250000.0;
 
-void BM_PartEightVoices(benchmark::State& state) {
+// Arg: sounding voices.
+void BM_PartVoices(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
     sv1test::KernelRig rig;
     rig.set(tul::pid::FilterReso, 1.0f);
-    for (int n = 0; n < tul::kNumVoices; ++n)
+    for (int n = 0; n < voices; ++n)
         rig.on(48 + 5 * n, 115);
     rig.blocks(2000); // every note started and settled
     int sounding = 0;
     for (int n = 0; n < tul::kNumVoices; ++n)
         sounding += rig.voice(n).state.load() == tul::kVoiceActive;
-    if (sounding != tul::kNumVoices) {
+    if (sounding != voices) {
         state.SkipWithError("not every voice sounds");
         return;
     }
@@ -39,7 +41,7 @@ void BM_PartEightVoices(benchmark::State& state) {
     state.counters["realtime_factor"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kBlockSeconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PartEightVoices);
+BENCHMARK(BM_PartVoices)->ArgName("voices")->Arg(1)->Arg(4)->Arg(8);
 
 // A prepared part with no note: what every part in play costs per block
 // while silent.

@@ -5,6 +5,7 @@
 #include "synth/dbtogain.h"
 
 #include <climits>
+#include <initializer_list>
 
 namespace tul {
 
@@ -75,25 +76,30 @@ void Master::process16() {
     }
 
     paramHost.processQueues();
+    // The changed flags below are read only when the endpoint raised any
+    // flag since the last block that read them.
+    const bool flagsUp = !flagsReadOnce_ || paramHost.changes() != flagsRead_;
+    flagsRead_ = paramHost.changes();
+    flagsReadOnce_ = true;
 
-    MasterRamp* ramps[] = {&layerVolume, &layerPan,   &laneLevel[0], &laneLevel[1], &laneLevel[2],
-                           &lanePan[0],  &lanePan[1], &lanePan[2],   &dryWet};
-    for (MasterRamp* r : ramps) {
-        if (*r->changed) {
+    // Each ramp restarts when its parameter changed, then moves on (the
+    // ramps are independent of each other and of the layer gain).
+    for (MasterRamp* r : {&layerVolume, &layerPan, &laneLevel[0], &laneLevel[1], &laneLevel[2], &lanePan[0],
+                          &lanePan[1], &lanePan[2], &dryWet}) {
+        if (flagsUp && *r->changed) {
             r->start();
             *r->changed = false;
         }
+        r->advance();
     }
-    if (*layerGainChanged) {
+    if (flagsUp && *layerGainChanged) {
         // 65,536 x (0.08 x gain + 2/3) indexes 10^(1.2 x gain) in the table.
         linearGain = dsp::readDbToGain(65536.0f * (0.08f * layerGain + 2.0f / 3.0f));
         *layerGainChanged = false;
     }
-    for (MasterRamp* r : ramps)
-        r->advance();
 
     for (MasterFX& s : fx) {
-        if (*s.typeChanged) {
+        if (flagsUp && *s.typeChanged) {
             const int t = intSetting(s.type);
             if (t != s.currentType) {
                 s.currentType = t;

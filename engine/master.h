@@ -113,6 +113,10 @@ public:
 
 private:
     float modulation(int destination) const;
+
+    // The endpoint's count of raised flags when the block step last read them.
+    unsigned flagsRead_ = 0;
+    bool flagsReadOnce_ = false;
 };
 
 } // namespace tul

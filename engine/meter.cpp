@@ -43,13 +43,13 @@ float VU::read() {
         level = level + (p - level) * decay;
     if (p > hold)
         hold = p;
-    if (level > 0.000001f) {
-        float d = 1.0f + std::log10(level) / 4.0f;
-        display = d < 0.0f ? 0.0f : (d > 1.0f ? 1.0f : d);
-    } else {
-        display = 0.0f;
-    }
+    const float d = displayOf(level);
+    display = d < 0.0f ? 0.0f : (d > 1.0f ? 1.0f : d);
     return display;
+}
+
+float VU::displayOf(float magnitude) {
+    return magnitude > 0.000001f ? 1.0f + std::log10(magnitude) / 4.0f : 0.0f;
 }
 
 } // namespace tul

@@ -23,6 +23,11 @@ public:
     // hold and returns the display value 0..1. Only one thread may read.
     float read();
 
+    // The display value of a magnitude: 1 + log10(magnitude) / 4, so that
+    // 1.0 (0 dB) shows 1 and 0.0001 (-80 dB) shows 0; 0 for magnitudes at or
+    // below 0.000001. Not limited: louder than 0 dB gives more than 1.
+    static float displayOf(float magnitude);
+
     const float* input = nullptr; // 16 samples, set by the owner before each scan
     float hold = 0.0f;
     float level = 0.0f;

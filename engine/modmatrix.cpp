@@ -26,6 +26,8 @@ void ModMatrix::resetDestinations() {
 }
 
 void ModMatrix::bind(ParamHost& host) {
+    host_ = &host;
+    flagsReadOnce_ = false;
     for (int i = 0; i < kSlots; ++i) {
         Slot& s = slots[i];
         float* targets[6] = {&s.sourceValue, &s.controlValue, &s.destinationValue,
@@ -44,9 +46,17 @@ void ModMatrix::bind(ParamHost& host) {
 }
 
 void ModMatrix::updateSlots() {
+    // No flag raised since the last look: none of these is.
+    if (host_) {
+        if (flagsReadOnce_ && host_->changes() == flagsRead_)
+            return;
+        flagsRead_ = host_->changes();
+        flagsReadOnce_ = true;
+    }
     bool destinationChanged = false;
     for (int i = 0; i < kSlots; ++i) {
-        if (!params_[i][0])
+        // Mostly none of the three changed: one test for all.
+        if (!params_[i][0] || !(params_[i][0]->changed | params_[i][1]->changed | params_[i][2]->changed))
             continue;
         Slot& s = slots[i];
         if (params_[i][0]->changed) {
@@ -70,6 +80,14 @@ void ModMatrix::updateSlots() {
 void ModMatrix::advanceBlockStamp() { blockStamp = blockStamp == INT_MAX ? 0 : blockStamp + 1; }
 
 void ModMatrix::calc() {
+    // Slots routed nowhere do nothing, and most matrices route none: that is
+    // found without a test per slot.
+    int routed = 0;
+#pragma GCC unroll 8
+    for (const Slot& s : slots)
+        routed |= s.destination;
+    if (routed == 0)
+        return;
     for (const Slot& s : slots) {
         const int d = s.destination;
         // A negative index is as far out of the table as a too large one.

@@ -248,6 +248,7 @@ ParamHost::ParamHost() {
 }
 
 void ParamHost::markChangedByScope(unsigned scopeMask) {
+    ++changes_;
     for (int i = 0; i < kNumParams; ++i) {
         const int s = Param::infos[i].scope;
         slots[i].changed = s >= 0 && s < 32 && (scopeMask >> s & 1u) != 0;
@@ -292,6 +293,7 @@ void ParamHost::drainQueues() {
             *s.target = v.value;
             s.changed = true;
             s.pending = false;
+            ++changes_;
         }
     }
     ChunkQueueVal c;
@@ -312,6 +314,7 @@ void ParamHost::drainQueues() {
             std::memcpy(s.chunkTarget, c.data, kChunkSize);
             s.changed = true;
             s.pending = false;
+            ++changes_;
         }
     }
 }

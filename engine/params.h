@@ -116,10 +116,11 @@ public:
     // Applies every queued value, then every queued chunk.
     void processQueues() {
         // Inline so that the usual case, both queues empty, costs no call.
-        if (valueQueue.empty() && chunkQueue.empty())
+        if (queuesEmpty())
             return;
         drainQueues();
     }
+    bool queuesEmpty() const { return valueQueue.empty() && chunkQueue.empty(); }
 
     void bind(int pid, float* target) { slots[pid].target = target; }
     void bindChunk(int pid, unsigned char* target) { slots[pid].chunkTarget = target; }
@@ -135,6 +136,11 @@ public:
         return s.pending ? s.queuedValue : *s.target;
     }
 
+    // Counts the times any changed flag was raised (a drain that applied a
+    // value, or markChangedByScope), so that a reader of flags can tell at
+    // once that none of them was raised since it last looked.
+    unsigned changes() const { return changes_; }
+
     void setParamHostName(const char* name) { valueQueue.setName(name); }
     const char* paramHostName() const { return valueQueue.name(); }
 
@@ -146,6 +152,9 @@ public:
     void drainQueues(); // processQueues() past its check for empty queues
     Queue<ParamQueueVal, 8192> valueQueue{"ParamHost"};
     Queue<ChunkQueueVal, 1024> chunkQueue{"unnamed"};
+
+private:
+    unsigned changes_ = 0;
 };
 
 // Parameter trace: two rings (timbre indices 0 and 1) of the last values set.

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <xmmintrin.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace tul {
 
@@ -25,13 +27,57 @@ bool positiveZeros(const float* left, const float* right, int n) {
     return bits == 0;
 }
 
+// What a run of 16 stereo samples makes of the running extremes, found in
+// one pass four lanes at a time: all +0 (silence: as its first sample
+// does), or the smallest and largest of each channel, which folding the
+// samples one by one into a running minimum (x < m ? x : m) gives whatever
+// the order, unless two samples are equal with different bits (+0 and -0,
+// or NaNs): then sample by sample.
+enum class Run16 { positiveZeros, extremes, sampleBySample };
+
+Run16 classify16(const float* left, const float* right, float (&lo)[2], float (&hi)[2]) {
+    const float* channels[2] = {left, right};
+    const __m128 zero = _mm_setzero_ps();
+    __m128 bits = zero;
+    __m128 odd = zero;
+    __m128 mn[2], mx[2];
+    for (int c = 0; c < 2; ++c) {
+        __m128 v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = _mm_loadu_ps(channels[c] + 4 * i);
+            bits = _mm_or_ps(bits, v[i]);
+            odd = _mm_or_ps(odd, _mm_or_ps(_mm_cmpeq_ps(v[i], zero), _mm_cmpunord_ps(v[i], v[i])));
+        }
+        mn[c] = _mm_min_ps(_mm_min_ps(v[0], v[1]), _mm_min_ps(v[2], v[3]));
+        mx[c] = _mm_max_ps(_mm_max_ps(v[0], v[1]), _mm_max_ps(v[2], v[3]));
+    }
+    if (_mm_movemask_ps(_mm_cmpneq_ps(bits, zero)) == 0 && _mm_movemask_ps(bits) == 0)
+        return Run16::positiveZeros;
+    if (_mm_movemask_ps(odd) != 0)
+        return Run16::sampleBySample;
+    for (int c = 0; c < 2; ++c) {
+        const __m128 a = _mm_min_ps(mn[c], _mm_movehl_ps(mn[c], mn[c]));
+        const __m128 b = _mm_max_ps(mx[c], _mm_movehl_ps(mx[c], mx[c]));
+        lo[c] = _mm_cvtss_f32(_mm_min_ss(a, _mm_shuffle_ps(a, a, 1)));
+        hi[c] = _mm_cvtss_f32(_mm_max_ss(b, _mm_shuffle_ps(b, b, 1)));
+    }
+    return Run16::extremes;
+}
+
+bool bitsDiffer(float a, float b) {
+    std::uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x != y;
+}
+
 } // namespace
 
 static_assert(Scope::kFrameStoreBytes == 36864000, "frame store size");
 static_assert(sizeof(std::atomic<float>) == sizeof(float) && std::atomic<float>::is_always_lock_free,
               "ring slots must be plain lock-free floats");
 
-Scope::Scope() {
+Scope::Scope(Pages pages) {
     resetRunning();
     // Anonymous pages read as zero and take no memory until written.
     void* p = mmap(nullptr, kStorageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -53,6 +99,36 @@ Scope::Scope() {
         new (&rings[i]) std::atomic<float>;
     ringLeft = rings;
     ringRight = rings + kRingSize;
+    if (pages == Pages::resident)
+        makeResident();
+}
+
+void Scope::makeResident() {
+    // The pages capture writes: both rings, and the minimum and maximum
+    // arrays of the two channels it feeds (the third channel's stay
+    // untouched). The kernel fills them in one call where it can; otherwise
+    // a write of the zero each page already holds brings it in.
+    const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
+    const std::size_t arrayBytes = std::size_t(kFrames) * kPointsPerFrame * sizeof(float);
+    const std::size_t ringBytes = std::size_t(kRingSize) * sizeof(float);
+    const struct {
+        void* start;
+        std::size_t bytes;
+    } ranges[] = {{minimum[0], arrayBytes}, {minimum[1], arrayBytes}, {maximum[0], arrayBytes},
+                  {maximum[1], arrayBytes}, {ringLeft, ringBytes},   {ringRight, ringBytes}};
+    for (const auto& r : ranges) {
+        char* const begin = static_cast<char*>(r.start);
+#ifdef MADV_POPULATE_WRITE
+        // madvise wants a page-aligned start; the arrays start on page
+        // boundaries (the mapping does, and each array is a whole number of
+        // pages).
+        if (reinterpret_cast<std::uintptr_t>(begin) % static_cast<std::uintptr_t>(page) == 0 &&
+            madvise(begin, r.bytes, MADV_POPULATE_WRITE) == 0)
+            continue;
+#endif
+        for (std::size_t at = 0; at < r.bytes; at += static_cast<std::size_t>(page))
+            std::memset(begin + at, 0, 1);
+    }
 }
 
 Scope::~Scope() {
@@ -144,9 +220,14 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
         // The phase starts and stops nothing here, so the block runs as
         // plain loops: the phase, the points a run of samples at a time, the
         // rings.
-        for (int n = 0; n < 16; ++n) {
-            const float sum = ph + increment;
-            ph = sum >= 1.0f ? sum - 1.0f : sum;
+        // A phase that one step leaves as it is (the increment of the free
+        // mode is 0) stays for all 16.
+        const float once = ph + increment;
+        if (!(once < 1.0f) || bitsDiffer(once, ph)) {
+            for (int n = 0; n < 16; ++n) {
+                const float sum = ph + increment;
+                ph = sum >= 1.0f ? sum - 1.0f : sum;
+            }
         }
         if (cap) {
             for (int n = 0; n < 16;) {
@@ -156,8 +237,15 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
                 run = run < 1 ? 1 : (run > 16 - n ? 16 - n : run);
                 // A run of +0 (silence) moves the running extremes as its
                 // first sample does: the others compare equal to it.
-                if (step > 1 && positiveZeros(left + n, right + n, run)) {
+                float lo[2], hi[2];
+                const Run16 whole = step > 1 && run == 16 ? classify16(left, right, lo, hi) : Run16::sampleBySample;
+                if (whole == Run16::positiveZeros || (step > 1 && run < 16 && positiveZeros(left + n, right + n, run))) {
                     accumulate(0.0f, 0.0f);
+                } else if (whole == Run16::extremes) {
+                    // (No sample equals a running extreme without being the
+                    // same float: none is zero.)
+                    accumulate(lo[0], lo[1]);
+                    accumulate(hi[0], hi[1]);
                 } else {
                     for (int k = n; k < n + run; ++k)
                         accumulate(left[k], right[k]);
@@ -168,10 +256,19 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
                     completePoint();
             }
         }
-        for (int n = 0; n < 16; ++n) {
-            ringL[w].store(left[n], std::memory_order_relaxed);
-            ringR[w].store(right[n], std::memory_order_relaxed);
-            w = (w + 1) & (kRingSize - 1);
+        if ((w & 15) == 0) {
+            // Blocks of 16 from 0 on: this one ends before the ring wraps.
+            for (int n = 0; n < 16; ++n) {
+                ringL[w + n].store(left[n], std::memory_order_relaxed);
+                ringR[w + n].store(right[n], std::memory_order_relaxed);
+            }
+            w = (w + 16) & (kRingSize - 1);
+        } else {
+            for (int n = 0; n < 16; ++n) {
+                ringL[w].store(left[n], std::memory_order_relaxed);
+                ringR[w].store(right[n], std::memory_order_relaxed);
+                w = (w + 1) & (kRingSize - 1);
+            }
         }
     } else {
         for (int n = 0; n < 16; ++n) {

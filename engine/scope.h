@@ -20,7 +20,15 @@ public:
     static constexpr int kModeTriggered = 1;
     static constexpr int kModeFree = 2;
 
-    Scope();
+    // Storage: lazily mapped pages (a scope that may never run), or pages
+    // made resident at construction, for a scope that runs on the audio
+    // thread: the first write to a fresh page costs a page fault (some
+    // microseconds, and a wait on the process's memory map), and a running
+    // capture reaches a fresh page of its frame store every 1,024 points
+    // (2^18 samples at the default decimation).
+    enum class Pages { lazy, resident };
+
+    explicit Scope(Pages pages = Pages::lazy);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -75,6 +83,7 @@ public:
     static constexpr std::size_t kStorageBytes = kFrameStoreBytes + 2 * std::size_t(kRingSize) * sizeof(float);
 
 private:
+    void makeResident();
     void capture16(const float* left, const float* right, float pitch);
     void resetRunning();
 

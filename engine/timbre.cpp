@@ -88,6 +88,19 @@ ParamHost* Timbre::voiceParamHostFor(int) {
     return nullptr;
 }
 
+bool Timbre::bound(int pid) const {
+    if (pid < 0 || pid >= kNumParams)
+        return false;
+    if ((ensemble && ensemble->binds(pid)) || paramHost.binds(pid) || performer.paramHost.binds(pid) ||
+        (masterParamHost && masterParamHost->binds(pid)))
+        return true;
+    if (ensemble)
+        for (const Voice& v : ensemble->voices)
+            if (v.paramHost.binds(pid))
+                return true;
+    return false;
+}
+
 float Timbre::getParam(int pid) {
     if (pid < 0 || pid >= kNumParams)
         return 0.0f;

@@ -96,6 +96,16 @@ public:
     void setParam(int pid, float value, int source = 4, bool = false, int = 0);
     void setParamChunk(int pid, const unsigned char* data, int = 0, bool = false);
     float getParam(int pid);
+    // What getParam answers for a pid (0 to kNumParams - 1) that no endpoint
+    // binds: the stored value, or 0 while none is stored.
+    float storedValue(int pid) const {
+        const float stored = values[pid];
+        return !(stored < 0.0f) ? stored : 0.0f;
+    }
+    // Whether an endpoint getParam asks binds the pid (the ensemble's, the
+    // timbre's, the performer's, the master's or a voice's). Endpoints are
+    // bound when the ensemble is initialised.
+    bool bound(int pid) const;
     Voice* getNewestActiveVoice();
 
     // Clears the value store to "not set" (-1.0) and the chunk-set flags.

@@ -54,6 +54,90 @@ void Voice::finishNote() {
 }
 
 void Voice::calc16() {
+    const bool sounding = begin16();
+    if (sounding) {
+        if (synthVoice) {
+            synthVoice->pass2();
+        } else {
+            std::memset(out[2], 0, sizeof out[2]);
+            std::memset(out[3], 0, sizeof out[3]);
+        }
+    }
+    end16(sounding);
+}
+
+void Voice::calc16(Voice* voices, int count) {
+    // Each voice's block is begin16, the product voice's block and end16, in
+    // voice order; the product voices that render samples do so together.
+    // Voices share nothing within a block but one thing: a note start reads
+    // the voice that played the previous note, which must then have
+    // finished its block if it comes first, and not have begun it if it
+    // comes later. The voices before a note start are finished first.
+    Voice* pending[kNumVoices];
+    SynthVoice* rendering[kNumVoices] = {};
+    int numPending = 0;
+    int numRendering = 0;
+    const auto finish = [&] {
+        if (numRendering > 0)
+            SynthVoice::renderBlock(rendering, numRendering);
+        for (int i = 0; i < numPending; ++i) {
+            pending[i]->synthVoice->pass2End();
+            pending[i]->end16(true);
+        }
+        numPending = 0;
+        numRendering = 0;
+    };
+
+    for (int n = 0; n < count; ++n) {
+        Voice& v = voices[n];
+        if (v.restingBlock())
+            continue;
+        const bool sounding = v.begin16();
+        SynthVoice* sv = v.synthVoice;
+        if (!sounding || !sv) {
+            if (sounding) {
+                std::memset(v.out[2], 0, sizeof v.out[2]);
+                std::memset(v.out[3], 0, sizeof v.out[3]);
+            }
+            v.end16(sounding);
+            continue;
+        }
+        if (numPending == kNumVoices || sv->startsNoteThisBlock())
+            finish();
+        pending[numPending++] = &v;
+        if (sv->pass2Begin())
+            rendering[numRendering++] = sv;
+    }
+    finish();
+}
+
+// What begin16 and end16 make of an idle, silent voice with nothing queued:
+// most voices most of the time.
+inline bool Voice::restingBlock() {
+    if (state.load(std::memory_order_relaxed) != kVoiceIdle || !silenced.load(std::memory_order_relaxed) ||
+        !paramHost.queuesEmpty())
+        return false;
+    // Zero already since the last resting block: nothing writes the blocks
+    // outside a voice's own non-resting block steps, which clear the mark.
+    if (!outputZero) {
+        std::memset(out[0], 0, sizeof out[0]);
+        std::memset(out[1], 0, sizeof out[1]);
+        std::memset(out[2], 0, sizeof out[2]);
+        std::memset(out[3], 0, sizeof out[3]);
+        outputZero = true;
+    }
+    // The idle glide moves only at the voice's turn, and no voice has one in
+    // a block without an update.
+    const SynthTimbre* st = owner ? owner->synthTimbre : nullptr;
+    if (synthVoice && !(st && st->updateIndex == -1))
+        synthVoice->idleGlide();
+    monitor = 0.0f;
+    samplesSinceOnset += kVoiceBlockSamples;
+    return true;
+}
+
+bool Voice::begin16() {
+    outputZero = false; // this block writes the output blocks
     paramHost.processQueues();
 
     switch (state.load(std::memory_order_relaxed)) {
@@ -90,52 +174,55 @@ void Voice::calc16() {
         break;
     }
 
-    if (silenced.load(std::memory_order_relaxed)) {
-        std::memset(out[2], 0, sizeof out[2]);
-        std::memset(out[3], 0, sizeof out[3]);
-        if (state.load(std::memory_order_relaxed) == kVoiceReleasing) {
-            // Released before its onset ever ran: there is no sound to let
-            // ring out, and left here the voice would stay "releasing" for
-            // good with a release pending in its product voice.
-            Debug::log(kVoiceTrace, "Voice %d: end note %d\n", index, note);
-            state.exchange(kVoiceIdle);
-            if (synthVoice)
-                synthVoice->releaseTrigger = 0;
-            finishNote();
-        }
+    if (!silenced.load(std::memory_order_relaxed))
+        return true;
+    std::memset(out[2], 0, sizeof out[2]);
+    std::memset(out[3], 0, sizeof out[3]);
+    if (state.load(std::memory_order_relaxed) == kVoiceReleasing) {
+        // Released before its onset ever ran: there is no sound to let ring
+        // out, and left here the voice would stay "releasing" for good with a
+        // release pending in its product voice.
+        Debug::log(kVoiceTrace, "Voice %d: end note %d\n", index, note);
+        state.exchange(kVoiceIdle);
         if (synthVoice)
-            synthVoice->idleGlide();
-    } else {
-        if (synthVoice) {
-            synthVoice->pass2();
-        } else {
-            std::memset(out[2], 0, sizeof out[2]);
-            std::memset(out[3], 0, sizeof out[3]);
-        }
+            synthVoice->releaseTrigger = 0;
+        finishNote();
+    }
+    if (synthVoice)
+        synthVoice->idleGlide();
+    return false;
+}
 
-        if (state.load(std::memory_order_relaxed) == kVoiceReleasing && synthVoice && synthVoice->released &&
-            synthVoice->pool.ampEnv.state.load(std::memory_order_relaxed) == dsp::kEnvFinished) {
+void Voice::end16(bool sounding) {
+    if (!sounding) {
+        // Its output blocks are zero.
+        monitor = 0.0f;
+        samplesSinceOnset += kVoiceBlockSamples;
+        return;
+    }
+
+    if (state.load(std::memory_order_relaxed) == kVoiceReleasing && synthVoice && synthVoice->released &&
+        synthVoice->pool.ampEnv.state.load(std::memory_order_relaxed) == dsp::kEnvFinished) {
+        Debug::log(kVoiceTrace, "Voice %d: end note %d\n", index, note);
+        state.exchange(kVoiceIdle);
+        clearOutput();
+        finishNote();
+        monitor = 0.0f;
+    }
+
+    if (cancelled.load(std::memory_order_relaxed)) {
+        --fadeCountdown;
+        // At or below 0 (not only at exactly 0), so that a fade started with
+        // a spent countdown still ends.
+        if (fadeCountdown <= 0) {
             Debug::log(kVoiceTrace, "Voice %d: end note %d\n", index, note);
-            state.exchange(kVoiceIdle);
-            clearOutput();
-            finishNote();
-            monitor = 0.0f;
-        }
-
-        if (cancelled.load(std::memory_order_relaxed)) {
-            --fadeCountdown;
-            // At or below 0 (not only at exactly 0), so that a fade started
-            // with a spent countdown still ends.
-            if (fadeCountdown <= 0) {
-                Debug::log(kVoiceTrace, "Voice %d: end note %d\n", index, note);
-                // A stolen voice keeps its queued onset and output; the new
-                // note starts at the next block.
-                if (state.load(std::memory_order_relaxed) != kVoiceOnsetQueued) {
-                    state.exchange(kVoiceIdle);
-                    clearOutput();
-                }
-                finishNote();
+            // A stolen voice keeps its queued onset and output; the new note
+            // starts at the next block.
+            if (state.load(std::memory_order_relaxed) != kVoiceOnsetQueued) {
+                state.exchange(kVoiceIdle);
+                clearOutput();
             }
+            finishNote();
         }
     }
 
@@ -156,6 +243,7 @@ void Voice::onset(bool legato) {
     previousNote = queued.previousNote;
     velocity = queued.velocity;
     onsetTime = queued.time;
+    onsetTimeReadout.store(onsetTime, std::memory_order_relaxed);
     source = queued.source;
     voiceNumber = queued.voiceNumber;
     playingCount = queued.playingCount;

@@ -4,7 +4,8 @@
 // voice and publishes the voice's new state; the voice carries them out at
 // its next 16-sample block in calc16, which then runs the product voice bound
 // to it. Everything here runs on the audio thread, except that the editor
-// reads the state, silenced and cancel flags from the message thread.
+// reads the state, silenced and cancel flags and the published onset time
+// from the message thread.
 #pragma once
 
 #include "engine/params.h"
@@ -89,6 +90,7 @@ public:
     // Read by the editor as well.
     std::atomic<bool> silenced{true}; // finished its note (or never had one)
     std::atomic<bool> cancelled{false}; // fading out
+    std::atomic<std::int64_t> onsetTimeReadout{0}; // onsetTime, published at every onset
     int fadeCountdown = kVoiceFadeBlocks; // blocks left of the fade
 
     // The five layer values (pids 476 to 480) bound on the voice's endpoint
@@ -107,10 +109,27 @@ public:
     // One 16-sample block: parameter queues, state machine, product voice.
     void calc16();
 
+    // One block of count voices (at most kNumVoices at a time are rendered
+    // together), with the same result as calc16 on each in turn.
+    static void calc16(Voice* voices, int count);
+
     // Starts the queued note; called only by calc16.
     void onset(bool legato);
 
 private:
+    // calc16 before and after the product voice's block: parameter queues,
+    // state machine and the silent voice's block (returns whether the voice
+    // sounds, i.e. its product voice runs); the end of a released or faded
+    // note and the block's bookkeeping.
+    bool begin16();
+    void end16(bool sounding);
+    // The whole block of an idle, silent voice with nothing queued, done at
+    // once (returns false, doing nothing, for any other voice).
+    bool restingBlock();
+    // The four output blocks are zero and only a resting block has run since
+    // they were cleared.
+    bool outputZero = false;
+
     // End-of-note bookkeeping shared by the ends of a note.
     void finishNote();
     void clearOutput();

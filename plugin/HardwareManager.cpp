@@ -4,8 +4,15 @@
 #include "synth/synthdata.h"
 #include "synth/sysexloader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <thread>
+
+#if defined(__APPLE__)
+#include <dispatch/dispatch.h>
+#else
+#include <semaphore.h>
+#endif
 
 namespace {
 
@@ -43,8 +50,38 @@ std::uint32_t roundUpToPowerOfTwo(int n) {
 
 // --- HardwareSendQueue ------------------------------------------------------
 
+// A counting semaphore whose post never blocks, takes no lock and allocates
+// nothing (an atomic count and, only when a thread sleeps on it, a kernel
+// wake), so the audio thread may post it.
+#if defined(__APPLE__)
+class HardwareSendQueue::WakeSignal {
+public:
+    WakeSignal() : semaphore(dispatch_semaphore_create(0)) {}
+    ~WakeSignal() { dispatch_release(semaphore); }
+    void post() noexcept { dispatch_semaphore_signal(semaphore); }
+    void wait() noexcept { dispatch_semaphore_wait(semaphore, DISPATCH_TIME_FOREVER); }
+
+private:
+    dispatch_semaphore_t semaphore;
+};
+#else
+class HardwareSendQueue::WakeSignal {
+public:
+    WakeSignal() { sem_init(&semaphore, 0, 0); }
+    ~WakeSignal() { sem_destroy(&semaphore); }
+    void post() noexcept { sem_post(&semaphore); }
+    void wait() noexcept {
+        while (sem_wait(&semaphore) != 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    sem_t semaphore;
+};
+#endif
+
 HardwareSendQueue::HardwareSendQueue(Deliver d, int capacityBytes)
-    : juce::Thread("SV1 hardware MIDI"), deliver(std::move(d)) {
+    : juce::Thread("SV1 hardware MIDI"), deliver(std::move(d)), wake(std::make_unique<WakeSignal>()) {
     const std::uint32_t size = roundUpToPowerOfTwo(capacityBytes);
     ring.assign(size, 0);
     mask = size - 1;
@@ -56,6 +93,8 @@ HardwareSendQueue::HardwareSendQueue(Deliver d, int capacityBytes)
 HardwareSendQueue::~HardwareSendQueue() {
     // Waits for a delivery under way however long the device takes: a thread
     // killed inside the framework could leave the device unusable.
+    signalThreadShouldExit();
+    wake->post();
     stopThread(-1);
     drain();
 }
@@ -77,6 +116,8 @@ bool HardwareSendQueue::push(const std::uint8_t* bytes, int size) noexcept {
     for (std::uint32_t i = 0; i < length; ++i)
         ring[(w + kHeaderBytes + i) & mask] = bytes[i];
     writePos.store(w + total, std::memory_order_release);
+    if (!wakePending.exchange(true, std::memory_order_acq_rel))
+        wake->post();
     return true;
 }
 
@@ -106,8 +147,13 @@ void HardwareSendQueue::drain() {
 
 void HardwareSendQueue::run() {
     while (!threadShouldExit()) {
+        wake->wait();
+        wakeUps_.fetch_add(1, std::memory_order_relaxed);
+        // Lowered before draining: a message pushed after this raises it
+        // again and posts, so none is left waiting. (An exchange: a push
+        // that raised it before is then seen with its message.)
+        wakePending.exchange(false, std::memory_order_acq_rel);
         drain();
-        wait(kPollMs);
     }
 }
 

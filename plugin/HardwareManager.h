@@ -46,6 +46,10 @@ public:
 // to call from two threads at once on some systems, so the audio thread only
 // copies bytes into a lock-free ring; the sender thread and send() deliver
 // under one lock, never at the same time.
+//
+// The sender thread lives as long as the queue (the link makes one only for
+// an open output) and sleeps while the ring is empty: a push wakes it through
+// a signal that never blocks, locks or allocates.
 class HardwareSendQueue : private juce::Thread {
 public:
     using Deliver = std::function<void(const std::uint8_t* bytes, int size)>;
@@ -68,11 +72,14 @@ public:
 
     int droppedMessages() const noexcept { return dropped.load(std::memory_order_relaxed); }
 
+    // Times the sender thread has woken up since construction.
+    long wakeUps() const noexcept { return wakeUps_.load(std::memory_order_relaxed); }
+
 private:
     static constexpr int kHeaderBytes = 4;
-    // The sender thread looks at the ring this often when it is idle; live
-    // messages leave at most this much later than the audio thread made them.
-    static constexpr int kPollMs = 1;
+
+    // Wakes the sender thread; post() is safe on the audio thread.
+    class WakeSignal;
 
     void run() override;
     // Delivers every complete message in the ring (sender thread, or the
@@ -87,6 +94,12 @@ private:
     std::atomic<std::uint32_t> readPos{0};  // advanced by the consumer only
     std::vector<std::uint8_t> scratch;      // one message, consumer side
     std::atomic<int> dropped{0};
+    std::unique_ptr<WakeSignal> wake;
+    // Raised by a push, lowered by the sender thread before it drains: a
+    // push posts the signal only when it raises it, so a burst of messages
+    // wakes the thread once.
+    std::atomic<bool> wakePending{false};
+    std::atomic<long> wakeUps_{0};
 };
 
 class HardwareManager {

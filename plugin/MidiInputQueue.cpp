@@ -21,6 +21,12 @@ bool MidiInputQueue::add(const std::uint8_t* bytes, int size, int samplePosition
     return true;
 }
 
+int MidiInputQueue::freeSlots() const noexcept {
+    const std::uint32_t used =
+        writeIndex.load(std::memory_order_relaxed) - readIndex.load(std::memory_order_acquire);
+    return kCapacity - static_cast<int>(used);
+}
+
 bool MidiInputQueue::front(Event& event) const noexcept {
     const std::uint32_t r = readIndex.load(std::memory_order_relaxed);
     if (r == writeIndex.load(std::memory_order_acquire))
@@ -38,3 +44,5 @@ void MidiInputQueue::pop() noexcept {
 bool MidiInputQueue::isEmpty() const noexcept {
     return readIndex.load(std::memory_order_relaxed) == writeIndex.load(std::memory_order_acquire);
 }
+
+void MidiInputQueue::clear() noexcept { readIndex.store(writeIndex.load(std::memory_order_acquire), std::memory_order_release); }

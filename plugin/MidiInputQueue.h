@@ -33,12 +33,20 @@ public:
     // which case nothing is queued.
     bool add(const juce::MidiMessage& message, int samplePosition);
     bool add(const std::uint8_t* bytes, int size, int samplePosition);
+    // Producer side: events that can still be added. With one producing
+    // thread only the consumer changes the answer meanwhile, and only
+    // upwards: a producer that keeps room for the events it must send later
+    // (the note-offs of its sounding notes) can count on that room.
+    int freeSlots() const noexcept;
 
     // Consumer side (audio thread). The oldest event, if any.
     bool front(Event& event) const noexcept;
     // Removes the oldest event (nothing when empty).
     void pop() noexcept;
     bool isEmpty() const noexcept;
+    // Drops every queued event. Consumer side: the audio thread, or a thread
+    // that runs while the audio callback cannot (preparation, release).
+    void clear() noexcept;
 
 private:
     static constexpr std::uint32_t kMask = kCapacity - 1;

@@ -429,10 +429,13 @@ void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend
 }
 
 const juce::MidiBuffer& PluginProcessor::mergeQueuedMidi(const juce::MidiBuffer& midi, int numSamples) noexcept {
-    // The playing surface waits for a block with samples; the developer
-    // test's events are taken (or dropped) by every callback.
+    // The playing surface and the computer keyboard wait for a block with
+    // samples; the developer test's events are taken (or dropped) by every
+    // callback.
     const bool surface = numSamples > 0 && !playingSurfaceMidi.isEmpty();
-    if (!surface && injectedMidi.isEmpty())
+    MidiInputQueue& keys = keyboardState.events();
+    const bool keyboard = numSamples > 0 && keyboardEnabled.load(std::memory_order_relaxed) && !keys.isEmpty();
+    if (!surface && !keyboard && injectedMidi.isEmpty())
         return midi;
 
     // Event storage in a buffer: the bytes, a 32-bit position, a 16-bit size.
@@ -457,12 +460,14 @@ const juce::MidiBuffer& PluginProcessor::mergeQueuedMidi(const juce::MidiBuffer&
         }
         injectedMidi.pop();
     }
-    while (surface && playingSurfaceMidi.front(q)) {
-        if (used + q.size + kEventOverhead > kMergedMidiBytes)
-            break;
-        mergedMidi.addEvent(q.bytes, q.size, 0);
-        used += q.size + kEventOverhead;
-        playingSurfaceMidi.pop();
+    for (MidiInputQueue* queue : {surface ? &playingSurfaceMidi : nullptr, keyboard ? &keys : nullptr}) {
+        while (queue != nullptr && queue->front(q)) {
+            if (used + q.size + kEventOverhead > kMergedMidiBytes)
+                break;
+            mergedMidi.addEvent(q.bytes, q.size, 0);
+            used += q.size + kEventOverhead;
+            queue->pop();
+        }
     }
     return mergedMidi;
 }

@@ -11,6 +11,7 @@
 #include "engine/scope.h"
 #include "plugin/ControllerMap.h"
 #include "plugin/HardwareManager.h"
+#include "plugin/KeyboardState.h"
 #include "plugin/MidiInputQueue.h"
 #include "plugin/PresetManager.h"
 #include "synth/DSPKernel.h"
@@ -174,8 +175,9 @@ public:
     dsp::BlockPull<DSPKernel::kBlock> outputPull;
 
     // The instrument's output as the analyzer page reads it (its rings are
-    // written by the audio thread and read without a lock).
-    tul::Scope analyzerCapture;
+    // written by the audio thread and read without a lock). Its pages are
+    // resident from the start: the audio thread never meets a fresh one.
+    tul::Scope analyzerCapture{tul::Scope::Pages::resident};
 
     // Output meters: raised by the render callback, read and cleared by the
     // editor's top bar.
@@ -294,12 +296,14 @@ private:
 
 public:
 
-    // Computer-keyboard note input. Nothing sets the enable flag: the
-    // keyboard state processes a block only under a lock the message thread
-    // holds while it adds keys, which the audio callback must never wait on,
-    // so the audio callback does not read it.
-    juce::MidiKeyboardState keyboardState;
-    bool keyboardEnabled = false;
+    // Computer-keyboard note input: the editor's key listener turns keys
+    // into notes here while the enable flag is set (nothing in the plug-in
+    // sets it). While it is set, the audio callback plays the queued notes
+    // at the start of its next block that has samples, as if they came from
+    // the host, and preparation and release forget the notes and drop what
+    // is queued. Nothing on the way takes a lock or allocates.
+    KeyboardState keyboardState;
+    std::atomic<bool> keyboardEnabled{false};
 
     // Notes and pressure from the playing surface (any thread but the audio
     // thread adds, at sample position 0). The audio callback plays them at

@@ -276,11 +276,35 @@ juce::String PresetManager::getUserProgramPath(const juce::String& bank, const j
 
 // ------------------------------------------------------------------ loads
 
+void PresetManager::writeRecord(int record, int part, float plainValue) {
+    if (record >= 0 && record < DSPParams::kNumInfos)
+        setRecord(processor, record, part, plainValue);
+}
+
+float PresetManager::initValueOf(int record) {
+    if (record < 0 || record >= DSPParams::kNumInfos)
+        return 0.0f;
+    const DSPParams::Info& info = DSPParams::Infos[record];
+    return info.initValue != -1.0f ? info.initValue : info.defaultValue;
+}
+
 void PresetManager::applyInitSound(int part) {
-    for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r) {
-        const DSPParams::Info& info = DSPParams::Infos[r];
-        setRecord(processor, r, part, info.initValue != -1.0f ? info.initValue : info.defaultValue);
+    for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r)
+        setRecord(processor, r, part, initValueOf(r));
+}
+
+void PresetManager::applyMultiImage(const std::uint8_t* multi) {
+    for (int r = DSPParams::kFirstMulti + 1; r < DSPParams::kFirstGlobal; ++r)
+        setRecord(processor, r, 0, recordValueFromImage(r, multi, tul::kMultiBytes, 0));
+    for (int k = 1; k < kNumParts; ++k) {
+        const int offset = DSPParams::kInstrumentStride * (k - 1);
+        for (int r = DSPParams::kFirstInstrument; r < DSPParams::kFirstMulti; ++r)
+            setRecord(processor, r, k, recordValueFromImage(r, multi, tul::kMultiBytes, offset));
     }
+}
+
+bool PresetManager::readPresetFile(const juce::File& file, juce::MemoryBlock& block) {
+    return readRegularFile(file, kMaxPresetBytes, block);
 }
 
 void PresetManager::applyProgramImage(const std::uint8_t* image, int part) {
@@ -527,8 +551,8 @@ PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String&
     multiCount = juce::jlimit(0, tul::kNumMultis, multiCount);
 
     // 1. The bank folder: a visible name that stays a direct subfolder of
-    // the presets folder, never "User" (the presets folder itself), with a
-    // number in brackets when taken.
+    // the presets folder, never "User" (the presets folder itself) nor a
+    // factory bank's name, with a number in brackets when taken.
     if (userPresetsFolder.isEmpty()) {
         result.alert = errorText + "\nThere is no folder for user presets on this system.";
         return result;
@@ -540,7 +564,9 @@ PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String&
         bankName = "Import";
     const juce::File root(userPresetsFolder);
     juce::File folder = root.getChildFile(bankName);
-    if (bankName == defaultUserBank)
+    // Nor a factory bank's name: the browser would take the bank for the
+    // factory bank when it shows what was loaded.
+    if (bankName == defaultUserBank || getFactoryBankNames().contains(bankName))
         folder = root.getChildFile(bankName + "(2)");
     if (folder.exists())
         folder = root.getNonexistentChildFile(folder.getFileNameWithoutExtension(), folder.getFileExtension(), true);
@@ -585,13 +611,7 @@ PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String&
         setRecord(processor, DSPParams::kMultiMode, 0, 1.0f);
         for (int m = multiCount - 1; m >= 0; --m) {
             const std::uint8_t* multi = data.multis[m];
-            for (int r = DSPParams::kFirstMulti + 1; r < DSPParams::kFirstGlobal; ++r)
-                setRecord(processor, r, 0, recordValueFromImage(r, multi, tul::kMultiBytes, 0));
-            for (int k = 1; k < kNumParts; ++k) {
-                const int offset = DSPParams::kInstrumentStride * (k - 1);
-                for (int r = DSPParams::kFirstInstrument; r < DSPParams::kFirstMulti; ++r)
-                    setRecord(processor, r, k, recordValueFromImage(r, multi, tul::kMultiBytes, offset));
-            }
+            applyMultiImage(multi);
             for (int k = 1; k < kNumParts; ++k) {
                 const int at = DSPParams::Infos[DSPParams::kFirstInstrument].hwNumber +
                                DSPParams::kInstrumentStride * (k - 1) + kInstrumentProgramOffset;

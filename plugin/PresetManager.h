@@ -137,6 +137,27 @@ public:
     static bool isValidBankName(const juce::String& bank);
     static bool isValidPresetName(const juce::String& name);
 
+    // --- Writes and reads the editor's loads share with the ones above ----
+    // Sets the host parameter of a record for a part (0 to 8) to a plain
+    // value (step index, or normalised value) and tells its listeners, the
+    // host among them, without a gesture. A record the part has no
+    // parameter for is skipped.
+    void writeRecord(int record, int part, float plainValue);
+    // The plain value the init sound gives a record: its init value, else
+    // its default.
+    static float initValueOf(int record);
+    // The init sound's values of the sound records (0-187) into a part.
+    void applyInitSound(int part);
+    // The multi settings (records 210-215) and the settings of instruments 1
+    // to 8 (records 188-208) of a 226-byte multi image, each converted from
+    // its byte or, without a hardware number, its default.
+    void applyMultiImage(const std::uint8_t* multi);
+    // Reads a user preset file whole: only a regular file of at most the
+    // largest size a preset can have (a pipe or a huge file is refused
+    // without blocking or exhausting memory). False, with block empty, when
+    // it cannot be read.
+    static bool readPresetFile(const juce::File& file, juce::MemoryBlock& block);
+
     std::vector<NewFactoryBank> factoryBanks; // index 0 is bank number 6
     PluginProcessor& processor;
     juce::String userPresetsFolder;           // no trailing separator; empty when none
@@ -154,7 +175,6 @@ private:
     ImportResult writeImportedBank(const juce::String& name, tul::SynthData& data, int multiCount,
                                    const juce::String& errorText);
     void applyProgramImage(const std::uint8_t* image, int part);
-    void applyInitSound(int part);
 
     JUCE_DECLARE_NON_COPYABLE(PresetManager)
 };

@@ -15,11 +15,10 @@ constexpr char kMagic[4] = {'V', 'C', '2', '!'};
 // such element ends its opening tag with a '>' that follows neither '/' (an
 // empty element) nor '?' (the header). Counting every such '>' in the text
 // therefore bounds the nesting without parsing. A stored state has four
-// (its root and parameter tree, opening and closing); the bound keeps the
-// parser's recursion to a small part of any host thread's stack.
-constexpr int kMaxTagEnds = 256;
-
-bool parsesSafely(const char* text, std::size_t n) {
+// (its root and parameter tree, opening and closing); the bound
+// (kStateTagEnds) keeps the parser's recursion to a small part of any host
+// thread's stack.
+bool parsesSafely(const char* text, std::size_t n, int maxTagEnds) {
     // A document type declaration would let the parser define and expand
     // entities; no stored state has one.
     static constexpr char kDoctype[] = "<!DOCTYPE";
@@ -27,7 +26,7 @@ bool parsesSafely(const char* text, std::size_t n) {
     int tagEnds = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
-        if (c == '>' && (i == 0 || (text[i - 1] != '/' && text[i - 1] != '?')) && ++tagEnds > kMaxTagEnds)
+        if (c == '>' && (i == 0 || (text[i - 1] != '/' && text[i - 1] != '?')) && ++tagEnds > maxTagEnds)
             return false;
         if (c == '<' && n - i >= kDoctypeLength && std::memcmp(text + i, kDoctype, kDoctypeLength) == 0)
             return false;
@@ -71,8 +70,11 @@ std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size) {
     if (length == 0)
         return nullptr;
     const std::size_t n = std::min<std::size_t>(length, size - kHeaderBytes);
-    const char* text = reinterpret_cast<const char*>(bytes + kHeaderBytes);
-    if (!parsesSafely(text, n))
+    return parseText(reinterpret_cast<const char*>(bytes + kHeaderBytes), n, kStateTagEnds);
+}
+
+std::unique_ptr<juce::XmlElement> parseText(const char* text, std::size_t n, int maxTagEnds) {
+    if (text == nullptr || n == 0 || !parsesSafely(text, n, maxTagEnds))
         return nullptr;
 
     // The text is copied with zero bytes behind it: the UTF-8 decoder reads

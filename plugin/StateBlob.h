@@ -47,6 +47,14 @@ void write(const juce::XmlElement& root, juce::MemoryBlock& dest);
 // more tag ends than a nesting bound allows).
 std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size);
 
+// Parses n bytes of UTF-8 XML text from outside (a container's document, a
+// controller-map file) the way parse does: null for text the parser could
+// not take safely, a DTD or more than maxTagEnds tag ends that open an
+// element with content (which bounds the parser's recursion), and for text
+// that is no XML.
+inline constexpr int kStateTagEnds = 256;
+std::unique_ptr<juce::XmlElement> parseText(const char* text, std::size_t n, int maxTagEnds);
+
 // The first child of e that is an element (not text), or null.
 const juce::XmlElement* firstChildElement(const juce::XmlElement& e);
 

@@ -24,20 +24,17 @@ echo
 echo "== VST3 installed: $INSTALLED =="
 "$HOST" info "$INSTALLED"
 
-# A phrase of about eight seconds: four broken chords that ring into each
-# other, played by the installed plug-in at 44,100 Hz in blocks of 512. The
-# velocities keep the overlapping voices below full scale.
+# A phrase of about eight seconds with the start-up sound, played by the
+# installed plug-in (scripts/demo-phrase.args holds the render's arguments).
 DEMO="${DEMO_WAV:-$PWD/$BUILD_DIR/sorvane1-demo.wav}"
 mkdir -p "$(dirname "$DEMO")"
-NOTES=(
-  48:72:0.00:1.60 55:64:0.35:1.60 64:68:0.70:1.60
-  53:72:1.80:3.40 60:64:1.80:3.40 69:68:2.20:3.40
-  55:72:3.60:5.00 62:64:3.60:5.00 71:68:4.00:5.00
-  48:72:5.20:7.00 55:64:5.20:7.00 64:68:5.60:7.00 72:64:6.00:7.00
-)
 ARGS=()
-for n in "${NOTES[@]}"; do ARGS+=(--note "$n"); done
+while read -r line; do
+  [[ -z "$line" || "$line" == \#* ]] && continue
+  read -ra words <<<"$line"
+  ARGS+=("${words[@]}")
+done < scripts/demo-phrase.args
 echo
 echo "== demo phrase =="
-"$HOST" render "$INSTALLED" -o "$DEMO" --rate 44100 --block 512 "${ARGS[@]}"
+"$HOST" render "$INSTALLED" -o "$DEMO" "${ARGS[@]}"
 echo "demo written to: $DEMO"

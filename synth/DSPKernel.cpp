@@ -9,6 +9,7 @@
 #include "engine/voice.h"
 #include "synth/DSPParams.h"
 #include "synth/dsp.h"
+#include "synth/f32vec4.h"
 #include "synth/limiter.h"
 #include "synth/synthmod.h"
 
@@ -128,6 +129,8 @@ void DSPKernel::prepare() {
         // fresh ensemble here.
         if (p.voiceMode != 0)
             p.applyVoiceMode();
+        for (int i = 0; i < 6; ++i)
+            p.switchStoredOnly[i] = !t->bound(kAssignableSwitchPids[i]);
     }
 }
 
@@ -268,7 +271,7 @@ DSPKernel::Part::PlayPos DSPKernel::Part::envPlayPos(int voice, bool amplifier) 
     const int stage = e.state.load(std::memory_order_relaxed);
     const int step = stage >= dsp::kEnvDelay && stage <= dsp::kEnvRelease ? e.stepCounter.load(std::memory_order_relaxed)
                                                                           : -1;
-    return {step, stage, 0, e.value, 0.0f};
+    return {step, stage, 0, e.levelReadout.load(std::memory_order_relaxed), 0.0f};
 }
 
 DSPKernel::Part::PlayPos DSPKernel::Part::ampEnvPlayPos(int voice) const { return envPlayPos(voice, true); }
@@ -280,8 +283,55 @@ DSPKernel::Part::PlayPos DSPKernel::Part::waveEnvPlayPos(int voice) const {
         return {-1, -1, 0, 0.0f, 0.0f};
     const dsp::SV1WaveEnv& w = synthVoices[voice].pool.waveEnv1;
     return {w.stepCounter.load(std::memory_order_relaxed), w.currentPoint.load(std::memory_order_relaxed),
-            w.loopCounter.load(std::memory_order_relaxed), w.value,
+            w.loopCounter.load(std::memory_order_relaxed), w.levelReadout.load(std::memory_order_relaxed),
             static_cast<float>(w.progress.load(std::memory_order_relaxed)) / 16384.0f};
+}
+
+DSPKernel::Part::WaveMarker DSPKernel::Part::waveMarker(int voice, int oscillator) const {
+    if ((oscillator != 1 && oscillator != 2) || !voiceInUse(voice))
+        return {-1, 0.0f};
+    const tul::SynthVoice& sv = synthVoices[voice];
+    const std::atomic<int>& readout = oscillator == 1 ? sv.waveReadout1 : sv.waveReadout2;
+    const dsp::SV1Env& amp = sv.pool.ampEnv;
+    float level = 0.0f;
+    switch (amp.state.load(std::memory_order_relaxed)) {
+    case dsp::kEnvAttack:
+    case dsp::kEnvDecay:
+    case dsp::kEnvSustain:
+        level = 1.0f;
+        break;
+    case dsp::kEnvRelease:
+        level = amp.levelReadout.load(std::memory_order_relaxed);
+        break;
+    default:
+        break;
+    }
+    return {readout.load(std::memory_order_relaxed), level};
+}
+
+int DSPKernel::Part::newestVoiceInUse() const {
+    int newest = -1;
+    std::int64_t newestTime = 0;
+    for (int i = 0; i < tul::kNumVoices; ++i) {
+        const tul::Voice& v = ensemble.voices[i];
+        if (v.state.load(std::memory_order_acquire) == tul::kVoiceIdle || v.cancelled.load(std::memory_order_acquire))
+            continue;
+        const std::int64_t t = v.onsetTimeReadout.load(std::memory_order_relaxed);
+        if (newest < 0 || t > newestTime) {
+            newest = i;
+            newestTime = t;
+        }
+    }
+    return newest >= 0 && voiceInUse(newest) ? newest : -1;
+}
+
+bool DSPKernel::Part::filterReadout(int voice, FilterReadout& out) const {
+    if (!voiceInUse(voice))
+        return false;
+    const tul::SynthVoice& sv = synthVoices[voice];
+    out.pitch = static_cast<float>(sv.filterPitchReadout.load(std::memory_order_relaxed)) / 16384.0f;
+    out.resonance = static_cast<float>(sv.filterResoReadout.load(std::memory_order_relaxed)) / 16384.0f;
+    return true;
 }
 
 // --- block step ------------------------------------------------------------------
@@ -465,7 +515,9 @@ void DSPKernel::Part::smoothControllers(tul::Timbre& t) {
     for (int i = 0; i < 6; ++i) {
         assignableRamps[i].advance();
         const float v = assignableRamps[i].current;
-        t.assignableSources[i] = t.getParam(kAssignableSwitchPids[i]) > 0.1f ? v : 2.0f * v - 1.0f;
+        const int pid = kAssignableSwitchPids[i];
+        const float on = switchStoredOnly[i] ? t.storedValue(pid) : t.getParam(pid);
+        t.assignableSources[i] = on > 0.1f ? v : 2.0f * v - 1.0f;
     }
 }
 
@@ -673,17 +725,18 @@ void DSPKernel::Part::process16(float* left, float* right, float tempo, bool pla
         runTimbreClock(t);
     }
 
-    for (tul::Voice& v : e.voices)
-        v.calc16();
+    tul::Voice::calc16(e.voices, tul::kNumVoices);
 
     tul::Master& m = e.master;
     if (t.active) {
         for (const tul::Voice& v : e.voices) {
             if (v.owner != &t || v.state.load(std::memory_order_relaxed) == tul::kVoiceIdle)
                 continue;
-            for (int i = 0; i < kBlock; ++i) {
-                m.inputLeft[i] += v.out[2][i];
-                m.inputRight[i] += v.out[3][i];
+            // Sample by sample, four samples to an SSE register (the
+            // compiler cannot tell the arrays apart).
+            for (int i = 0; i < kBlock; i += 4) {
+                (dsp::F32vec4::load(m.inputLeft + i) + dsp::F32vec4::load(v.out[2] + i)).store(m.inputLeft + i);
+                (dsp::F32vec4::load(m.inputRight + i) + dsp::F32vec4::load(v.out[3] + i)).store(m.inputRight + i);
             }
             ++m.voiceCount;
         }

@@ -7,12 +7,13 @@
 //
 // Threads: everything here runs on the audio thread, except construction,
 // wireParts and prepare (message thread, no audio running) and the readers
-// the editor uses (meters, voice states, PlayPos readers, shared LFO values),
-// which read values the audio thread publishes: voice states and envelope
-// counters atomically, the meters' peaks by atomic exchange, the shared LFO
-// values by atomic exchange. The readers take no lock: the plain values they
-// read with those (an envelope's level) may belong to the block before or
-// after, which misplaces a marker for one frame at most.
+// the editor uses (meters, voice states, PlayPos readers, wave markers, the
+// newest voice and its filter values, shared LFO values), which read only
+// values the audio thread publishes atomically: voice states, flags and
+// onset times, envelope stages, counters and levels, wave positions, filter
+// values, the meters' peaks and the shared LFO values. The readers take no
+// lock: values read together may belong to two consecutive blocks, which
+// misplaces a marker for one frame at most.
 //
 // The kernel is large (each part's scope capture maps tens of megabytes of
 // untouched pages): hold it on the heap or inside an object on the heap.
@@ -112,6 +113,31 @@ public:
         PlayPos filterEnvPlayPos(int voice) const;
         PlayPos waveEnvPlayPos(int voice) const;
 
+        // What a wavetable view marks of voice 0 to 7: the wave position
+        // (0 to 63) that its oscillator 1 or 2 plays, and the marker's
+        // strength: 1 while the amplifier envelope is in attack, decay or
+        // sustain, its level in the release, else 0. A voice not in use (or
+        // any other voice or oscillator number) gives position -1, level 0.
+        struct WaveMarker {
+            int position;
+            float level;
+        };
+        WaveMarker waveMarker(int voice, int oscillator) const;
+
+        // The most recently started voice that is neither idle nor fading
+        // out, when it is also in use (its note has not ended): 0 to 7; -1
+        // when there is none.
+        int newestVoiceInUse() const;
+
+        // The filter values voice 0 to 7 last published: pitch in
+        // semitones and resonance after the revision mapping. False (out
+        // untouched) for a voice not in use.
+        struct FilterReadout {
+            float pitch;
+            float resonance;
+        };
+        bool filterReadout(int voice, FilterReadout& out) const;
+
         // --- Block state -------------------------------------------------
 
         tul::HostPosition hostPosition;
@@ -128,6 +154,10 @@ public:
         tul::MasterRamp pressureRamp;
         tul::MasterRamp pitchBendRamp;
         tul::MasterRamp assignableRamps[6];
+        // Each assignable source's switch is read every block; for a switch
+        // no endpoint binds (found at preparation) that is the stored value,
+        // without asking every endpoint.
+        bool switchStoredOnly[6] = {};
 
         // Layer settings the timbre's endpoint delivers; nothing in a
         // one-timbre ensemble plays them.

@@ -1,7 +1,7 @@
 // Hands the output of a renderer that works in fixed blocks out in pulls of
 // any size: the frames a block renders beyond one pull come first in the
-// next. The render callback of the plug-in and sv1tool's renderer both pull
-// engine frames through it.
+// next. The render callback of the plug-in and the part renderer of the
+// tools and tests both pull engine frames through it.
 //
 // One thread: the one that pulls (the audio thread in the plug-in). Nothing
 // here allocates.

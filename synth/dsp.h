@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace dsp {
 
@@ -38,7 +40,12 @@ inline PitchOctave pitchOctave(float pitch) {
         n -= 1;
     const float f = o - static_cast<float>(n);
     const float q = (((9443.3505859375f * f - 73532.84375f) * f + 330690.84375f) * f - 957029.375f) * f + 1380856.0f;
-    return {std::ldexp(1.0f, n + 8), q};
+    // 2^(n + 8) for n from -9 to 16: a normal float, built from its exponent
+    // (as ldexp gives it, without the library call).
+    const std::uint32_t bits = static_cast<std::uint32_t>(n + 8 + 127) << 23;
+    float octave;
+    std::memcpy(&octave, &bits, sizeof octave);
+    return {octave, q};
 }
 
 } // namespace dsp

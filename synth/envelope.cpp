@@ -72,11 +72,13 @@ void SV1Env::calc() {
     default:
         break;
     }
+    levelReadout.store(value, std::memory_order_relaxed);
     stepCounter.fetch_add(1);
 }
 
 void SV1Env::start() {
     value = 0.0f;
+    levelReadout.store(0.0f, std::memory_order_relaxed);
     delayCounter = 0;
     stepCounter.exchange(0);
     state.exchange(wholeCount(delay) > 0 ? kEnvDelay : kEnvAttack);
@@ -105,6 +107,7 @@ void SV1WaveEnv::calc() {
         if (value < target)
             value = target;
     }
+    levelReadout.store(value, std::memory_order_relaxed);
     stepCounter.fetch_add(1);
 
     int prog;
@@ -153,6 +156,7 @@ void SV1WaveEnv::calc() {
 
 void SV1WaveEnv::start() {
     value = 0.0f;
+    levelReadout.store(0.0f, std::memory_order_relaxed);
     segmentStart = 0.0f;
     currentPoint.exchange(0);
     stepCounter.exchange(0);

@@ -30,6 +30,7 @@ public:
     std::atomic<int> state{0};       // EnvState; 0 or anything else does nothing
     int delayCounter = 0;
     std::atomic<int> stepCounter{0}; // counts every step; read by the editor
+    std::atomic<float> levelReadout{0.0f}; // value, published for the editor at every change
 
     void calc();
 
@@ -55,6 +56,7 @@ public:
     std::atomic<int> loopCounter{0};
     float segmentStart = 0.0f;
     std::atomic<int> progress{0}; // 0 to 16384 within the current segment
+    std::atomic<float> levelReadout{0.0f}; // value, published for the editor at every change
 
     static constexpr int kProgressFull = 16384;
 

@@ -8,32 +8,76 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace dsp {
 
-void SV1Filter::setMidiPitchAndNormReso(float pitch, float reso) {
+SV1Filter::Settings SV1Filter::settingsFor(const SettingsKey& key) {
+    const float pitch = key.values[0];
+    const float reso = key.values[1];
+    const float spread = key.values[2];
+    const float fs = key.values[3];
+    Settings s;
+    s.key = key;
     const PitchOctave po = pitchOctave(pitch);
-    const float fs = static_cast<float>(dsp_sample_rate.load(std::memory_order_relaxed));
-    wc = po.octave * 44100.0f / (po.q * fs);
+    s.wc = po.octave * 44100.0f / (po.q * fs);
 
     // Prewarp: g = tan-like expansion of pi x u, scaled back (for cutoffs in
     // use this is pi x wc).
-    const float u = wc / (2.0f * fs);
+    const float u = s.wc / (2.0f * fs);
     const float u2 = u * u;
     const double t = (3.14159265358979323846 + static_cast<double>((10.108047f + 55.787388f * u2) * u2)) * u;
     const float g = static_cast<float>(t * 2.0 * fs);
 
+    s.ga = g * (1.0f - spread / 2.0f);
+    s.gb = g * (1.0f + spread / 2.0f);
+    s.ra = rcpNewton(1.0f + s.ga);
+    s.rb = rcpNewton(1.0f + s.gb);
+    s.Ga = s.ga * s.ra;
+    s.Gb = s.gb * s.rb;
+    s.K = s.Ga * s.Gb;
+    s.k = 5.0f * reso;
+    s.rDen = rcpNewton(s.K * s.K * s.k + 1.0f);
+    return s;
+}
+
+SV1Filter::SettingsKey SV1Filter::keyFor(float pitch, float reso) const {
+    SettingsKey key;
+    key.values[0] = pitch;
+    key.values[1] = reso;
+    key.values[2] = ladder.spread;
+    key.values[3] = static_cast<float>(dsp_sample_rate.load(std::memory_order_relaxed));
+    return key;
+}
+
+bool SV1Filter::SettingsKey::operator==(const SettingsKey& o) const {
+    return std::memcmp(values, o.values, sizeof values) == 0;
+}
+
+void SV1Filter::setMidiPitchAndNormReso(float pitch, float reso) {
+    const SettingsKey key = keyFor(pitch, reso);
+    if (made && made->key == key)
+        return;
+    const Settings s = ahead && ahead->key == key ? *ahead : settingsFor(key);
+    made = s;
+    wc = s.wc;
     LadderChipFilter& l = ladder;
-    l.ga = g * (1.0f - l.spread / 2.0f);
-    l.gb = g * (1.0f + l.spread / 2.0f);
-    l.ra = rcpNewton(1.0f + l.ga);
-    l.rb = rcpNewton(1.0f + l.gb);
-    l.Ga = l.ga * l.ra;
-    l.Gb = l.gb * l.rb;
-    l.K = l.Ga * l.Gb;
-    l.k = 5.0f * reso;
-    l.rDen = rcpNewton(l.K * l.K * l.k + 1.0f);
-    feedbackCopy = 5.0f * reso;
+    l.ga = s.ga;
+    l.gb = s.gb;
+    l.ra = s.ra;
+    l.rb = s.rb;
+    l.Ga = s.Ga;
+    l.Gb = s.Gb;
+    l.K = s.K;
+    l.k = s.k;
+    l.rDen = s.rDen;
+    feedbackCopy = s.k;
+}
+
+void SV1Filter::prepareMidiPitchAndNormReso(float pitch, float reso) {
+    const SettingsKey key = keyFor(pitch, reso);
+    if (!(made && made->key == key) && !(ahead && ahead->key == key))
+        ahead = settingsFor(key);
 }
 
 void SV1Filter::calc16(float* in, float* out) {
@@ -125,17 +169,15 @@ void SynthVoice::updateFilter() {
         l.drive = 0.23f;
         l.c = 0.69f;
         l.spread = 0.27f;
-        pitch = cutoff * 122.7f + 22.2f;
-        mapped = resonance < 0.45f ? 0.74f * resonance : 0.22f * resonance + 0.234f;
+        pitch = dsp::filterPitchOfCutoff(cutoff);
+        mapped = dsp::mappedResonance(resonance, 0);
         break;
     case 1: // "B"
         l.drive = 0.23f;
         l.c = 0.24f;
         l.spread = 0.27f;
-        pitch = cutoff * 122.7f + 22.2f;
-        if (resonance > 0.748031497f)
-            resonance = 0.748031497f;
-        mapped = resonance < 0.3f ? 0.46f * resonance : 0.71f * resonance - 0.075f;
+        pitch = dsp::filterPitchOfCutoff(cutoff);
+        mapped = dsp::mappedResonance(resonance, 1);
         break;
     default:
         pitch = cutoff;

@@ -6,9 +6,13 @@
 
 #include "synth/paramfilter.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 
 namespace dsp {
 
@@ -77,8 +81,13 @@ public:
     void init() override { ladder.init(); }
     void setType(int t) override { type = t; }
     // pitch: cutoff in semitones (69 = 440 Hz), limited to -100..200;
-    // reso: mapped resonance 0 to 1.
+    // reso: mapped resonance 0 to 1. The settings depend on these, the
+    // spread and the engine rate only: the same four again (bit for bit)
+    // leave them as they are, and settings made ahead for them are taken.
     void setMidiPitchAndNormReso(float pitch, float reso) override;
+    // Makes the settings for pitch and reso ahead, to be taken by a later
+    // setMidiPitchAndNormReso with the same four (nothing changes now).
+    void prepareMidiPitchAndNormReso(float pitch, float reso);
     // 16 samples; out null filters in place. Output y4 x (1 + k c).
     void calc16(float* in, float* out) override;
     // n magnitudes in dB at frequencies spaced logarithmically from f0 to f1
@@ -91,6 +100,22 @@ public:
         const float y4 = ladder.tick(x * 0.1f);
         return y4 * (6.0f + 6.0f * ladder.k * ladder.c);
     }
+
+private:
+    // Pitch, resonance, spread and engine rate, compared bit for bit.
+    struct SettingsKey {
+        float values[4];
+        bool operator==(const SettingsKey& o) const;
+    };
+    struct Settings {
+        SettingsKey key;
+        float wc, ga, gb, ra, rb, Ga, Gb, K, k, rDen;
+    };
+    SettingsKey keyFor(float pitch, float reso) const;
+    static Settings settingsFor(const SettingsKey& key);
+
+    std::optional<Settings> made;  // the settings in force
+    std::optional<Settings> ahead; // settings made ahead
 };
 
 // Second-order low-pass in double precision that smooths a voice's control
@@ -107,6 +132,10 @@ public:
     double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
     double input = 0.0;
 
+    struct States {
+        double x1, x2, y1, y2;
+    };
+
     double step() {
         const double y = b0 * input + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
@@ -115,13 +144,137 @@ public:
         y1 = y;
         return y;
     }
+    // steps steps with the input held. The first three terms of a step
+    // depend on the input states only, which hold the input from the third
+    // step on: those terms are formed three times, not once per step, from
+    // the same operands in the same order.
     void run(int steps) {
-        for (int i = 0; i < steps; ++i)
-            step();
+        if (steps <= 0 || atRest())
+            return;
+        const StepTerms t = inputTerms();
+        double ya = y1, yb = y2;
+        for (int i = 0; i < steps; ++i) {
+            const double y = t.at(i) - a1 * ya - a2 * yb;
+            yb = ya;
+            ya = y;
+        }
+        x2 = steps >= 2 ? input : x1;
+        x1 = input;
+        y1 = ya;
+        y2 = yb;
+    }
+
+    // run(steps) of two smoothers side by side in the two lanes of an SSE2
+    // register: the same arithmetic on each. Smoothers at rest (a step
+    // would leave every state as it is) stay as they are; a run made ahead
+    // (runPairAhead) from the very states they hold is taken as made.
+    static void runPair(SV1Smoother& p, SV1Smoother& q, int steps) {
+        if (steps <= 0 || (p.atRest() && q.atRest()))
+            return;
+        States sp, sq;
+        if (p.ahead.from(p, steps) && q.ahead.from(q, steps)) {
+            sp = p.ahead.result;
+            sq = q.ahead.result;
+        } else {
+            runPairFrom(p, q, steps, sp, sq);
+        }
+        p.ahead.steps = 0;
+        q.ahead.steps = 0;
+        p.set(sp);
+        q.set(sq);
+    }
+
+    // Makes runPair(p, q, steps) ahead, leaving the states as they are: a
+    // long chain of dependent steps, which can then overlap other work.
+    // Returns the outputs (y1) the run will leave.
+    static std::pair<double, double> runPairAhead(SV1Smoother& p, SV1Smoother& q, int steps) {
+        if (steps <= 0 || (p.atRest() && q.atRest()))
+            return {p.y1, q.y1};
+        runPairFrom(p, q, steps, p.ahead.result, q.ahead.result);
+        p.ahead.made(p, steps);
+        q.ahead.made(q, steps);
+        return {p.ahead.result.y1, q.ahead.result.y1};
+    }
+
+    // Whether a step (with the input held) leaves every state as it is, bit
+    // for bit: then so does every further one.
+    bool atRest() const {
+        const auto same = [](double a, double b) {
+            std::uint64_t x, y;
+            std::memcpy(&x, &a, sizeof x);
+            std::memcpy(&y, &b, sizeof y);
+            return x == y;
+        };
+        return same(x1, input) && same(x2, input) && same(y1, y2) &&
+               same(inputTerms().later - a1 * y1 - a2 * y2, y1);
+    }
+
+    // b0 x input + b1 x1 + b2 x2 for the steps from now on with the input
+    // held: the first step, the second, and every later one.
+    struct StepTerms {
+        double first, second, later;
+        double at(int i) const { return i == 0 ? first : (i == 1 ? second : later); }
+    };
+    StepTerms inputTerms() const {
+        return {b0 * input + b1 * x1 + b2 * x2, b0 * input + b1 * input + b2 * x1,
+                b0 * input + b1 * input + b2 * input};
     }
     // Settles the filter at v (states only; the input stays).
     void seed(double v) { x1 = x2 = y1 = y2 = v; }
     void clear() { x1 = x2 = y1 = y2 = input = 0.0; }
+
+private:
+    // A run made ahead: its result and what it was made from.
+    struct Ahead {
+        double fromStates[5] = {}; // x1, x2, y1, y2, input
+        int steps = 0;             // 0: nothing made
+        States result = {};
+        void made(const SV1Smoother& m, int n) {
+            const double now[5] = {m.x1, m.x2, m.y1, m.y2, m.input};
+            std::memcpy(fromStates, now, sizeof now);
+            steps = n;
+        }
+        bool from(const SV1Smoother& m, int n) const {
+            const double now[5] = {m.x1, m.x2, m.y1, m.y2, m.input};
+            return steps == n && std::memcmp(fromStates, now, sizeof now) == 0;
+        }
+    };
+    Ahead ahead;
+
+    void set(const States& s) {
+        x1 = s.x1;
+        x2 = s.x2;
+        y1 = s.y1;
+        y2 = s.y2;
+    }
+
+    // The states after `steps` steps of each of the two, both in one
+    // register's lanes.
+    static void runPairFrom(const SV1Smoother& p, const SV1Smoother& q, int steps, States& outP, States& outQ) {
+        const StepTerms tp = p.inputTerms();
+        const StepTerms tq = q.inputTerms();
+        const __m128d A1 = _mm_set1_pd(a1), A2 = _mm_set1_pd(a2);
+        __m128d ya = _mm_setr_pd(p.y1, q.y1), yb = _mm_setr_pd(p.y2, q.y2);
+        const auto stepWith = [&](__m128d t) {
+            const __m128d y = _mm_sub_pd(_mm_sub_pd(t, _mm_mul_pd(A1, ya)), _mm_mul_pd(A2, yb));
+            yb = ya;
+            ya = y;
+        };
+        stepWith(_mm_setr_pd(tp.first, tq.first));
+        if (steps >= 2)
+            stepWith(_mm_setr_pd(tp.second, tq.second));
+        const __m128d later = _mm_setr_pd(tp.later, tq.later);
+        for (int i = 2; i < steps; ++i)
+            stepWith(later);
+        outP.x2 = steps >= 2 ? p.input : p.x1;
+        outP.x1 = p.input;
+        outQ.x2 = steps >= 2 ? q.input : q.x1;
+        outQ.x1 = q.input;
+        _mm_storel_pd(&outP.y1, ya);
+        _mm_storeh_pd(&outQ.y1, ya);
+        _mm_storel_pd(&outP.y2, yb);
+        _mm_storeh_pd(&outQ.y2, yb);
+    }
 };
 
 // Linear ramp of the cutoff parameter over 500 samples (2 ms).
@@ -151,5 +304,24 @@ public:
         }
     }
 };
+
+// The filter pitch in semitones (69 = 440 Hz) of a cutoff setting 0 to 1,
+// for both hardware revisions: 22.2 (about 29.5 Hz) to 144.9.
+inline float filterPitchOfCutoff(float cutoff) { return cutoff * 122.7f + 22.2f; }
+
+// A resonance setting 0 to 1 as the filter of a hardware revision takes it:
+// revision 0 ("A") in two pieces meeting at 0.45; revision 1 ("B") limited
+// to 95/127 first, then in two pieces meeting at 0.3. Any other revision
+// takes the setting as it is.
+inline float mappedResonance(float resonance, int revision) {
+    if (revision == 0)
+        return resonance < 0.45f ? 0.74f * resonance : 0.22f * resonance + 0.234f;
+    if (revision == 1) {
+        if (resonance > 0.748031497f)
+            resonance = 0.748031497f;
+        return resonance < 0.3f ? 0.46f * resonance : 0.71f * resonance - 0.075f;
+    }
+    return resonance;
+}
 
 } // namespace dsp

@@ -50,6 +50,24 @@ public:
     // One sample: the 16-bit output, then the phase advances.
     inline std::int16_t calc();
 
+    // A run of samples, each as calc() makes it, with the targets and
+    // settings of the moment: begin(), step() per sample, end(). Nothing
+    // else may touch the oscillator in between.
+    struct Run {
+        const std::uint8_t* bytes;       // the half wave playing
+        const std::uint8_t* targetBytes; // the one it changes to at the wrap
+        std::uint32_t phase;
+        std::uint32_t increment;
+        int whole;    // volume / 2
+        int halfMask; // -1 for an odd volume: half a step more
+        bool reachedTarget;
+    };
+    inline Run begin();
+    inline std::int16_t step(Run& r) const;
+    // n steps into out.
+    inline void steps(Run& r, std::int16_t* out, int n) const;
+    inline void end(const Run& r);
+
 private:
     // Moves the glide pitch towards t (target << 16) and returns the pitch
     // to play, in 1/256 semitone.
@@ -72,12 +90,16 @@ public:
     }
 
     // The converter's noise input for two samples: 8 register steps, the
-    // last output minus 512.
+    // last output minus 512. The 8 new bits are taken at once: each is bit i
+    // xor bit i + 6 of the register before the steps (i = 0 to 7: no new bit
+    // is read again), and they enter at bits 32 to 39.
     std::int16_t hold() {
-        int out = 512;
-        for (int i = 0; i < 8; ++i)
-            out = calc();
-        return static_cast<std::int16_t>(out - 512);
+        const std::uint64_t s = shiftRegister;
+        shiftRegister = (s >> 8) | (((s ^ (s >> 6)) & 0xFFu) << 32);
+        if (level == 0)
+            return 0;
+        const bool bit = ((s >> 7) ^ (s >> 13)) & 1u;
+        return static_cast<std::int16_t>(bit ? 16 * level : -16 * level);
     }
 };
 
@@ -140,45 +162,90 @@ public:
 // ---------------------------------------------------------------------------
 
 inline std::int16_t SV1WavetableOsc::calc() {
+    Run r = begin();
+    const std::int16_t out = step(r);
+    end(r);
+    return out;
+}
+
+inline SV1WavetableOsc::Run SV1WavetableOsc::begin() {
     if (noteStart || waveMode == 0) {
         wave = waveTarget;
         table = tableTarget;
     }
-    const std::uint32_t d = (phase >> 14) & 127u;
-
-    int e = 0;
+    noteStart = 0;
+    // The half wave of a table and position: positions 61 to 63 come from
+    // the fixed-waves table; anything further stays inside that table. Read
+    // through the atomic reader: the message thread may rebuild a table
+    // while the voice plays it.
+    const auto halfWave = [this](int tab, int pos) -> const std::uint8_t* {
+        if (pos < kTablePositions)
+            return waveMemory->waveBytes(tab < 0 ? 0 : (tab > kSelectableTables - 1 ? kSelectableTables - 1 : tab),
+                                         pos < 0 ? 0 : pos);
+        const int w = pos - kTablePositions;
+        return waveMemory->waveBytes(kFixedWavesTable, w > kTablePositions - 1 ? kTablePositions - 1 : w);
+    };
+    // A "Smooth" wave changes to its target at the cycle wrap; a "Stepped"
+    // one is at its target from the first sample.
+    Run r;
+    r.reachedTarget = wave == waveTarget && table == tableTarget;
+    r.phase = phase;
+    r.increment = static_cast<std::uint32_t>(phaseIncrement);
     if (waveMemory) {
-        int t;
-        int w;
-        if (wave < kTablePositions) {
-            t = table < 0 ? 0 : (table > kSelectableTables - 1 ? kSelectableTables - 1 : table);
-            w = wave < 0 ? 0 : wave;
-        } else {
-            // Positions 61 to 63 come from the fixed-waves table; anything
-            // further stays inside that table.
-            t = kFixedWavesTable;
-            w = wave - kTablePositions;
-            if (w > kTablePositions - 1)
-                w = kTablePositions - 1;
-        }
-        // Through the atomic reader: the message thread may rebuild this
-        // table while the voice plays it.
-        e = d < 64 ? int(waveMemory->sample(t, w, static_cast<int>(d))) - 128
-                   : 127 - int(waveMemory->sample(t, w, static_cast<int>(127 - d)));
+        r.bytes = halfWave(table, wave);
+        r.targetBytes = r.reachedTarget ? r.bytes : halfWave(tableTarget, waveTarget);
+        r.whole = volume / 2;
+        r.halfMask = (volume & 1) != 0 ? -1 : 0;
+    } else {
+        // Silent: any bytes, no volume.
+        static const std::uint8_t kNoWave[kWaveBytes] = {};
+        r.bytes = r.targetBytes = kNoWave;
+        r.whole = 0;
+        r.halfMask = 0;
     }
+    return r;
+}
 
-    phase += static_cast<std::uint32_t>(phaseIncrement);
-    if (((phase >> 14) & 127u) < d) {
+namespace oscdetail {
+// The output at cycle position d (0 to 127) of a run's wave.
+inline std::int16_t sampleAt(const SV1WavetableOsc::Run& r, std::uint32_t d) {
+    // The half wave forwards (d < 64), then backwards and inverted:
+    // mirror = -1 turns d into 127 - d and b - 128 into 127 - b.
+    const int mirror = -static_cast<int>(d >> 6);
+    const int b = SV1Wavetable::load(r.bytes, static_cast<int>(d ^ (static_cast<std::uint32_t>(mirror) & 127u)));
+    const int e = (b - 128) ^ mirror;
+    // Volume v: e x (v / 2), and half of e more for odd v.
+    return static_cast<std::int16_t>(e * r.whole + ((e >> 1) & r.halfMask));
+}
+} // namespace oscdetail
+
+inline std::int16_t SV1WavetableOsc::step(Run& r) const {
+    const std::uint32_t d = (r.phase >> 14) & 127u;
+    const std::int16_t out = oscdetail::sampleAt(r, d);
+    r.phase += r.increment;
+    const bool wrapped = ((r.phase >> 14) & 127u) < d;
+    r.bytes = wrapped ? r.targetBytes : r.bytes;
+    r.reachedTarget = r.reachedTarget || wrapped;
+    return out;
+}
+
+inline void SV1WavetableOsc::steps(Run& r, std::int16_t* out, int n) const {
+    int i = 0;
+    for (; i < n && !r.reachedTarget; ++i)
+        out[i] = step(r);
+    // At its target a wave has nothing left to change at the wrap.
+    for (; i < n; ++i) {
+        out[i] = oscdetail::sampleAt(r, (r.phase >> 14) & 127u);
+        r.phase += r.increment;
+    }
+}
+
+inline void SV1WavetableOsc::end(const Run& r) {
+    phase = r.phase;
+    if (r.reachedTarget) {
         wave = waveTarget;
         table = tableTarget;
     }
-    noteStart = 0;
-
-    const int v = volume;
-    int out = e * (v / 2);
-    if (v & 1)
-        out += e >> 1;
-    return static_cast<std::int16_t>(out);
 }
 
 } // namespace dsp

@@ -3,6 +3,8 @@
 #include "engine/debug.h"
 #include "synth/dsp.h"
 
+#include <xmmintrin.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -182,8 +184,11 @@ void StreamResample::resample(float* outLeft, float* outRight, int n) {
     // Every read starts at off or later, or at lastStart when clamped, and
     // ends before the last loaded frame.
     const int firstRead = off < lastStart ? off : lastStart;
-    const bool silent =
-        skipSilence_ && dsp::allZero(inLeft_ + firstRead, inRight_ + firstRead, inBufferFramesFilled_ - firstRead);
+    // (The newest frame first: while sound plays it decides at once.)
+    const int newest = inBufferFramesFilled_ - 1;
+    const bool silent = skipSilence_ &&
+                        (newest < firstRead || (inLeft_[newest] == 0.0f && inRight_[newest] == 0.0f)) &&
+                        dsp::allZero(inLeft_ + firstRead, inRight_ + firstRead, inBufferFramesFilled_ - firstRead);
     if (silent) {
         // The table's entries are finite, so each product is a zero and the
         // sum from +0 stays +0. The position steps as below.
@@ -209,7 +214,10 @@ void StreamResample::resample(float* outLeft, float* outRight, int n) {
                 __builtin_prefetch(rows[r] + kTaps - 1);
                 frac += step;
             }
-            for (int r = 0; r < count; ++r) {
+            int r = 0;
+            for (; r + 4 <= count; r += 4)
+                convolveFour(rows + r, starts + r, outLeft + i0 + r, outRight + i0 + r);
+            for (; r < count; ++r) {
                 const float* row = rows[r];
                 const float* inL = inLeft_ + starts[r];
                 const float* inR = inRight_ + starts[r];
@@ -241,6 +249,46 @@ void StreamResample::resample(float* outLeft, float* outRight, int n) {
         __builtin_prefetch(row + kTaps - 1);
         next += step;
     }
+}
+
+// Four output frames side by side, one to a lane: each lane sums its frame's
+// taps in order from +0, as the frame-by-frame loop does, so the floats are
+// the same. Four taps of the four rows (and of the four input runs) are
+// loaded at a time and transposed into one register per tap.
+void StreamResample::convolveFour(const float* const* rows, const int* starts, float* outLeft, float* outRight) const {
+    static_assert(kTaps == 21, "five runs of four taps and one more");
+    __m128 sumL = _mm_setzero_ps();
+    __m128 sumR = _mm_setzero_ps();
+    const float* inL[4];
+    const float* inR[4];
+    for (int f = 0; f < 4; ++f) {
+        inL[f] = inLeft_ + starts[f];
+        inR[f] = inRight_ + starts[f];
+    }
+    for (int j = 0; j < 20; j += 4) {
+        __m128 t0 = _mm_loadu_ps(rows[0] + j), t1 = _mm_loadu_ps(rows[1] + j);
+        __m128 t2 = _mm_loadu_ps(rows[2] + j), t3 = _mm_loadu_ps(rows[3] + j);
+        _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+        __m128 l0 = _mm_loadu_ps(inL[0] + j), l1 = _mm_loadu_ps(inL[1] + j);
+        __m128 l2 = _mm_loadu_ps(inL[2] + j), l3 = _mm_loadu_ps(inL[3] + j);
+        _MM_TRANSPOSE4_PS(l0, l1, l2, l3);
+        __m128 r0 = _mm_loadu_ps(inR[0] + j), r1 = _mm_loadu_ps(inR[1] + j);
+        __m128 r2 = _mm_loadu_ps(inR[2] + j), r3 = _mm_loadu_ps(inR[3] + j);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        sumL = _mm_add_ps(sumL, _mm_mul_ps(t0, l0));
+        sumR = _mm_add_ps(sumR, _mm_mul_ps(t0, r0));
+        sumL = _mm_add_ps(sumL, _mm_mul_ps(t1, l1));
+        sumR = _mm_add_ps(sumR, _mm_mul_ps(t1, r1));
+        sumL = _mm_add_ps(sumL, _mm_mul_ps(t2, l2));
+        sumR = _mm_add_ps(sumR, _mm_mul_ps(t2, r2));
+        sumL = _mm_add_ps(sumL, _mm_mul_ps(t3, l3));
+        sumR = _mm_add_ps(sumR, _mm_mul_ps(t3, r3));
+    }
+    const __m128 t = _mm_setr_ps(rows[0][20], rows[1][20], rows[2][20], rows[3][20]);
+    sumL = _mm_add_ps(sumL, _mm_mul_ps(t, _mm_setr_ps(inL[0][20], inL[1][20], inL[2][20], inL[3][20])));
+    sumR = _mm_add_ps(sumR, _mm_mul_ps(t, _mm_setr_ps(inR[0][20], inR[1][20], inR[2][20], inR[3][20])));
+    _mm_storeu_ps(outLeft, sumL);
+    _mm_storeu_ps(outRight, sumR);
 }
 
 namespace dsp {

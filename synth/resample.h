@@ -86,6 +86,7 @@ protected:
 
 private:
     void fail(const char* message, float* outLeft, float* outRight, int n);
+    void convolveFour(const float* const* rows, const int* starts, float* outLeft, float* outRight) const;
 };
 
 namespace dsp {

@@ -2,6 +2,8 @@
 
 #include "synth/dsp.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +62,81 @@ struct Local {
     }
 };
 
+// sectionStep on four lanes at once, each with its own coefficients and
+// states: the same operations lane by lane.
+template <Kind K>
+inline __m128 sectionStep4(__m128 x, __m128 g, __m128 kg, __m128 h, __m128& s1, __m128& s2) {
+    const __m128 two = _mm_set1_ps(2.0f);
+    if constexpr (K == kLow) {
+        const __m128 b1 = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(g, _mm_sub_ps(x, s2)), s1), h);
+        s1 = _mm_sub_ps(_mm_mul_ps(two, b1), s1);
+        const __m128 gb1 = _mm_mul_ps(g, b1);
+        const __m128 l2 = _mm_add_ps(s2, gb1);
+        s2 = _mm_add_ps(l2, gb1);
+        return l2;
+    } else {
+        const __m128 hp = _mm_mul_ps(_mm_sub_ps(x, _mm_add_ps(_mm_mul_ps(kg, s1), s2)), h);
+        const __m128 ghp = _mm_mul_ps(g, hp);
+        const __m128 b1 = _mm_add_ps(s1, ghp);
+        s1 = _mm_add_ps(b1, ghp);
+        s2 = _mm_add_ps(s2, _mm_mul_ps(_mm_mul_ps(two, g), b1));
+        return K == kBand ? b1 : hp;
+    }
+}
+
+// Both sections of both channels in the four lanes of one register: section
+// A's left and right in lanes 0 and 1, section B's in lanes 2 and 3, one
+// frame behind, so that B takes A's output of the previous step. Each
+// section's recurrence is its own lane's; the first step runs A alone and a
+// last step B alone.
+template <Kind K>
+inline void runTwoSections(StateVar_12_24_StereoFilter::Section& a, StateVar_12_24_StereoFilter::Section& b,
+                           float* left, float* right, int count) {
+    if (count <= 0)
+        return;
+    const auto lanes = [&](const float(&fa)[2], const float(&fb)[2]) { return _mm_setr_ps(fa[0], fa[1], fb[0], fb[1]); };
+    const __m128 g = lanes(a.g, b.g), kg = lanes(a.kg, b.kg), h = lanes(a.h, b.h);
+    __m128 s1 = lanes(a.s1, b.s1), s2 = lanes(a.s2, b.s2);
+    const __m128 onlyA = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
+    const auto input = [&](int i, __m128 previous) {
+        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(left + i), _mm_load_ss(right + i));
+        return _mm_movelh_ps(x, previous); // A takes frame i, B A's last output
+    };
+    const auto keep = [](__m128 mask, __m128 next, __m128 old) {
+        return _mm_or_ps(_mm_and_ps(mask, next), _mm_andnot_ps(mask, old));
+    };
+
+    // Frame 0 through A.
+    __m128 t1 = s1, t2 = s2;
+    __m128 out = sectionStep4<K>(input(0, _mm_setzero_ps()), g, kg, h, t1, t2);
+    s1 = keep(onlyA, t1, s1);
+    s2 = keep(onlyA, t2, s2);
+#pragma GCC unroll 4
+    for (int i = 1; i < count; ++i) {
+        out = sectionStep4<K>(input(i, out), g, kg, h, s1, s2);
+        _mm_store_ss(left + i - 1, _mm_movehl_ps(out, out));
+        _mm_store_ss(right + i - 1, _mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+    // The last frame through B.
+    t1 = s1;
+    t2 = s2;
+    out = sectionStep4<K>(_mm_movelh_ps(out, out), g, kg, h, t1, t2);
+    s1 = keep(onlyA, s1, t1);
+    s2 = keep(onlyA, s2, t2);
+    _mm_store_ss(left + count - 1, _mm_movehl_ps(out, out));
+    _mm_store_ss(right + count - 1, _mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 3, 3, 3)));
+
+    alignas(16) float v1[4], v2[4];
+    _mm_store_ps(v1, s1);
+    _mm_store_ps(v2, s2);
+    for (int c = 0; c < 2; ++c) {
+        a.s1[c] = v1[c];
+        a.s2[c] = v2[c];
+        b.s1[c] = v1[2 + c];
+        b.s2[c] = v2[2 + c];
+    }
+}
+
 // Samples in place: section B alone, or section A feeding section B. A
 // non-zero N fixes the count at compile time (the unrolled block path);
 // otherwise n samples are run.
@@ -67,20 +144,19 @@ template <Kind K, bool TwoSections, int N>
 inline void run(StateVar_12_24_StereoFilter::Section& a, StateVar_12_24_StereoFilter::Section& b, float* left,
                 float* right, int n) {
     const int count = N > 0 ? N : n;
-    Local la(a);
-    Local lb(b);
+    if constexpr (TwoSections) {
+        runTwoSections<K>(a, b, left, right, count);
+    } else {
+        Local lb(b);
 #pragma GCC unroll 16
-    for (int i = 0; i < count; ++i) {
-        float x[2] = {left[i], right[i]};
-        if constexpr (TwoSections)
-            la.step<K>(x);
-        lb.step<K>(x);
-        left[i] = x[0];
-        right[i] = x[1];
+        for (int i = 0; i < count; ++i) {
+            float x[2] = {left[i], right[i]};
+            lb.step<K>(x);
+            left[i] = x[0];
+            right[i] = x[1];
+        }
+        lb.store(b);
     }
-    if constexpr (TwoSections)
-        la.store(a);
-    lb.store(b);
 }
 
 template <int N>
@@ -263,9 +339,7 @@ void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right, int n) {
         std::memset(right, 0, sizeof(float) * static_cast<size_t>(i));
         skipped_ += i;
     }
-    for (; i + 16 <= n; i += 16)
-        StateVar_12_24_StereoFilter::calc16Stereo(left + i, right + i);
-    // The rest sample by sample, in one run (same recurrence, same floats).
+    // The rest in one run: the two sections overlap best over a long one.
     if (i < n)
         runType<0>(type_, a_, b_, left + i, right + i, n - i);
 }

@@ -45,8 +45,7 @@ public:
 
     virtual void calc(float*, float*) {}
     virtual void calcStereo(float* left, float* right);
-    // n samples in place: whole runs of 16 through calc16Stereo, then the rest
-    // one by one, with the same recurrence.
+    // n samples in place, with the same recurrence as calc16Stereo.
     virtual void calcStereo(float* left, float* right, int n);
 
     // While both sections rest at zero, a run of zero input (either sign)

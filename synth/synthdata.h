@@ -89,7 +89,13 @@ struct SV1Wavetable {
     // Audio-thread reads (any thread may use them). Arguments must be in
     // range: table 0-88, position 0-60, sample 0-63.
     std::uint8_t sample(int table, int position, int i) const noexcept {
-        return __atomic_load_n(&waveData[table][position][i], __ATOMIC_RELAXED);
+        return load(waveData[table][position], i);
+    }
+    // The 64 bytes of one wave, for reading with load(): table 0-88,
+    // position 0-60.
+    const std::uint8_t* waveBytes(int table, int position) const noexcept { return waveData[table][position]; }
+    static std::uint8_t load(const std::uint8_t* bytes, int i) noexcept {
+        return __atomic_load_n(&bytes[i], __ATOMIC_RELAXED);
     }
     bool isPresent(int table, int position) const noexcept {
         return __atomic_load_n(&present[table][position], __ATOMIC_RELAXED) != 0;

@@ -4,8 +4,10 @@
 #include "engine/ensemble.h"
 #include "engine/timbre.h"
 #include "engine/voice.h"
+#include "synth/synthdata.h"
 #include "synth/synthtimbre.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -68,73 +70,87 @@ inline float quantize(float m, float setting) {
 
 float SynthVoice::param(int p) const { return timbre ? timbre->getParam(p) : 0.0f; }
 
-void SynthVoice::pass2() {
-    Voice* v = voice;
-    if (!v)
-        return;
-    float* left = v->out[2];
-    float* right = v->out[3];
-    SynthTimbre* st = timbre ? timbre->synthTimbre : nullptr;
+int SynthVoice::curvedVelocity(int velocity) const {
+    const int curve = paramInt(param(pid::InstVeloCurve));
+    if (synthData == nullptr || curve < kFirstUserVelocityCurve ||
+        curve >= kFirstUserVelocityCurve + kNumUserVelocityTables)
+        return velocity;
+    const std::uint8_t& entry = synthData->userVelocities[curve - kFirstUserVelocityCurve][velocity & 127];
+    return std::min<int>(loadTableByte(entry), 127);
+}
 
+void SynthVoice::pass2() {
+    if (!voice)
+        return;
+    if (pass2Begin()) {
+        SynthVoice* self = this;
+        renderBlock(&self, 1);
+    }
+    pass2End();
+}
+
+bool SynthVoice::startsNoteThisBlock() const {
+    const SynthTimbre* st = timbre ? timbre->synthTimbre : nullptr;
+    return st && st->selectedVoice == pool.voiceIndex && st->updateIndex != -1 && onsetTrigger;
+}
+
+bool SynthVoice::pass2Begin() {
     // The voice's turn in the timbre's update rotation.
+    const SynthTimbre* st = timbre ? timbre->synthTimbre : nullptr;
     const bool turn = st && st->selectedVoice == pool.voiceIndex;
-    int updateSample = turn ? st->updateIndex : -1;
-    if (turn && st->updateIndex != -1 && onsetTrigger) {
+    blockUpdateSample = turn ? st->updateIndex : -1;
+    if (startsNoteThisBlock()) {
         noteStart();
-        updateSample = 0;
+        blockUpdateSample = 0;
     } else {
         firstBlock = 0;
     }
 
     if (onsetTrigger) {
         // The note waits for its turn.
-        std::memset(left, 0, kVoiceBlockSamples * sizeof(float));
-        std::memset(right, 0, kVoiceBlockSamples * sizeof(float));
-    } else {
-        cutoffSmoother.run(kVoiceBlockSamples);
-        resoSmoother.run(kVoiceBlockSamples);
-        filter.setMidiPitchAndNormReso(static_cast<float>(cutoffSmoother.y1), static_cast<float>(resoSmoother.y1));
-        const bool filtered = originalMode || !filterBypass;
+        std::memset(voice->out[2], 0, kVoiceBlockSamples * sizeof(float));
+        std::memset(voice->out[3], 0, kVoiceBlockSamples * sizeof(float));
+        return false;
+    }
+    blockFiltered = originalMode || !filterBypass;
+    return true;
+}
 
-        for (int k = 0; k < kVoiceBlockSamples; ++k) {
-            bool countdownSet = false;
-            if (k == updateSample) {
-                controlUpdate();
-                countdownSet = firstBlock != 0;
-            }
-            if (!countdownSet && earlyStepCountdown > 0 && --earlyStepCountdown == 0) {
-                // A zero attack reaches full level one step early, shortly
-                // after the note's first update.
-                if (pool.filterAttackCopy < 0.001f) {
-                    pool.filterEnv.calc();
-                    updateFilter();
-                }
-                if (pool.ampAttackCopy < 0.001f) {
-                    pool.ampEnv.calc();
-                    updateVCA();
-                }
-            }
-
-            if ((k & 1) == 0)
-                heldNoise = noise.hold();
-            const int o1 = osc1.calc();
-            const int o2 = osc2.calc();
-            float x = converter.calc(o1, o2, heldNoise);
-            cutoffRamp.advance();
-            x = dither.apply(x);
-            const float out = filtered ? filter.calcVoice(x) : x * 1.25f;
-
-            const float a = static_cast<float>(ampSmoother.step());
-            const float gain = a > 0.1f ? a : (10.0f * a) * (10.0f * a) * a;
-            const float p = static_cast<float>(panSmoother.step());
-            left[k] = (2.0f - 2.0f * p) * out * gain;
-            right[k] = 2.0f * p * out * gain;
+int SynthVoice::controlEventsAt(int k) {
+    bool countdownSet = false;
+    if (k == blockUpdateSample) {
+        controlUpdate();
+        countdownSet = firstBlock != 0;
+    }
+    if (!countdownSet && earlyStepCountdown > 0 && --earlyStepCountdown == 0) {
+        // A zero attack reaches full level one step early, shortly after the
+        // note's first update.
+        if (pool.filterAttackCopy < 0.001f) {
+            pool.filterEnv.calc();
+            updateFilter();
+        }
+        if (pool.ampAttackCopy < 0.001f) {
+            pool.ampEnv.calc();
+            updateVCA();
         }
     }
+    int next = blockUpdateSample > k ? blockUpdateSample : kVoiceBlockSamples;
+    // The countdown moves by one at every later sample and acts where it
+    // reaches 0.
+    if (earlyStepCountdown > 0 && earlyStepCountdown < static_cast<std::uint64_t>(next - k))
+        next = k + static_cast<int>(earlyStepCountdown);
+    return next;
+}
 
+void SynthVoice::skipEventFreeSamples(int k, int end) {
+    if (earlyStepCountdown > 0)
+        earlyStepCountdown -= static_cast<std::uint64_t>(end - k - 1);
+}
+
+void SynthVoice::pass2End() {
     applyRelease();
-    if (v->cancelled.load(std::memory_order_relaxed))
-        applyCancelFade(left, right);
+    if (voice->cancelled.load(std::memory_order_relaxed))
+        applyCancelFade(voice->out[2], voice->out[3]);
 }
 
 void SynthVoice::applyRelease() {
@@ -169,9 +185,10 @@ void SynthVoice::noteStart() {
     onsetTrigger = 0;
     firstBlock = 1;
 
-    // 7-bit velocity, squared.
+    // 7-bit velocity, through the part's user velocity table when its curve
+    // is one of them; squared.
     const float vel = clamp01(voice ? voice->velocity : 0.0f);
-    const float v = static_cast<float>(static_cast<int>(vel * 127.0f)) / 127.0f;
+    const float v = static_cast<float>(curvedVelocity(static_cast<int>(vel * 127.0f))) / 127.0f;
     velocitySquared = v * v;
     pool.sources[kSrcVelocity] = velocitySquared;
     pool.sources[kSrcReleaseVelocity] = 0.0f;

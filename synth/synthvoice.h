@@ -68,8 +68,25 @@ public:
     // One 16-sample block into the framework voice's output blocks 2 and 3
     // (left, right): note start at the voice's turn, control update, the
     // per-sample sources, filter, amplifier and pan, a queued release and
-    // the cancel fade.
+    // the cancel fade. The same as pass2Begin, renderBlock of this voice
+    // alone and pass2End.
     void pass2();
+
+    // The block in three steps, so that a part can render its voices
+    // together. pass2Begin: the voice's turn and, at it, a queued note's
+    // start; returns whether the voice renders samples in this block (false
+    // while its note waits for its turn: the block is then silent).
+    bool pass2Begin();
+    // Whether pass2Begin will start the queued note in this block: the note
+    // start reads the voice that played the previous note, so every voice
+    // before this one must have finished its block by then.
+    bool startsNoteThisBlock() const;
+    // The samples of the block for voices whose pass2Begin returned true,
+    // each exactly as if rendered alone (control events at their samples).
+    // Any number of voices; up to eight at a time share SSE lanes.
+    static void renderBlock(SynthVoice* const* voices, int count);
+    // A queued release and the cancel fade.
+    void pass2End();
 
     // Amplitude target from the amplifier envelope, volumes and modulation.
     void updateVCA();
@@ -87,8 +104,23 @@ public:
     // control update.
     void updateFilter();
 
+    // Velocity curves 6 to 9 ("User 1" to "User 4") of the part play each
+    // 7-bit velocity as the entry of that user velocity table.
+    static constexpr int kFirstUserVelocityCurve = 6;
+
 private:
+    friend class VoiceLanes;
+
+    // This block's sample of the control update (-1 none) and whether the
+    // filter runs (fixed for the whole block, as the mode was at its start).
+    int blockUpdateSample = -1;
+    bool blockFiltered = true;
+
     float param(int pid) const;
+    // A note's 7-bit velocity after the part's velocity curve: the user
+    // table's entry (read as a relaxed atomic byte, the table being edited
+    // on the message thread) for the user curves, else the velocity itself.
+    int curvedVelocity(int velocity) const;
     void noteStart();
     void controlUpdate();
     void updateSources();
@@ -97,6 +129,13 @@ private:
     void updatePan();
     void applyRelease();
     void applyCancelFade(float* left, float* right) const;
+    // The control events at sample k of this block (the control update, the
+    // early step of a zero attack); returns the next sample after k that has
+    // one, or 16.
+    int controlEventsAt(int k);
+    // Samples k+1 to end-1 carry no control event: the early-step countdown
+    // moves past them.
+    void skipEventFreeSamples(int k, int end);
 };
 
 } // namespace tul

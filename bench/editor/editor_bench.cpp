@@ -5,12 +5,17 @@
 //
 // The first opening in the process also makes the skin typeface; it is
 // reported on its own. Later openings find the typeface made, but every one
-// decodes its images again: the image cache is emptied after each close.
+// decodes its small images again: the image cache is emptied after each
+// close. The filmstrips (knobs, big knob, wheels) are decoded once per
+// process and kept: the opening with the developer's pane of every widget
+// on screen reports its first opening (which decodes them) and the later
+// ones apart.
 //
 // Runs with HOME pointed at a temporary folder; paints into an image, so it
 // needs no display.
 #include "bench/processor/bench_main.h"
 #include "plugin/PluginProcessor.h"
+#include "ui/editor/EditorViewRequest.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -68,6 +73,26 @@ void BM_EditorOpening(benchmark::State& state) {
     state.counters["worst_ms"] = worst;
 }
 BENCHMARK(BM_EditorOpening)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with the pane of every widget shown (through the developer view
+// request), so every control, strip and image is built and painted.
+void BM_EditorOpeningWithEveryWidget(benchmark::State& state) {
+    setenv(EditorViewRequest::kEnvironmentVariable, "upper=widgets", 1);
+    auto processor = std::make_unique<PluginProcessor>();
+    double first = -1.0, worst = 0.0;
+    for (auto _ : state) {
+        const double ms = openAndPaint(*processor);
+        if (first < 0.0)
+            first = ms;
+        else
+            worst = std::max(worst, ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["first_ms"] = first;
+    state.counters["worst_later_ms"] = worst;
+    unsetenv(EditorViewRequest::kEnvironmentVariable);
+}
+BENCHMARK(BM_EditorOpeningWithEveryWidget)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One tick of the editor's timer with nothing to deliver and no new state.
 void BM_EditorIdleTimerTick(benchmark::State& state) {

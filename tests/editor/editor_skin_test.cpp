@@ -36,8 +36,8 @@ TEST_F(EditorTest, TheWindowPaintsFrameAndPagesInTheSkinColours) {
         const float s = editor->layoutScale;
         auto at = [&](int x, int y) { return pixelAt(*editor, int(x * s), int(y * s)); };
         SCOPED_TRACE(juce::String(c.green ? "green " : "classic ") + juce::String(c.scale));
-        // Top bar, left of its logo; bottom bar, left of its logo.
-        EXPECT_EQ(at(300, 35), drawn(table[5]));
+        // Top bar, left of its browser; bottom bar, left of its logo.
+        EXPECT_EQ(at(10, 35), drawn(table[5]));
         EXPECT_EQ(at(300, 785), drawn(table[5]));
         // The gap between the page areas shows the window background.
         EXPECT_EQ(at(700, 527), drawn(table[5]));
@@ -45,10 +45,11 @@ TEST_F(EditorTest, TheWindowPaintsFrameAndPagesInTheSkinColours) {
         EXPECT_EQ(at(700, 300), drawn(table[2]));
         EXPECT_EQ(at(700, 650), drawn(table[2]));
         EXPECT_EQ(at(1370, 300), drawn(table[2]));
-        // The button columns: entry 1 at 10 % over the window background.
+        // The button columns (left of their buttons): entry 1 at 10 % over the
+        // window background.
         const juce::Colour column = drawn(table[5]).overlaidWith(drawn(table[1]).withAlpha(0.1f));
-        EXPECT_LE(std::abs(at(40, 300).getRed() - column.getRed()), 1);
-        EXPECT_LE(std::abs(at(40, 650).getGreen() - column.getGreen()), 1);
+        EXPECT_LE(std::abs(at(4, 300).getRed() - column.getRed()), 1);
+        EXPECT_LE(std::abs(at(4, 650).getGreen() - column.getGreen()), 1);
         // The logo of the skin stands at the top bar's right end.
         const GenImageButton& logo = c.green ? static_cast<const GenImageButton&>(editor->topPane.jadelineLogo)
                                              : editor->topPane.productLogo;

@@ -2,7 +2,10 @@
 // real window, shown as asked and read back from the X server.
 #include "rig.h"
 
+#include "BinaryData.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
+
+#include <cmath>
 
 using namespace sv1test;
 
@@ -55,7 +58,7 @@ TEST_F(EditorTest, SnapshotsShowTheFrameAndTheSinglePartsPagesInBothSkins) {
         EXPECT_EQ(s.image.getHeight(), c.height);
         const tul::UXColor* table = std::string(c.skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
         const float scale = static_cast<float>(c.width) / 1375.0f;
-        EXPECT_EQ(s.at(300, 35, scale), drawn(table[5]));  // top bar
+        EXPECT_EQ(s.at(10, 35, scale), drawn(table[5]));   // top bar, left of the browser
         EXPECT_EQ(s.at(300, 785, scale), drawn(table[5])); // bottom bar
         EXPECT_EQ(s.at(700, 527, scale), drawn(table[5])); // between the page areas
         EXPECT_EQ(s.at(700, 300, scale), drawn(table[2])); // the overview page
@@ -92,4 +95,170 @@ TEST_F(EditorTest, SnapshotsShowTheClassicLookPartsAndPagesAsked) {
                                          juce::StringArray{"--part", "9"}, juce::StringArray{"--upper", "Main Page"},
                                          juce::StringArray{"--classic-look", "--classic-look"}})
         EXPECT_EQ(snapshot(bad).exitCode, 2) << bad.joinIntoString(" ");
+}
+
+TEST_F(EditorTest, SnapshotsShowTheDisplayPreviewInBothSkins) {
+    struct Case {
+        const char* skin;
+        const char* scale;
+    };
+    for (const Case& c : {Case{"classic", "1"}, Case{"green", "1"}, Case{"classic", "0.5"}, Case{"green", "0.5"}}) {
+        SCOPED_TRACE(juce::String(c.skin) + " " + c.scale);
+        const Snapshot s = snapshot({"--lower", "preview", "--skin", c.skin, "--scale", c.scale});
+        ASSERT_EQ(s.exitCode, 0) << s.output;
+        ASSERT_TRUE(s.image.isValid()) << s.output;
+        const tul::UXColor* table = std::string(c.skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const float scale = static_cast<float>(s.image.getWidth()) / 1375.0f;
+        // The lower area from (85, 535): the page, the spectrum display's
+        // black margin, and the root field C3 of the playing surface.
+        EXPECT_EQ(s.at(95, 635, scale), drawn(table[2]));
+        EXPECT_EQ(s.at(110, 700, scale), juce::Colour(0xFF000000));
+        const tul::UXColor root{0.3f * table[1].r + 0.7f * table[2].r, 0.3f * table[1].g + 0.7f * table[2].g,
+                                0.3f * table[1].b + 0.7f * table[2].b, 1.0f};
+        EXPECT_EQ(s.at(1070, 645, scale), drawn(root));
+    }
+}
+
+// The frame with the top bar's browser on a built-in bank and its program
+// list open over the window, in both skins.
+TEST_F(EditorTest, SnapshotsShowTheBrowserOpenOnABuiltInBank) {
+    for (const char* skin : {"classic", "green"}) {
+        SCOPED_TRACE(skin);
+        const Snapshot s = snapshot({"--skin", skin, "--preset", "7:3", "--open", "programs"});
+        ASSERT_EQ(s.exitCode, 0) << s.output;
+        ASSERT_TRUE(s.image.isValid()) << s.output;
+        const tul::UXColor* table = std::string(skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        // The list hangs below the program box (x 220 to 420) over the
+        // pages, in the popup colour; beside it the page shows.
+        EXPECT_EQ(s.image.getPixelAt(410, 300), drawn(table[15]));
+        EXPECT_EQ(s.image.getPixelAt(700, 300), drawn(table[2]));
+        // The bank box names the built-in bank: its text's ink.
+        bool ink = false;
+        for (int x = 36; x < 180 && !ink; ++x)
+            ink = s.image.getPixelAt(x, 36) != s.image.getPixelAt(34, 36);
+        EXPECT_TRUE(ink);
+    }
+    // A bank that does not exist: the editor says so and opens as it would
+    // without the request. Bad command lines.
+    const Snapshot unknown = snapshot({"--preset", "9:0"});
+    EXPECT_EQ(unknown.exitCode, 0);
+    EXPECT_TRUE(unknown.output.contains("cannot show 'preset=9:0'")) << unknown.output;
+    for (const juce::StringArray& bad : {juce::StringArray{"--open", "presets"}, juce::StringArray{"--preset", "six"}})
+        EXPECT_EQ(snapshot(bad).exitCode, 2) << bad.joinIntoString(" ");
+}
+
+// The developer's test pane of every widget (SV1_EDITOR_VIEW "upper=widgets"),
+// in both skins: the artwork at the frames its state asks for.
+TEST_F(EditorTest, SnapshotsOfTheWidgetPaneShowTheArtworkAtTheRightFrames) {
+    auto sum = [](juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); };
+    auto close = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) <= 4 && std::abs(a.getGreen() - b.getGreen()) <= 4 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 4;
+    };
+    auto centreOf = [](const char* png, int size) {
+        const juce::Image image = juce::ImageFileFormat::loadFrom(png, static_cast<std::size_t>(size));
+        return image.getPixelAt(image.getWidth() / 2, image.getHeight() / 2);
+    };
+    for (const char* skin : {"classic", "green"}) {
+        SCOPED_TRACE(skin);
+        const Snapshot s = snapshot({"--skin", skin, "--upper", "widgets"});
+        ASSERT_EQ(s.exitCode, 0) << s.output;
+        ASSERT_TRUE(s.image.isValid());
+        const tul::UXColor* table = std::string(skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        EXPECT_EQ(s.image.getPixelAt(600, 560), drawn(table[2])); // the pane's background
+
+        // Knobs held at 0, 0.5 and 1: the pointer (white) at -140, 0 and +140
+        // degrees from 12 o'clock, 12 pixels out from the strip's centre.
+        const float centres[] = {137.5f, 222.5f, 307.5f};
+        const float angles[] = {-140.0f, 1.0f, 140.0f};
+        for (int knob = 0; knob < 3; ++knob)
+            for (int a = 0; a < 3; ++a) {
+                const float rad = juce::degreesToRadians(angles[a]);
+                const int x = static_cast<int>(centres[knob] + 12.0f * std::sin(rad));
+                const int y = static_cast<int>(142.5f - 12.0f * std::cos(rad));
+                const int brightness = sum(s.image.getPixelAt(x, y));
+                if (knob == a)
+                    EXPECT_GT(brightness, 600) << knob;
+                else
+                    EXPECT_LT(brightness, 450) << knob << " " << a;
+            }
+
+        // LEDs: off, red, green and amber on.
+        const juce::Colour off = s.image.getPixelAt(914, 424);
+        const juce::Colour red = s.image.getPixelAt(914, 446);
+        const juce::Colour green = s.image.getPixelAt(914, 468);
+        const juce::Colour amber = s.image.getPixelAt(914, 490);
+        EXPECT_LT(std::max({off.getRed(), off.getGreen(), off.getBlue()}), 80);
+        EXPECT_GT(red.getRed(), red.getGreen() + 80);
+        EXPECT_GT(green.getGreen(), green.getRed() + 80);
+        EXPECT_GT(amber.getGreen(), 150);
+        EXPECT_LT(amber.getBlue(), amber.getGreen() - 60);
+
+        // Buttons: the normal image, and the pressed one where held down.
+        EXPECT_TRUE(close(s.image.getPixelAt(820, 341),
+                          centreOf(BinaryData::gray_horizontal_out_png, BinaryData::gray_horizontal_out_pngSize)));
+        EXPECT_TRUE(close(s.image.getPixelAt(960, 341),
+                          centreOf(BinaryData::gray_horizontal_in_png, BinaryData::gray_horizontal_in_pngSize)));
+        EXPECT_TRUE(close(s.image.getPixelAt(1075, 350),
+                          centreOf(BinaryData::red_round_out_png, BinaryData::red_round_out_pngSize)));
+        EXPECT_TRUE(close(s.image.getPixelAt(1165, 350),
+                          centreOf(BinaryData::red_round_in_png, BinaryData::red_round_in_pngSize)));
+    }
+    // Only the upper area takes the name.
+    const Snapshot lower = snapshot({"--lower", "widgets"});
+    EXPECT_TRUE(lower.output.contains("cannot show 'lower=widgets'")) << lower.output;
+}
+
+TEST_F(EditorTest, SnapshotsShowTheGraphicViewsWithTheVoicesOfHeldNotes) {
+    const Snapshot idle = snapshot({"--views"});
+    const Snapshot held = snapshot({"--views", "--hold", "60", "--hold", "64"});
+    ASSERT_EQ(idle.exitCode, 0) << idle.output;
+    ASSERT_EQ(held.exitCode, 0) << held.output;
+    // The developer page covers both page areas; its views are black.
+    EXPECT_EQ(idle.at(1200, 650, 1.0f), drawn(NormalSV1Colors[2]));
+    EXPECT_EQ(idle.at(115, 125, 1.0f), juce::Colours::black); // the filter view's corner
+    // The held notes' voices show in the filter curve and on the volume
+    // envelope, nowhere outside the views.
+    auto differing = [&](juce::Rectangle<int> area) {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += idle.image.getPixelAt(x, y) != held.image.getPixelAt(x, y);
+        return n;
+    };
+    EXPECT_GT(differing({105, 120, 482, 255}), 0);  // filter view
+    EXPECT_GT(differing({530, 425, 405, 150}), 0);  // volume-envelope view
+    EXPECT_EQ(differing({100, 710, 1200, 50}), 0); // below the views
+
+    for (const juce::StringArray& bad : {juce::StringArray{"--hold", "128"}, juce::StringArray{"--hold", "C3"}})
+        EXPECT_EQ(snapshot(bad).exitCode, 2) << bad.joinIntoString(" ");
+}
+
+// The global page over the wave editor, and the analyzer page, as a host
+// shows them, in both skins and at both sizes.
+TEST_F(EditorTest, SnapshotsShowTheGlobalWaveEditorAndAnalyzerPagesInBothSkins) {
+    struct Case {
+        const char* skin;
+        const char* scale;
+    };
+    for (const Case& c : {Case{"classic", "1"}, Case{"green", "1"}, Case{"classic", "0.5"}, Case{"green", "0.5"}}) {
+        SCOPED_TRACE(juce::String(c.skin) + " " + c.scale);
+        const Snapshot pages = snapshot({"--upper", "global", "--lower", "waveedit", "--skin", c.skin, "--scale", c.scale});
+        const Snapshot analyzer = snapshot({"--lower", "analyzer", "--skin", c.skin, "--scale", c.scale});
+        ASSERT_EQ(pages.exitCode, 0) << pages.output;
+        ASSERT_EQ(analyzer.exitCode, 0) << analyzer.output;
+        ASSERT_TRUE(pages.image.isValid() && analyzer.image.isValid());
+        const tul::UXColor* table = std::string(c.skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const float scale = static_cast<float>(pages.image.getWidth()) / 1375.0f;
+        const juce::Colour black(0xFF000000);
+        // Upper area from (85, 70): the page, and the tuning list's rows at
+        // the left of their first column; lower area from (85, 535): the
+        // wave view's black area, and the spectrum display's margin.
+        EXPECT_EQ(pages.at(95, 80, scale), drawn(table[2]));
+        EXPECT_EQ(pages.at(818, 234, scale), black);
+        EXPECT_EQ(pages.at(238, 588, scale), black);
+        EXPECT_EQ(pages.at(700, 650, scale), drawn(table[2]));
+        EXPECT_EQ(analyzer.at(110, 700, scale), black);
+        EXPECT_EQ(analyzer.at(1000, 650, scale), drawn(table[2]));
+    }
 }

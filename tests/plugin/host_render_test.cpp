@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,34 @@ TEST(HostRender, TheStartUpSoundPlaysAtEveryRateAndDecaysToSilence) {
         // The release dies away: below -120 dB four seconds after the note-off.
         EXPECT_LT(peak(w, at(4.5), at(5.0)), 1e-6f);
     }
+}
+
+// The main job's demo phrase, with the arguments scripts/run.sh gives it:
+// it plays below full scale and its recording ends in silence.
+TEST(HostRender, TheDemoPhraseEndsInSilence) {
+    const std::string out = tempPath("demo.wav");
+    std::vector<std::string> args = {"render", bundle(), "-o", out};
+    std::istringstream lines(readBytes(std::string(SV1_SOURCE_DIR) + "/scripts/demo-phrase.args"));
+    std::string line, word;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        while (words >> word)
+            args.push_back(word);
+    }
+    ASSERT_GT(args.size(), 4u);
+    const HostResult r = runHost(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Wav w = readWav(out);
+    ASSERT_EQ(w.error, "");
+    ASSERT_GT(w.frames, static_cast<std::uint64_t>(w.sampleRate));
+    for (float s : w.samples)
+        ASSERT_TRUE(std::isfinite(s));
+    EXPECT_GT(peak(w, 0, w.frames), 0.05f);
+    EXPECT_LT(peak(w, 0, w.frames), 0.891f); // -1 dBFS
+    // The last quarter of a second below -100 dBFS.
+    EXPECT_LT(peak(w, w.frames - static_cast<std::uint64_t>(w.sampleRate / 4), w.frames), 1e-5f);
 }
 
 TEST(HostRender, LengthDefaultsToOneSecondAfterTheLastEvent) {

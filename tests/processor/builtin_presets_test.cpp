@@ -1,10 +1,13 @@
 // The three built-in preset banks: their names, counts and stored shapes,
 // the generator that makes them, and every preset played: loaded into the
-// single part as the whole state and into an instrument as a single sound.
+// single part as the whole state, played as its source says and held to the
+// factory library's level rules, and into an instrument as a single sound.
 #include "playrig.h"
 
 #include "plugin/StateBlob.h"
+#include "tools/presets/presetgen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -39,6 +42,8 @@ juce::StringArray childNames(const juce::XmlElement& root) {
 }
 
 float dbfs(float x) { return 20.0f * std::log10(x); }
+
+const std::string kBankSources = std::string(SV1_SOURCE_DIR) + "/tools/presets";
 
 } // namespace
 
@@ -140,17 +145,69 @@ TEST(BuiltInPresets, GeneratorReproducesTheCommittedStates) {
     out.deleteRecursively();
 }
 
+// How each preset is played when its level is judged comes from its
+// source, its own Play line or its patch's, read as the factory sources'
+// are; a preset that says nothing is refused.
+TEST(BuiltInPresets, PlayStylesComeFromTheSources) {
+    using soundgen::PlayStyle;
+    struct Case {
+        int bank;
+        const char* name;
+        PlayStyle style;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {6, "ZQ Feather Pad", PlayStyle::Chord, {60, 64, 67, 72}}, // its patch's
+        {7, "Sleeping Giant", PlayStyle::Chord, {48, 52, 55, 60}}, // its own, with a key
+        {8, "Round Bass", PlayStyle::Note, {48}},                  // its patch's, with a key
+        {8, "Silk Lead", PlayStyle::Note, {60}},                   // its patch's
+        {8, "Brass Stab", PlayStyle::Chord, {60, 64, 67, 72}},     // its own, over its patch's note
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const presetgen::Bank bank = presetgen::readBank(kBankSources, c.bank - kFirstBuiltIn);
+        const auto it = std::find_if(bank.presets.begin(), bank.presets.end(),
+                                     [&](const presetgen::Preset& p) { return p.name == c.name; });
+        ASSERT_NE(it, bank.presets.end());
+        EXPECT_EQ(it->play.style, c.style);
+        EXPECT_EQ(soundgen::playedKeys(it->play), c.keys);
+    }
+
+    // Bank 8 with its organ patch's Play line taken out.
+    const juce::File dir = juce::File::createTempFile("banks");
+    ASSERT_TRUE(dir.createDirectory().wasOk());
+    const juce::String source = juce::File(kBankSources).getChildFile(presetgen::kSourceFiles[2]).loadFileAsString();
+    const juce::String organ = "patch \"organ\"\n    Play = Chord\n";
+    ASSERT_TRUE(source.contains(organ));
+    ASSERT_TRUE(dir.getChildFile(presetgen::kSourceFiles[2])
+                    .replaceWithText(source.replace(organ, "patch \"organ\"\n"), false, false, "\n"));
+    try {
+        presetgen::readBank(dir.getFullPathName().toStdString(), 2);
+        ADD_FAILURE() << "a preset without a play style was accepted";
+    } catch (const soundgen::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("'Bright Organ' does not say how it is played"), std::string::npos)
+            << e.what();
+    }
+    dir.deleteRecursively();
+}
+
 // Every built-in preset, in the single part and in an instrument: the
-// values of its single sound arrive, and a chord at velocity 100 sounds,
-// stays finite and peaks at or below -1 dBFS at 48 kHz. One test per bank.
+// values of its single sound arrive; played as its source says at 48 kHz
+// it peaks at or below -1 dBFS, its RMS lies within the tolerance of the
+// library's target and it carries no DC offset, as every factory program
+// does; and a single note in an instrument sounds within the ceiling. One
+// test per bank.
 class BuiltInBankTest : public ProcessorTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BuiltInBankTest, EveryPresetLoadsAndPlays) {
     const int bank = GetParam();
-    PlayRig rig(48000.0, 480);
+    PlayRig rig(soundgen::kLevelRate, presetgen::kPlayBlock);
     PluginProcessor& p = rig.p;
+    presetgen::prepareForLevels(p);
     PresetManager& pm = p.presetManager;
     const auto& presets = pm.factoryBanks[static_cast<std::size_t>(bank - kFirstBuiltIn)].presets;
+    const presetgen::Bank source = presetgen::readBank(kBankSources, bank - kFirstBuiltIn);
+    ASSERT_EQ(source.presets.size(), presets.size());
     std::set<juce::String> soundIds;
     for (int r = 0; r < DSPParams::kFirstInstrument; ++r)
         soundIds.insert(DSPParams::Infos[r].id);
@@ -174,24 +231,13 @@ TEST_P(BuiltInBankTest, EveryPresetLoadsAndPlays) {
                     << id;
             }
         }
-        rig.run(0.05);
-        float peak = 0.0f;
-        double sum = 0.0;
-        long n = 0;
-        const int keys[4] = {60, 64, 67, 72};
-        rig.play(480, {on(0, keys[0]), on(0, keys[1]), on(0, keys[2]), on(0, keys[3])});
-        for (int block = 0; block < 300; ++block) { // 3 s held
-            rig.play(480);
-            peak = std::max({peak, PlayRig::peakOf(rig.last), PlayRig::peakOf(rig.lastRight)});
-            for (std::size_t k = 0; k < rig.last.size(); ++k)
-                sum += static_cast<double>(rig.last[k]) * rig.last[k] + static_cast<double>(rig.lastRight[k]) * rig.lastRight[k];
-            n += static_cast<long>(2 * rig.last.size());
-        }
-        rig.play(480, {off(0, keys[0]), off(0, keys[1]), off(0, keys[2]), off(0, keys[3])});
-        peak = std::max(peak, rig.run(0.5));
-        ASSERT_TRUE(std::isfinite(peak));
-        EXPECT_LE(dbfs(peak), -1.0f);
-        EXPECT_GT(dbfs(static_cast<float>(std::sqrt(sum / static_cast<double>(n)))), -40.0f);
+        ASSERT_EQ(source.presets[static_cast<std::size_t>(i)].name, preset.name.toStdString());
+        const soundgen::Play& play = source.presets[static_cast<std::size_t>(i)].play;
+        const soundgen::Levels l = presetgen::playPreset(p, play);
+        ASSERT_TRUE(l.finite);
+        EXPECT_LE(soundgen::toDb(l.peak), soundgen::kPeakCeilingDb);
+        EXPECT_NEAR(soundgen::toDb(l.rms), soundgen::kTargetRmsDb, soundgen::rmsTolerance(play));
+        EXPECT_LE(l.dc, soundgen::kMaxDcOffset);
 
         // The single sound into instrument 3, the only one in play.
         rig.multi(3);

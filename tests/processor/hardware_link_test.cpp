@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <thread>
@@ -674,4 +675,48 @@ TEST_F(HardwareLink, SendQueuePushesWhileADeliveryIsUnderWay) {
         release = true;
     }
     EXPECT_EQ(delivered, kept);
+}
+
+// Threads of this process.
+int threadCount() {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec); !ec && it != std::filesystem::end(it);
+         it.increment(ec))
+        ++n;
+    return n;
+}
+
+// An instance with no output starts no sender thread; one comes with an
+// open output and goes with it.
+TEST_F(HardwareLink, SenderThreadRunsOnlyWhileAnOutputIsOpen) {
+    const int before = threadCount();
+    auto p = std::make_unique<PluginProcessor>();
+    p->prepareToPlay(48000.0, 512);
+    EXPECT_FALSE(p->hardwareManager.hasOutput());
+    EXPECT_EQ(threadCount(), before);
+    Recording rec;
+    p->hardwareManager.setOutput(std::make_unique<QueuedRecordingOutput>(rec));
+    EXPECT_EQ(threadCount(), before + 1);
+    p->hardwareManager.closeMidiOutput();
+    EXPECT_EQ(threadCount(), before);
+}
+
+// With nothing to send the sender thread sleeps; a message wakes it and
+// leaves, and it sleeps again.
+TEST_F(HardwareLink, SendQueueSleepsWhileEmpty) {
+    std::atomic<int> delivered{0};
+    HardwareSendQueue queue([&](const std::uint8_t*, int) { ++delivered; }, 1 << 12);
+    std::this_thread::sleep_for(100ms); // a thread polling each millisecond would wake about 100 times
+    EXPECT_EQ(queue.wakeUps(), 0);
+
+    const std::uint8_t message[] = {0xF0, 0x7D, 0x00, 0x00, 0x62, 0x03, 0x64, 0x67, 0xF7};
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(queue.push(message, sizeof message));
+    ASSERT_TRUE(eventually([&] { return delivered.load() == 50; }));
+    const long afterBurst = queue.wakeUps();
+    EXPECT_GE(afterBurst, 1);
+    EXPECT_LE(afterBurst, 50);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(queue.wakeUps(), afterBurst);
 }

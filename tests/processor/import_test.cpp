@@ -386,6 +386,8 @@ TEST_F(ProcessorTest, ImportedNamesStayVisibleAndInsideThePresetsFolder) {
         {".hidden.syx", "hidden"},   // would never be listed
         {"User.syx", "User(2)"},     // would be the presets folder itself
         {"User.syx", "User(3)"},
+        {"Factory.syx", "Factory(2)"}, // would be taken for the factory bank
+        {"Corvin Hale.syx", "Corvin Hale(2)"},
         {"..syx", "Import"},         // "." alone
         {"a:b*c?.syx", "a b c"},
     };

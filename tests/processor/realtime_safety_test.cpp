@@ -1,10 +1,13 @@
 // The audio callback on a thread of its own, as a host runs it, while the
 // message thread changes parameters, switches modes, raises requests, hands
 // MIDI over and arms MIDI learns: the callback, learning and applying mapped
-// controllers among its work, must not allocate at all.
+// controllers among its work, must not allocate at all; and once running it
+// takes no page fault.
 #include "allocation_counter.h"
 #include "fixture.h"
 #include "recording.h"
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <thread>
@@ -148,4 +151,45 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
     }
     EXPECT_GT(live, 10);
     EXPECT_GT(forwarded, kBlocks);
+}
+
+// A page of memory the callback writes for the first time costs a page fault
+// on the audio thread: some microseconds, and a wait on the process's memory
+// map while another thread changes it. Once running, the callback writes only
+// pages it has written before, whether it plays or rests (the output capture
+// reaches new storage every 2^18 engine samples, about once a second).
+TEST_F(ProcessorTest, TheRunningCallbackTakesNoPageFault) {
+    const auto owner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *owner;
+    p.prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    const auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    };
+    const auto run = [&](int blocks) {
+        for (int b = 0; b < blocks; ++b)
+            p.processBlock(buffer, midi);
+    };
+    // Sound, then rest: each for four times 2^18 engine samples (the
+    // callback's stack and the output path's buffers are in use after the
+    // first blocks).
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 0);
+    run(1);
+    midi.clear();
+    run(20);
+    const std::uint64_t start = p.kernel.sampleTime;
+    long before = faults();
+    run(400);
+    EXPECT_GE(p.kernel.sampleTime - start, 4u << 18);
+    EXPECT_EQ(faults() - before, 0) << "while a note sounds";
+
+    midi.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+    run(1);
+    midi.clear();
+    before = faults();
+    run(400);
+    EXPECT_EQ(faults() - before, 0) << "at rest";
 }

@@ -424,3 +424,53 @@ TEST(Smoother, UnityAtDcAndAboutHundredHertzCorner) {
     }
     EXPECT_NEAR(20.0 * std::log10(peak), -3.0, 0.2);
 }
+
+// Runs and filter settings made ahead are taken only for the very states and
+// values they were made from: whatever happens in between, the result is
+// that of stepping (and computing) there and then.
+TEST(Smoother, RunsAndSettingsMadeAheadMatchMakingThemThen) {
+    const auto stepped = [](dsp::SV1Smoother s, int n) {
+        for (int i = 0; i < n; ++i)
+            s.step();
+        return s;
+    };
+    const auto same = [](const dsp::SV1Smoother& a, const dsp::SV1Smoother& b) {
+        return a.x1 == b.x1 && a.x2 == b.x2 && a.y1 == b.y1 && a.y2 == b.y2;
+    };
+    struct Case {
+        const char* what;
+        int changes; // 0 none, 1 input, 2 a state, 3 cleared, 4 other step count
+    } cases[] = {{"untouched", 0}, {"input moved", 1}, {"state moved", 2}, {"cleared", 3}, {"other run", 4}};
+    for (const Case& c : cases) {
+        dsp::SV1Smoother p, q;
+        p.input = 0.7;
+        q.input = 0.2;
+        p.run(40);
+        q.run(9);
+        dsp::SV1Smoother::runPairAhead(p, q, 16);
+        switch (c.changes) {
+        case 1: p.input = 0.71; break;
+        case 2: q.y2 += 1e-12; break;
+        case 3: p.clear(); break;
+        default: break;
+        }
+        const int n = c.changes == 4 ? 15 : 16;
+        const dsp::SV1Smoother wantP = stepped(p, n), wantQ = stepped(q, n);
+        dsp::SV1Smoother::runPair(p, q, n);
+        EXPECT_TRUE(same(p, wantP)) << c.what;
+        EXPECT_TRUE(same(q, wantQ)) << c.what;
+    }
+
+    dsp::dsp_sample_rate = dsp::kEngineRate;
+    dsp::SV1Filter made, plain;
+    made.prepareMidiPitchAndNormReso(70.0f, 0.5f);
+    made.setMidiPitchAndNormReso(71.0f, 0.5f); // not what was made ahead
+    plain.setMidiPitchAndNormReso(71.0f, 0.5f);
+    EXPECT_EQ(made.ladder.Ga, plain.ladder.Ga);
+    EXPECT_EQ(made.ladder.rDen, plain.ladder.rDen);
+    made.setMidiPitchAndNormReso(70.0f, 0.5f); // what was made ahead
+    plain.setMidiPitchAndNormReso(70.0f, 0.5f);
+    EXPECT_EQ(made.ladder.Gb, plain.ladder.Gb);
+    EXPECT_EQ(made.ladder.K, plain.ladder.K);
+    EXPECT_EQ(made.wc, plain.wc);
+}

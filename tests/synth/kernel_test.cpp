@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using sv1test::KernelRig;
@@ -267,6 +269,110 @@ TEST(Kernel, PlayPosReaders) {
     EXPECT_GE(p.ampEnvPlayPos(0).step, 0);
     EXPECT_EQ(p.filterEnvPlayPos(0).stage, dsp::kEnvFinished);
     EXPECT_EQ(p.filterEnvPlayPos(0).step, -1);
+}
+
+// The wave markers and the newest voice with its filter values, as the
+// wavetable and filter views read them.
+TEST(Kernel, WaveMarkersAndTheNewestVoice) {
+    KernelRig rig;
+    DSPKernel::Part& p = rig.p();
+    DSPKernel::Part::FilterReadout readout{-1.0f, -1.0f};
+    for (int v : {0, 7, -1, 8}) {
+        EXPECT_EQ(p.waveMarker(v, 1).position, -1);
+        EXPECT_EQ(p.waveMarker(v, 1).level, 0.0f);
+        EXPECT_FALSE(p.filterReadout(v, readout));
+    }
+    EXPECT_EQ(p.newestVoiceInUse(), -1);
+    EXPECT_EQ(readout.pitch, -1.0f);
+
+    rig.set(tul::pid::AmpEnvAttack, 0.0f);
+    rig.set(tul::pid::AmpEnvRelease, 0.95f);
+    rig.on(60);
+    rig.blocks(300);
+    rig.on(67);
+    rig.blocks(300);
+    ASSERT_EQ(rig.voice(0).state.load(), tul::kVoiceActive);
+    ASSERT_EQ(rig.voice(1).state.load(), tul::kVoiceActive);
+    EXPECT_EQ(p.newestVoiceInUse(), 1);
+    for (int v : {0, 1}) {
+        const tul::SynthVoice& sv = p.synthVoices[v];
+        EXPECT_EQ(p.waveMarker(v, 1).position, sv.waveReadout1.load());
+        EXPECT_EQ(p.waveMarker(v, 2).position, sv.waveReadout2.load());
+        EXPECT_EQ(p.waveMarker(v, 1).level, 1.0f); // attack to sustain
+        ASSERT_TRUE(p.filterReadout(v, readout));
+        EXPECT_EQ(readout.pitch, static_cast<float>(sv.filterPitchReadout.load()) / 16384.0f);
+        EXPECT_EQ(readout.resonance, static_cast<float>(sv.filterResoReadout.load()) / 16384.0f);
+    }
+    EXPECT_EQ(p.waveMarker(0, 3).position, -1);
+
+    // A released voice is still in use, its marker as strong as its level.
+    rig.off(67);
+    rig.blocks(300);
+    ASSERT_EQ(p.synthVoices[1].pool.ampEnv.state.load(), dsp::kEnvRelease);
+    EXPECT_EQ(p.newestVoiceInUse(), 1);
+    const float level = p.waveMarker(1, 1).level;
+    EXPECT_EQ(level, p.synthVoices[1].pool.ampEnv.value);
+    EXPECT_GT(level, 0.0f);
+    EXPECT_LT(level, 1.0f);
+
+    // Once it has ended, the older voice is the newest in use.
+    rig.set(tul::pid::AmpEnvRelease, 0.0f);
+    rig.blocks(300);
+    ASSERT_TRUE(rig.voice(1).silenced.load());
+    EXPECT_EQ(p.newestVoiceInUse(), 0);
+    EXPECT_EQ(p.waveMarker(1, 1).position, -1);
+    rig.off(60);
+    p.cancelAllVoices();
+    rig.blocks(300);
+    EXPECT_EQ(p.newestVoiceInUse(), -1);
+}
+
+// The editor's readers on one thread while the part renders notes on
+// another: every value read is one the engine could have published.
+TEST(Kernel, EditorReadersBesideTheRenderingThread) {
+    KernelRig rig;
+    DSPKernel::Part& p = rig.p();
+    rig.set(tul::pid::AmpEnvRelease, 0.3f);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int round = 0; round < 40; ++round) {
+            for (int n = 0; n < 6; ++n)
+                rig.on(48 + 5 * n);
+            rig.blocks(150);
+            for (int n = 0; n < 6; ++n)
+                rig.off(48 + 5 * n);
+            rig.blocks(100);
+        }
+        done = true;
+    });
+    int sounding = 0;
+    while (!done) {
+        for (int v = 0; v < tul::kNumVoices; ++v) {
+            for (const DSPKernel::Part::PlayPos& e : {p.ampEnvPlayPos(v), p.filterEnvPlayPos(v)}) {
+                ASSERT_GE(e.stage, -1);
+                ASSERT_LE(e.stage, dsp::kEnvFinished);
+                if (e.stage >= 0)
+                    ASSERT_TRUE(e.level >= 0.0f && e.level <= 1.0f) << e.level;
+            }
+            const DSPKernel::Part::PlayPos w = p.waveEnvPlayPos(v);
+            ASSERT_GE(w.stage, -1);
+            ASSERT_LE(w.stage, 7);
+            ASSERT_TRUE(w.segmentPosition >= 0.0f && w.segmentPosition <= 1.0f);
+            const DSPKernel::Part::WaveMarker m = p.waveMarker(v, 1);
+            ASSERT_GE(m.position, -1);
+            ASSERT_LE(m.position, 63);
+            ASSERT_TRUE(m.level >= 0.0f && m.level <= 1.0f);
+            sounding += m.position >= 0;
+        }
+        const int newest = p.newestVoiceInUse();
+        ASSERT_GE(newest, -1);
+        ASSERT_LT(newest, tul::kNumVoices);
+        DSPKernel::Part::FilterReadout r{};
+        if (p.filterReadout(newest, r))
+            ASSERT_TRUE(std::isfinite(r.pitch) && std::isfinite(r.resonance));
+    }
+    audio.join();
+    EXPECT_GT(sounding, 0);
 }
 
 // An ensemble initialised without a product synth runs its own output
@@ -655,3 +761,29 @@ TEST(KernelControllers, MainVolumeIsBypassed) {
 }
 
 } // namespace
+
+// An assignable source is its smoothed value with its switch on (above 0.1)
+// and 2 x value - 1 with it off, whether the switch is a registered
+// parameter (590) or one that nothing registers (592), and it follows a
+// switch set while the part runs.
+TEST(Kernel, AssignableSourcesFollowTheirSwitches) {
+    KernelRig rig;
+    tul::Timbre& t = rig.timbre();
+    struct Case {
+        int source;    // 0 to 5
+        int valuePid;  // the source's value
+        int switchPid; // its switch
+    } cases[] = {{0, tul::Timbre::AssignablePids[0], 590}, {2, tul::Timbre::AssignablePids[2], 592}};
+    for (const Case& c : cases) {
+        rig.set(c.valuePid, 0.75f);
+        rig.set(c.switchPid, 0.0f);
+        rig.blocks(200); // the value's ramp has arrived
+        EXPECT_FLOAT_EQ(t.assignableSources[c.source], 0.5f) << c.switchPid;
+        rig.set(c.switchPid, 1.0f);
+        rig.block();
+        EXPECT_FLOAT_EQ(t.assignableSources[c.source], 0.75f) << c.switchPid;
+        rig.set(c.switchPid, 0.05f);
+        rig.block();
+        EXPECT_FLOAT_EQ(t.assignableSources[c.source], 0.5f) << c.switchPid;
+    }
+}

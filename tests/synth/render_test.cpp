@@ -1,11 +1,7 @@
 // A note rendered through `sv1tool render` and judged from the WAV file
-// alone, at the engine rate and through the host-rate path; and every
-// factory program rendered in-process through a kernel part.
+// alone, at the engine rate and through the host-rate path. (Every factory
+// program is rendered in-process by factorylevels_test.)
 #include "support/capture.h"
-#include "support/kernelrig.h"
-
-#include "synth/DSPKernel.h"
-#include "synth/DSPParams.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +13,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -298,56 +293,6 @@ TEST(Render, BadArgumentsExitWithTwo) {
         EXPECT_EQ(sv1test::runSv1tool("render " + args).status, 2) << c;
     }
     EXPECT_EQ(sv1test::runSv1tool("render -o '/nonexistent-dir/x.wav' --seconds 0.01").status, 1);
-}
-
-// Every program of the six factory sets, loaded as a preset load converts
-// it, plays a note with finite, audible output.
-TEST(Render, EveryFactoryProgramSounds) {
-    const auto k = std::make_unique<DSPKernel>();
-    k->wireParts();
-    k->prepare();
-    DSPKernel::Part& part = k->parts[0];
-    float defaults[DSPParams::kNumInfos];
-    for (int r = 0; r < DSPParams::kNumInfos; ++r)
-        defaults[r] = DSPParams::Infos[r].defaultValue;
-    for (int g = DSPKernel::kGroupMulti; g <= DSPKernel::kGroupPlugin; ++g) {
-        const int first[] = {0, 188, 209, 216, 241};
-        k->updateParams(defaults + first[g], nullptr, 0.0f, true, g, 0);
-    }
-
-    alignas(16) float l[16];
-    alignas(16) float r[16];
-    for (int set = 0; set < 6; ++set) {
-        for (int program = 0; program < 64; ++program) {
-            SCOPED_TRACE("set " + std::to_string(set) + " program " + std::to_string(program));
-            const std::uint8_t* image = k->synthData.getFactoryProgramData(set, program, true);
-            ASSERT_NE(image, nullptr);
-            float values[188];
-            for (int rec = 0; rec < 188; ++rec) {
-                const int h = DSPParams::Infos[rec].hwNumber;
-                values[rec] = h >= 0 ? DSPParams::ConvertFromHW(rec, image[h]) : defaults[rec];
-            }
-            part.cancelAllVoices();
-            for (int b = 0; b < 300; ++b) // the fade of the previous note runs out
-                part.process16(l, r, 120.0f, false, 0.0);
-            k->updateParams(values, nullptr, 0.0f, true, DSPKernel::kGroupSound, 0);
-            part.ensemble.noteOn(0, 60, 100.0f / 127.0f, k->sampleTime, 0, 0);
-            double energy = 0.0;
-            bool finite = true;
-            // 0.4 s held; slow attacks have begun by then.
-            for (int b = 0; b < 6250; ++b) {
-                part.process16(l, r, 120.0f, false, 0.0);
-                k->sampleTime += 16;
-                for (int i = 0; i < 16; ++i) {
-                    finite = finite && std::isfinite(l[i]) && std::isfinite(r[i]);
-                    energy += static_cast<double>(l[i]) * l[i] + static_cast<double>(r[i]) * r[i];
-                }
-            }
-            part.ensemble.noteOff(0, 60, 0.0f, k->sampleTime, 0, 0);
-            EXPECT_TRUE(finite);
-            EXPECT_GT(std::sqrt(energy / (2.0 * 6250 * 16)), 1e-4);
-        }
-    }
 }
 
 } // namespace

@@ -392,7 +392,7 @@ TEST(SoundSets, StartupSound) {
     EXPECT_GE(value("Osc1Volume"), 4.0f / 8);
     EXPECT_LE(value("AmpEnvAttack"), 2.0f / 128);
     EXPECT_GE(value("AmpEnvAmnt"), 0.75f);
-    EXPECT_GE(value("SoundVolume"), 80.0f / 128);
+    // Its level is the library's (factorylevels_test).
     EXPECT_GE(value("FilterFreq"), 80.0f / 128);
     EXPECT_GE(value("AmpEnvRelease"), 30.0f / 128);
     EXPECT_LT(indexOf(value("Osc1Wavetable")), 32); // plays whatever set was read before

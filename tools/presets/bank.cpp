@@ -34,7 +34,6 @@ using soundgen::fail;
 constexpr int kOsc1Wavetable = 11;
 constexpr int kOsc2Wavetable = 62;
 constexpr int kTemperament = 184;
-constexpr int kKeyRecord = 194; // shows keys as note names, C-2 to G8
 constexpr int kFirstUserTableIndex = 32;
 constexpr int kTemperamentUser1 = 4; // "User 1" .. "User 4" = 4..7
 
@@ -80,7 +79,8 @@ void checkName(int bank, const std::string& name, const std::string& file, int l
 struct Sound {
     std::vector<float> values;
     std::string savedBy;
-    Play play;
+    bool hasPlay = false;
+    soundgen::Play play;
 };
 
 struct Builder {
@@ -148,7 +148,8 @@ struct Builder {
         }
         for (const soundgen::Assign& a : b.assigns) {
             if (a.key == "Play") {
-                s.play = play(a);
+                s.play = soundgen::parsePlay(a, file());
+                s.hasPlay = true;
                 continue;
             }
             if (a.key == "SavedBy") {
@@ -166,6 +167,8 @@ struct Builder {
         if (b.kind != "program")
             return;
         checkName(bank.number, name, file(), b.line);
+        if (!s.hasPlay)
+            fail(file(), b.line, "preset '" + name + "' does not say how it is played (Play = Chord, Note or Background)");
         Preset p;
         p.name = name;
         p.sound = s.values;
@@ -177,19 +180,6 @@ struct Builder {
         if (!known)
             fail(file(), b.line, "no version " + p.savedBy + " saved presets of this bank");
         bank.presets.push_back(p);
-    }
-
-    Play play(const soundgen::Assign& a) {
-        std::istringstream words(a.value);
-        std::string style, key;
-        words >> style >> key;
-        Play p;
-        if (style != "Chord" && style != "Note")
-            fail(file(), a.line, "Play is 'Chord' or 'Note', with a key such as C2 after it");
-        p.chord = style == "Chord";
-        if (!key.empty())
-            p.key = static_cast<int>(valueForText(kKeyRecord, key, file(), a.line));
-        return p;
     }
 
     std::string defaultVersion() const {

@@ -6,11 +6,11 @@
 // "set 6 "Zephyr Quill"", the bank's user waves, user tables and tuning
 // tables, then patches (shared starting points) and programs (the presets,
 // in bank order) as lists of values written as the plug-in shows them
-// ("LFO 2", "+12", "User 3", "C3"). Besides the sound records a program may
-// say how it is meant to be played when its level is judged ("Play =
-// Chord", "Play = Note C2", the default a chord on C3) and which earlier
-// version saved it ("SavedBy = 1.0.9"), which decides the parameters its
-// stored state holds.
+// ("LFO 2", "+12", "User 3", "C3"). Besides the sound records every preset
+// says, itself or through its patch, how it is meant to be played when its
+// level is judged, as the factory programs do ("Play = Chord", "Play = Note
+// C2", soundgen.h), and a program may say which earlier version saved it
+// ("SavedBy = 1.0.9"), which decides the parameters its stored state holds.
 //
 // The stored states are the ones earlier versions of the plug-in wrote:
 // - bank 6 "Zephyr Quill": the single sound without part suffixes (184 of
@@ -23,6 +23,7 @@
 // The parts other than the single part hold the init sound.
 #pragma once
 
+#include "../soundsets/levels.h"
 #include "../soundsets/soundgen.h"
 
 #include <array>
@@ -33,6 +34,7 @@
 namespace juce {
 class MemoryBlock;
 }
+class PluginProcessor;
 
 namespace presetgen {
 
@@ -46,18 +48,11 @@ constexpr int kNumSoundRecords = 188;
 constexpr int kMinNameLength = 4;
 constexpr int kMaxNameLength = 33;
 
-// How a preset is played when its level is judged: a four-note chord (the
-// key, a major third, a fifth and an octave above) or a single note.
-struct Play {
-    bool chord = true;
-    int key = 60;
-};
-
 struct Preset {
     std::string name;
     std::vector<float> sound; // engine values of the sound records 0-187
     std::string savedBy;      // version that wrote the stored state
-    Play play;
+    soundgen::Play play;      // how it is played when its level is judged
 };
 
 struct Bank {
@@ -78,8 +73,9 @@ bool isClockRecord(int record);
 float initValue(int record);
 
 // Reads and builds the bank in source file `file` (all checks included:
-// counts, names, every user table and tuning a preset plays carried by the
-// bank and everything carried played, neighbours distinct).
+// counts, names, a play style for every preset, every user table and tuning
+// a preset plays carried by the bank and everything carried played,
+// neighbours distinct).
 Bank readBank(const std::string& dir, int index);
 
 // Host parameter ids the stored state of a preset holds, in stored order,
@@ -95,5 +91,20 @@ void writeBlob(const Bank& bank, const Preset& preset, juce::MemoryBlock& out);
 
 // "bankN/NN.sv1": where a preset's file lies below the output folder.
 std::string presetFile(int bank, int index);
+
+// A processor prepared as a host prepares it, at the rate of the library's
+// level rules (tools/soundsets/levels.h) with blocks of kPlayBlock samples.
+constexpr int kPlayBlock = 480;
+void prepareForLevels(PluginProcessor& p);
+
+// The sound the processor holds (a preset loaded as the browser loads it),
+// played as `play` says at the library's velocity, keys held for `hold`
+// seconds and heard until `seconds`, and measured by the library's level
+// rules. The processor must be prepared by prepareForLevels; whatever still
+// sounds is cut first and the processor runs kSettleSeconds before the keys
+// go down. Called on the thread that plays the processor.
+constexpr double kSettleSeconds = 0.05;
+soundgen::Levels playPreset(PluginProcessor& p, const soundgen::Play& play, double hold = soundgen::kHoldSeconds,
+                            double seconds = soundgen::kRenderSeconds);
 
 } // namespace presetgen

@@ -14,25 +14,10 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace {
 
 using namespace soundgen;
-
-const char* const kSources[6] = {
-    "set0-factory.txt", "set1-pads.txt", "set2-basses-leads.txt",
-    "set3-keys-bells.txt", "set4-evolving.txt", "set5-effects.txt",
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Error("cannot read " + path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void readBack(const SoundSet& set, const std::vector<std::uint8_t>& bytes, const std::string& name) {
     auto data = std::make_unique<tul::SynthData>();
@@ -75,11 +60,7 @@ int main(int argc, char** argv) {
     const std::string srcDir = argv[1], outDir = argv[2];
     try {
         for (int s = 0; s < 6; ++s) {
-            const std::string srcPath = srcDir + "/" + kSources[s];
-            const Source src = parseSource(srcPath, readFile(srcPath));
-            if (src.setIndex != s)
-                throw Error(srcPath + ": holds set " + std::to_string(src.setIndex) + ", expected " + std::to_string(s));
-            const SoundSet set = buildSet(src);
+            const SoundSet set = buildSet(readSource(srcDir, s));
             const std::vector<std::uint8_t> bytes = assembleSet(set);
             const std::string name = "set" + std::to_string(s) + ".syx";
             if (static_cast<int>(bytes.size()) != kSetFileSize[s])

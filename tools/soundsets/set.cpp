@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace soundgen {
 
@@ -35,6 +36,7 @@ constexpr int kTemperament = 184;
 constexpr int kInstTemperament = 199;
 constexpr int kInstVeloCurve = 198;
 constexpr int kMultiInstCount = 215;
+constexpr int kInstKeyLimitLow = 194;  // its texts are the key names
 constexpr int kTemperamentUser1 = 4;  // "User 1" .. "User 4" = 4..7
 constexpr int kVeloCurveUser1 = 6;    // "User 1" .. "User 4" = 6..9
 
@@ -134,6 +136,7 @@ struct Builder {
     const Source& src;
     SoundSet set;
     std::map<std::string, std::vector<float>> sounds; // patches and programs by name: values of records 0-187
+    std::map<std::string, Play> plays;                // patches and programs by name, where one is set
     std::map<std::string, int> programIndex;
     std::vector<std::vector<float>> programValues;
     std::vector<std::vector<double>> spectra;
@@ -166,6 +169,12 @@ struct Builder {
         if (sounds.count(n) != 0)
             fail(file(), b.line, "a patch or program named '" + n + "' exists already");
         std::vector<float> values(DSPParams::kFirstInstrument);
+        bool hasPlay = false;
+        Play play;
+        if (!b.base.empty() && plays.count(b.base) != 0) {
+            hasPlay = true;
+            play = plays[b.base];
+        }
         if (b.base.empty()) {
             for (int r = 0; r < DSPParams::kFirstInstrument; ++r)
                 values[r] = startValue(r);
@@ -176,6 +185,11 @@ struct Builder {
             values = it->second;
         }
         for (const Assign& a : b.assigns) {
+            if (a.key == "Play") {
+                play = parsePlay(a, file());
+                hasPlay = true;
+                continue;
+            }
             const int r = recordIndex(a.key);
             if (r < 0 || r >= DSPParams::kFirstInstrument)
                 fail(file(), a.line, "'" + a.key + "' is not a sound parameter");
@@ -184,9 +198,14 @@ struct Builder {
             values[r] = DSPParams::ConvertFromHW(r, static_cast<unsigned char>(byteForText(r, a.value, file(), a.line)));
         }
         sounds[n] = values;
+        if (hasPlay)
+            plays[n] = play;
         if (b.kind == "program") {
             if (set.programs.size() == 64)
                 fail(file(), b.line, "more than 64 programs");
+            if (!hasPlay)
+                fail(file(), b.line, "program '" + n + "' does not say how it is played (Play = Chord, Note or Background)");
+            set.programPlays.push_back(play);
             programIndex[n] = static_cast<int>(set.programs.size());
             set.programs.push_back(programImage(n, values, b.line));
             set.programNames.push_back(n);
@@ -414,6 +433,29 @@ SoundSet buildSet(const Source& src) {
     }
     b.checkWhole();
     return b.set;
+}
+
+// "Chord", "Note" or "Background", then optionally the key ("C2").
+Play parsePlay(const Assign& a, const std::string& file) {
+    std::istringstream words(a.value);
+    std::string style, key, extra;
+    words >> style >> key >> extra;
+    Play p;
+    if (style == "Chord")
+        p.style = PlayStyle::Chord;
+    else if (style == "Note")
+        p.style = PlayStyle::Note;
+    else if (style == "Background")
+        p.style = PlayStyle::Background;
+    else
+        fail(file, a.line, "Play is Chord, Note or Background, optionally with a key: '" + a.value + "'");
+    if (!extra.empty())
+        fail(file, a.line, "Play takes a style and at most a key: '" + a.value + "'");
+    if (!key.empty())
+        p.key = byteForText(kInstKeyLimitLow, key, file, a.line);
+    if (p.style == PlayStyle::Chord && p.key > 127 - 12)
+        fail(file, a.line, "a chord on '" + key + "' reaches above the last key");
+    return p;
 }
 
 int recordOfId(const std::string& id) { return recordIndex(id); }

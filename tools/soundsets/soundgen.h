@@ -49,6 +49,28 @@ struct Source {
 
 Source parseSource(const std::string& file, const std::string& text);
 
+// File names of the six sources, set 0 to 5.
+extern const char* const kSourceFiles[6];
+// Reads and parses the source of set `set` in folder `dir`.
+Source readSource(const std::string& dir, int set);
+
+// How a program is meant to be played when its level is judged: a chord
+// (four notes: the key, a major third, a fifth and an octave above) for
+// polyphonic sounds, a single note for mono sounds, basses, leads,
+// percussion and one-shots; a background sound (an effect meant to stay
+// behind the music) is a single note whose level may lie further from the
+// library's target. Written in a patch or program as "Play = Chord",
+// "Play = Note C2", "Play = Background" (the key is C3 unless named); a
+// program takes its patch's unless it names its own.
+enum class PlayStyle { Chord, Note, Background };
+struct Play {
+    PlayStyle style = PlayStyle::Chord;
+    int key = 60;
+};
+// A "Play" assignment read (the built-in preset banks' sources write it
+// the same way).
+Play parsePlay(const Assign& play, const std::string& file);
+
 using Wave = std::array<std::uint8_t, 64>;
 using Image = std::vector<std::uint8_t>;
 
@@ -62,6 +84,7 @@ struct SoundSet {
     std::vector<Image> programs;            // 64 x 180
     std::vector<Image> multis;              // count x 226
     std::vector<std::string> programNames;
+    std::vector<Play> programPlays;         // 64, how each program is meant to be played
     std::vector<std::string> multiNames;
     bool hasTuning[2] = {false, false};
     TuningTable tunings[2];

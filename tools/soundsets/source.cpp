@@ -12,10 +12,13 @@
 //
 // After a patch, program or multi header come assignment lines, several to a
 // line separated by ';':  Key = value; Key = value. In a multi a line
-// "N: "Program name"; Key = value" sets instrument N (1-8).
+// "N: "Program name"; Key = value" sets instrument N (1-8). In a patch or
+// program "Play = STYLE [KEY]" says how the sound is meant to be played
+// (soundgen.h); every program has one, its own or its patch's.
 #include "soundgen.h"
 
 #include <cctype>
+#include <fstream>
 #include <sstream>
 
 namespace soundgen {
@@ -203,6 +206,24 @@ Source parseSource(const std::string& file, const std::string& text) {
     // Sets 0-5 are the instrument's sound sets, 6-8 the built-in preset banks.
     if (src.setIndex < 0 || src.setIndex > 8)
         fail(file, line, "missing or bad 'set NUMBER \"Name\"' line");
+    return src;
+}
+
+const char* const kSourceFiles[6] = {
+    "set0-factory.txt", "set1-pads.txt", "set2-basses-leads.txt",
+    "set3-keys-bells.txt", "set4-evolving.txt", "set5-effects.txt",
+};
+
+Source readSource(const std::string& dir, int set) {
+    const std::string path = dir + "/" + kSourceFiles[set];
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Error("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    Source src = parseSource(path, text.str());
+    if (src.setIndex != set)
+        throw Error(path + ": holds set " + std::to_string(src.setIndex) + ", expected " + std::to_string(set));
     return src;
 }
 

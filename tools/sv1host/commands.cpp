@@ -6,9 +6,11 @@
 
 #include "ui/editor/EditorViewRequest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 namespace sv1host {
 
@@ -107,6 +109,27 @@ bool showPart(juce::AudioPluginInstance& instance, int part, std::string& error)
         instrument->setValueNotifyingHost(static_cast<float>(part - 1) / 7.0f);
     multiMode->setValueNotifyingHost(part > 0 ? 1.0f : 0.0f);
     return true;
+}
+
+// Plays the notes (velocity 100, channel 1) and keeps them held for
+// kHoldSeconds of audio, so that the views that follow the voices show
+// them. The instance stays prepared.
+constexpr double kHoldSeconds = 2.0;
+
+void holdNotes(juce::AudioPluginInstance& instance, const std::vector<int>& notes) {
+    instance.enableAllBuses();
+    instance.prepareToPlay(kIdleRate, kIdleBlock);
+    const int channels = std::max(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer(std::max(channels, 1), kIdleBlock);
+    juce::MidiBuffer midi;
+    for (const int note : notes)
+        midi.addEvent(juce::MidiMessage::noteOn(1, note, static_cast<juce::uint8>(100)), 0);
+    const int blocks = static_cast<int>(kHoldSeconds * kIdleRate / kIdleBlock);
+    for (int b = 0; b < blocks; ++b) {
+        buffer.clear();
+        instance.processBlock(buffer, midi);
+        midi.clear();
+    }
 }
 
 } // namespace
@@ -245,7 +268,12 @@ int runSnapshot(const Args& args) {
                     {"--skin", false},
                     {"--classic-look", false, true},
                     {"--scale", false},
-                    {"--state", false}},
+                    {"--state", false},
+                    {"--set", true},
+                    {"--hold", true},
+                    {"--views", false, true},
+                    {"--preset", false},
+                    {"--open", false}},
                    p, error))
         return usageError("snapshot", error);
     if (p.positional.size() != 1)
@@ -258,6 +286,14 @@ int runSnapshot(const Args& args) {
     double scale = 0.0;
     if (p.has("--scale") && !parseSeconds(p.value("--scale"), 0.5, false, 4.0, "--scale", scale, error))
         return usageError("snapshot", error);
+    std::vector<int> held;
+    if (p.has("--hold"))
+        for (const std::string& text : p.values.at("--hold")) {
+            long note = 0;
+            if (!parseInt(text, 0, 127, "--hold", note, error))
+                return usageError("snapshot", error);
+            held.push_back(static_cast<int>(note));
+        }
     juce::StringArray request;
     if (p.has("--skin")) {
         const std::string skin = p.value("--skin");
@@ -269,6 +305,18 @@ int runSnapshot(const Args& args) {
         request.add("classic=1");
     if (p.has("--scale"))
         request.add("scale=" + juce::String(p.value("--scale")));
+    if (p.has("--preset")) {
+        const std::string preset = p.value("--preset");
+        if (preset.empty() || preset.find_first_not_of("0123456789:") != std::string::npos)
+            return usageError("snapshot", "--preset takes BANK:PROGRAM: '" + preset + "'");
+        request.add("preset=" + juce::String(preset));
+    }
+    if (p.has("--open")) {
+        const std::string list = p.value("--open");
+        if (list != "banks" && list != "programs")
+            return usageError("snapshot", "--open must be banks or programs: '" + list + "'");
+        request.add("open=" + juce::String(list));
+    }
     for (const char* area : {"--upper", "--lower"}) {
         if (!p.has(area))
             continue;
@@ -277,6 +325,8 @@ int runSnapshot(const Args& args) {
                                               p.value(area) + "'");
         request.add(juce::String(area + 2) + "=" + juce::String(p.value(area)));
     }
+    if (p.has("--views"))
+        request.add("views=" + juce::String(part > 0 ? part : 0));
 
     // Where there is no display, a private virtual one as large as the
     // largest window.
@@ -302,6 +352,8 @@ int runSnapshot(const Args& args) {
     juce::AudioPluginInstance& instance = *plugin.instance;
     if (part >= 0 && !showPart(instance, static_cast<int>(part), error))
         return failure(error);
+    if (!held.empty())
+        holdNotes(instance, held);
     std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditorIfNeeded());
     unsetenv(EditorViewRequest::kEnvironmentVariable);
     if (editor == nullptr)

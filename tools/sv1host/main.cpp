@@ -29,7 +29,8 @@ const Command kCommands[] = {
     {"controller", "controller BUNDLE [--midi-map CHANNEL:CONTROLLER]...", runController},
     {"snapshot",
      "snapshot BUNDLE -o OUT.png [--part N] [--upper PAGE] [--lower PAGE] [--skin classic|green] [--classic-look] "
-     "[--scale S] [--state FILE]",
+     "[--scale S] [--state FILE] [--set ID=VALUE]... [--hold NOTE]... [--views] [--preset BANK:PROGRAM] "
+     "[--open banks|programs]",
      runSnapshot},
 };
 
@@ -49,8 +50,13 @@ void printUsage(std::FILE* to) {
                  "window (it needs a display; xvfb-run provides one), shows what was asked and writes the\n"
                  "window's image as PNG: --part 0 is the single part, 1 to 8 the instruments of multi mode;\n"
                  "pages: upper main, osc1, osc2, filter, global, multi; lower waveenv, filterenv, ampenv,\n"
-                 "lfos, instrument, calibration, hardware, waveedit, analyzer, randomizer, dev; --scale 0.5 to 4\n"
-                 "times the natural size. It runs the plug-in with a temporary HOME. Exit codes: 0 done,\n"
+                 "lfos, instrument, calibration, hardware, waveedit, analyzer, randomizer, dev, and preview (a\n"
+                 "developer's look at displays no page shows yet); --scale 0.5 to 4\n"
+                 "times the natural size; --hold plays a note (velocity 100) and holds it for 2 s of audio before\n"
+                 "the editor opens; --views shows the graphic views of the part on a developer page of their own;\n"
+                 "--preset loads program PROGRAM of factory bank BANK (0-5 the sound sets, then the built-in\n"
+                 "banks) into the single part and --open opens the top bar browser's bank or program list.\n"
+                 "It runs the plug-in with a temporary HOME. Exit codes: 0 done,\n"
                  "1 failed, 2 bad command line.\n");
 }
 

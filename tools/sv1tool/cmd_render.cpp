@@ -10,29 +10,22 @@
 // Writes a stereo 32-bit float WAV and prints each channel's peak and RMS.
 #include "command.h"
 
-#include "engine/file.h"
 #include "engine/params.h"
-#include "engine/timbre.h"
 #include "synth/DSPKernel.h"
-#include "synth/DSPParams.h"
-#include "synth/blockpull.h"
-#include "synth/dsp.h"
-#include "synth/resample.h"
+#include "synth/synthdata.h"
+#include "tools/render/partrender.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace sv1tool {
 namespace {
 
-constexpr double kEngineRate = 250000.0;
 constexpr double kMaxSeconds = 3600.0;
 constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 768000;
@@ -203,69 +196,6 @@ std::vector<Event> schedule(const Options& o) {
     return events;
 }
 
-// The part of a fresh kernel, set up as described at the top of the file.
-void setUp(DSPKernel& k, const Options& o) {
-    // A processor's construction has made the data folder (its user preset
-    // folder lies inside) before the first preparation makes "config" there.
-    char dataFolder[CosFileManager::kPathSize];
-    if (CosFileManager::GetDataFolder(dataFolder)) {
-        std::error_code ec;
-        std::filesystem::create_directories(dataFolder, ec);
-    }
-    k.wireParts();
-    k.prepare();
-    k.multiMode = o.part > 0;
-    DSPKernel::Part& part = k.parts[o.part];
-
-    float values[DSPParams::kNumInfos];
-    for (int r = 0; r < DSPParams::kNumInfos; ++r)
-        values[r] = DSPParams::Infos[r].defaultValue;
-    if (o.programSet >= 0) {
-        if (const std::uint8_t* image = k.synthData.getFactoryProgramData(o.programSet, o.programNumber, true)) {
-            for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r) {
-                const int h = DSPParams::Infos[r].hwNumber;
-                if (h >= 0 && h < tul::kProgramBytes)
-                    values[r] = DSPParams::ConvertFromHW(r, image[h]);
-            }
-        }
-    }
-    k.updateParams(values + DSPParams::kFirstSound, nullptr, 0.0f, true, DSPKernel::kGroupSound, o.part);
-    if (o.part > 0)
-        k.updateParams(values + DSPParams::kFirstInstrument, nullptr, 0.0f, true, DSPKernel::kGroupInstrument, o.part);
-    k.updateParams(values + DSPParams::kFirstMulti, nullptr, 0.0f, true, DSPKernel::kGroupMulti, o.part);
-    k.updateParams(values + DSPParams::kFirstGlobal, nullptr, 0.0f, true, DSPKernel::kGroupGlobal, o.part);
-    k.updateParams(values + DSPParams::kFirstPlugin, nullptr, 0.0f, true, DSPKernel::kGroupPlugin, o.part);
-
-    tul::Timbre& t = part.ensemble.timbres[0];
-    for (const SetArg& s : o.sets)
-        t.setParam(s.pid, s.value, 4);
-}
-
-// The engine side of the render: due events go to the part between blocks,
-// time-stamped with the kernel's sample-time counter, and blocks of 16 are
-// rendered with the samples not yet asked for carried over to the next pull.
-struct Renderer {
-    DSPKernel* kernel = nullptr;
-    DSPKernel::Part* part = nullptr;
-    dsp::BlockPull<DSPKernel::kBlock> blocks;
-
-    void dispatch(const Event& e) {
-        if (e.on)
-            part->ensemble.noteOn(0, e.note, static_cast<float>(e.velocity) / 127.0f, kernel->sampleTime, 0, 0);
-        else
-            part->ensemble.noteOff(0, e.note, 0.0f, kernel->sampleTime, 0, 0);
-    }
-
-    void pull(float* left, float* right, int n) {
-        blocks.pull(left, right, n, [this](float* l, float* r) { part->process16(l, r, 120.0f, false, 0.0); });
-        kernel->sampleTime += static_cast<std::uint64_t>(n);
-    }
-
-    static void source(float* left, float* right, int frames, void* self) {
-        static_cast<Renderer*>(self)->pull(left, right, frames);
-    }
-};
-
 // A stereo 32-bit float WAV written as the frames come, with the peak and
 // RMS of each channel kept on the way.
 class WavOut {
@@ -379,11 +309,14 @@ const Command kRender = {
         }
         const auto frames = static_cast<std::uint64_t>(wanted);
 
-        const auto kernel = std::make_unique<DSPKernel>();
-        setUp(*kernel, o);
-        Renderer renderer;
-        renderer.kernel = kernel.get();
-        renderer.part = &kernel->parts[o.part];
+        sv1render::PartRender renderer(o.part);
+        const std::uint8_t* image =
+            o.programSet >= 0 ? renderer.kernel().synthData.getFactoryProgramData(o.programSet, o.programNumber, true)
+                              : nullptr;
+        renderer.pushRecords(image);
+        for (const SetArg& s : o.sets)
+            renderer.setEngineParam(s.pid, s.value);
+        renderer.setOutputRate(o.rate);
 
         WavOut wav;
         if (!wav.open(o.out, o.rate, frames)) {
@@ -393,23 +326,20 @@ const Command kRender = {
         const std::vector<Event> events = schedule(o);
         std::size_t next = 0;
 
-        const bool resampled = o.rate != static_cast<int>(kEngineRate);
-        dsp::HostRateOutput host;
-        if (resampled)
-            host.prepare(o.rate, &Renderer::source, &renderer);
         // Events go in between slices: host slices of at most 8 frames, as
         // the audio callback walks its block, or engine blocks of 16.
-        const int slice = resampled ? dsp::HostRateOutput::kMaxSliceFrames : DSPKernel::kBlock;
+        const int slice = o.rate != sv1render::kEngineRate ? dsp::HostRateOutput::kMaxSliceFrames : DSPKernel::kBlock;
         float left[DSPKernel::kBlock];
         float right[DSPKernel::kBlock];
         for (std::uint64_t at = 0; at < frames; at += static_cast<std::uint64_t>(slice)) {
-            while (next < events.size() && events[next].frame <= at)
-                renderer.dispatch(events[next++]);
+            for (; next < events.size() && events[next].frame <= at; ++next) {
+                if (events[next].on)
+                    renderer.noteOn(events[next].note, events[next].velocity);
+                else
+                    renderer.noteOff(events[next].note);
+            }
             const int n = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(slice), frames - at));
-            if (resampled)
-                host.process(left, right, n);
-            else
-                renderer.pull(left, right, n);
+            renderer.render(left, right, n);
             wav.write(left, right, n);
         }
         if (!wav.close()) {

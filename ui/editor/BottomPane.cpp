@@ -1,5 +1,6 @@
 #include "ui/editor/BottomPane.h"
 
+#include "synth/DSPParams.h"
 #include "ui/editor/VelmoraASICEditor.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
@@ -10,9 +11,13 @@ constexpr int kLogoWidth = 140;
 // The image-button wrapper takes the height from the image.
 constexpr int kAutoHeight = -1;
 
+// The keyboard parameters the playing surface follows.
+constexpr int kFirstKeyboardRecord = 245; // KeyboardHorizMode
+constexpr int kLastKeyboardRecord = 250;  // KeyboardOffset
+
 } // namespace
 
-BottomPane::BottomPane(PluginProcessor& processor) : EditorPane(processor, {}) {
+BottomPane::BottomPane(PluginProcessor& processor) : EditorPane(processor, {}), playingSurface(processor) {
     addAndMakeVisible(makerLogo);
     // The logos switch the look of whichever editor the processor has open.
     makerLogo.onClick = [&processor] {
@@ -47,4 +52,12 @@ void BottomPane::setClassicMode(bool classic) {
     GenImageButton& hidden = classic ? static_cast<GenImageButton&>(makerLogo) : classicLogo;
     removeChildComponent(&hidden);
     addAndMakeVisible(shown);
+}
+
+void BottomPane::parameterChanged(const juce::String& id, float) {
+    for (int r = kFirstKeyboardRecord; r <= kLastKeyboardRecord; ++r)
+        if (id == DSPParams::Infos[r].id) {
+            playingSurface.applyKeyboardParameters();
+            return;
+        }
 }

@@ -1,12 +1,19 @@
 #include "ui/editor/EditorViewRequest.h"
 
+#include "plugin/PluginProcessor.h"
+#include "ui/editor/DisplayPreviewPane.h"
 #include "ui/editor/VelmoraASICEditor.h"
+#include "ui/editor/WidgetGallery.h"
+#include "ui/editor/ViewPreviewPane.h"
 
 #include <cstdio>
 
 namespace EditorViewRequest {
 
 namespace {
+
+// How long after the editor's construction a requested list opens.
+constexpr int kOpenListDelayMs = 300;
 
 struct PageName {
     const char* name;
@@ -75,6 +82,25 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
             const double s = value.getDoubleValue();
             ok = value.containsOnly("0123456789.") && s >= 0.5 && s <= 4.0;
             out.scale = static_cast<float>(s);
+        } else if (key == "preset") {
+            const juce::String bank = value.upToFirstOccurrenceOf(":", false, false);
+            const juce::String program = value.fromFirstOccurrenceOf(":", false, false);
+            ok = value.containsChar(':') && bank.isNotEmpty() && program.isNotEmpty() &&
+                 bank.containsOnly("0123456789") && program.containsOnly("0123456789") && bank.length() < 4 &&
+                 program.length() < 4;
+            out.presetBank = bank.getIntValue();
+            out.presetProgram = program.getIntValue();
+            ok = ok && out.presetBank < editor.processor.presetManager.numFactoryBanks;
+        } else if (key == "open") {
+            ok = parseSwitch(value, "banks", "programs", out.openList);
+            out.openList += 1;
+        } else if (key == "lower" && value == "preview") {
+            out.preview = true;
+        } else if (key == "upper" && value == "widgets") {
+            out.widgets = true;
+        } else if (key == "views") {
+            ok = value.length() == 1 && value.containsOnly("012345678");
+            out.views = value.getIntValue();
         } else if (key == "upper" || key == "lower") {
             EditorPane* page = findPage(editor, value, key == "upper");
             ok = page != nullptr;
@@ -103,6 +129,49 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
         editor.showInUpperArea(*request.upper);
     if (request.lower != nullptr)
         editor.showInLowerArea(*request.lower);
+    if (request.preview)
+        editor.showInLowerArea(previewPane(editor));
+    if (request.widgets)
+        WidgetGallery::showIn(editor);
+    if (request.views >= 0) {
+        const int width = editor.upperAreaPanes.front()->designWidth;
+        const int height = editor.upperLeftPane.designHeight + VelmoraASICEditor::kAreaGap +
+                           editor.lowerLeftPane.designHeight;
+        editor.viewPreview = std::make_unique<ViewPreviewPane>(editor.processor, request.views, width, height);
+        editor.addAndMakeVisible(*editor.viewPreview);
+        editor.resized();
+    }
+    PresetSelector& browser = editor.topPane.presetSelector;
+    if (request.presetBank >= 0) {
+        editor.processor.presetManager.loadFactoryProgram(request.presetBank, request.presetProgram, 0);
+        browser.newStateLoaded();
+    }
+    if (request.openList != 0) {
+        // A list opens over a window on screen: a moment after the host has
+        // shown the editor. It stays open only while the window has the
+        // focus, as it has after the user's click.
+        SV1ComboBox& box = request.openList == 1 ? browser.bankBox : browser.programBox;
+        juce::Timer::callAfterDelay(kOpenListDelayMs, [target = juce::Component::SafePointer<SV1ComboBox>(&box)] {
+            if (target == nullptr)
+                return;
+            target->comboBox.grabKeyboardFocus();
+            target->comboBox.showPopup();
+        });
+    }
+}
+
+EditorPane& previewPane(VelmoraASICEditor& editor) {
+    if (editor.developerPreview == nullptr) {
+        auto pane = std::make_unique<DisplayPreviewPane>(editor.processor);
+        const EditorPane* area = editor.lowerAreaPanes.front();
+        pane->designWidth = area->designWidth;
+        pane->designHeight = area->designHeight;
+        pane->setBounds(area->getBounds());
+        editor.lowerAreaPanes.push_back(pane.get());
+        editor.allPanes.push_back(pane.get());
+        editor.developerPreview = std::move(pane);
+    }
+    return *editor.developerPreview;
 }
 
 void applyFromEnvironment(VelmoraASICEditor& editor, const juce::String& text) {

@@ -7,10 +7,21 @@
 //   skin=classic|green   the skin switch
 //   classic=0|1          the classic look
 //   scale=S              window size S x the natural size, S from 0.5 to 4
-//   upper=PAGE           main, osc1, osc2, filter, global, multi
+//   upper=PAGE           main, osc1, osc2, filter, global, multi; or
+//                        widgets: a test pane of one of each widget over
+//                        both page areas (developers only: the window's
+//                        own controls never show it)
 //   lower=PAGE           waveenv, filterenv, ampenv, lfos, instrument,
 //                        calibration, hardware, waveedit, analyzer,
-//                        randomizer, dev
+//                        randomizer, dev, preview (displays that no page
+//                        shows yet: see DisplayPreviewPane)
+//   views=PART           the graphic views of part 0 to 8 on a page of
+//                        their own over both page areas
+//   preset=B:P           program P of factory bank B (0 to 5 the sound sets,
+//                        then the built-in banks) loaded into the single
+//                        part, as the top bar's browser loads it
+//   open=banks|programs  the top bar browser's bank or program list opened
+//                        (once the window is on screen)
 // Per-part pages are those of the part shown; a part switch (through the
 // "MultiMode" and "SelectedInstrument" parameters) keeps the page kind.
 // A request with any error is refused whole, with a message on standard
@@ -34,6 +45,12 @@ struct Request {
     float scale = 0.0f; // 0 unchanged
     EditorPane* upper = nullptr;
     EditorPane* lower = nullptr;
+    bool preview = false; // the display preview in the lower area
+    bool widgets = false;
+    int views = -1; // -1 none, else the part whose views are shown
+    int presetBank = -1; // with presetProgram: a factory program to load
+    int presetProgram = -1;
+    int openList = 0; // 1 the browser's bank list, 2 its program list
 };
 
 // Reads text against editor's pages. False with error set for anything it
@@ -42,6 +59,10 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
 
 // Applies a parsed request: skin, classic look, size, then the pages.
 void apply(VelmoraASICEditor& editor, const Request& request);
+
+// The editor's display preview, made and added to its lower area's list
+// (and to allPanes) the first time it is asked for.
+EditorPane& previewPane(VelmoraASICEditor& editor);
 
 // parse, then apply; a refused request is reported on standard error.
 void applyFromEnvironment(VelmoraASICEditor& editor, const juce::String& text);

@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/Settings.h"
 #include "ui/editor/EditorViewRequest.h"
+#include "ui/editor/ViewPreviewPane.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
@@ -248,6 +249,8 @@ void VelmoraASICEditor::resized() {
     place(lowerLeftPane, 0.0f, yL);
     for (EditorPane* pane : lowerAreaPanes)
         place(*pane, areaX, yL);
+    if (viewPreview != nullptr)
+        place(*viewPreview, areaX, yUt);
     place(topPane, 0.0f, std::trunc(o));
     place(bottomPane, 0.0f, std::trunc(static_cast<float>(naturalHeight) + o - static_cast<float>(bottomPane.designHeight)));
 

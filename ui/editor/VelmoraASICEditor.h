@@ -47,7 +47,10 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
+
+class ViewPreviewPane;
 
 class VelmoraASICEditor : public PluginEditor, public juce::Timer {
 public:
@@ -122,6 +125,9 @@ public:
     std::vector<EditorPane*> upperAreaPanes; // 38 pages
     std::vector<EditorPane*> lowerAreaPanes; // 51 pages
     std::vector<EditorPane*> allPanes;       // frame, then upper, then lower: 93
+    // A developer's preview of displays no page shows yet, made only when a
+    // view request asks for it; it then joins lowerAreaPanes and allPanes.
+    std::unique_ptr<EditorPane> developerPreview;
     AlertDialog alertDialog;
     // The one overlay on screen, or null. Overlays put themselves here.
     juce::Component* currentOverlay = nullptr;
@@ -130,6 +136,12 @@ public:
     int slideOffset = 0;     // pixels, 0 or negative
     int currentPart = 0;
     std::vector<juce::String> listenedParameterIDs;
+    // A developer's test pane, made only when the developer view request
+    // asks for it (EditorViewRequest.h); null otherwise.
+    std::unique_ptr<EditorPane> developerPage;
+    // Developer tools only (a view request): the graphic views of one part
+    // over both page areas, until their own pages show them. Null otherwise.
+    std::unique_ptr<ViewPreviewPane> viewPreview;
 
 private:
     void showInArea(EditorPane& page, const std::vector<EditorPane*>& area);

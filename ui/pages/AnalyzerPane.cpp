@@ -1,8 +1,92 @@
 #include "ui/pages/AnalyzerPane.h"
 
-AnalyzerPane::AnalyzerPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
-    designWidth = 10 * cellWidth - gap + 35;
-    designHeight = headerHeight + 2 * cellHeight + 30;
+#include "plugin/PluginProcessor.h"
+#include "synth/dsp.h"
+#include "synth/fft.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Design units: the header and the display below it.
+constexpr int kLeft = 20;
+constexpr int kHeaderY = 20;
+constexpr int kDisplayColumns = 10; // the display is 10 cells less a gap wide
+constexpr int kDisplayRows = 2;
+constexpr int kWidthExtra = 35;
+constexpr int kHeightExtra = 30;
+
+// Added to every bin's power before the logarithm, and to the logarithm
+// after it (the single-precision value of pi / 2).
+constexpr float kPowerFloor = 1e-19f;
+constexpr float kLevelOffset = 1.5707964f;
+// A sample larger than this (far beyond any output the instrument makes) is
+// held here, so a bin's power stays a finite float.
+constexpr float kLargestSample = 1.0e6f;
+
+float usableSample(float x) {
+    if (!std::isfinite(x))
+        return 0.0f;
+    return std::clamp(x, -kLargestSample, kLargestSample);
 }
 
-void AnalyzerPane::paint(juce::Graphics& g) { paintPageBackground(g); }
+} // namespace
+
+AnalyzerPane::AnalyzerPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
+    designWidth = kDisplayColumns * cellWidth - gap + kWidthExtra;
+    designHeight = headerHeight + kDisplayRows * cellHeight + kHeightExtra;
+    addAndMakeVisible(display);
+}
+
+void AnalyzerPane::paint(juce::Graphics& g) {
+    paintPageBackground(g);
+    tul::UXDrawContext ctx(g, *this);
+    drawHeader(ctx, "SPECTRUM ANALYZER",
+               {static_cast<float>(kLeft), static_cast<float>(kHeaderY),
+                static_cast<float>(kDisplayColumns * cellWidth - gap), 0.0f},
+               nullptr, headerColour());
+}
+
+void AnalyzerPane::resized() {
+    scale = designWidth > 0 ? static_cast<float>(getWidth()) / static_cast<float>(designWidth) : 1.0f;
+    const float s = scale;
+    auto scaled = [s](int v) { return static_cast<int>(static_cast<float>(v) * s); };
+    display.setBounds(scaled(kLeft), scaled(kHeaderY + headerHeight), scaled(kDisplayColumns * cellWidth - gap),
+                      scaled(kDisplayRows * cellHeight));
+}
+
+void AnalyzerPane::timerUpdate() {
+    if (getParentComponent() != nullptr)
+        updateSpectrum();
+}
+
+void AnalyzerPane::updateSpectrum() {
+    AnalyzerDisplay& d = display;
+    const int n = d.fftSize;
+    // The newest n samples of both rings, oldest first, ending at the write
+    // position rounded down to a whole block: left into the real array,
+    // right into the imaginary one, which the sum then frees.
+    float* re = d.fftReal;
+    float* im = d.fftImag;
+    const int got = processor.analyzerCapture.readRings(re, im, n);
+    for (int i = 0; i < n; ++i) {
+        const float sum = i < got ? usableSample(re[i]) + usableSample(im[i]) : 0.0f;
+        re[i] = d.analysisWindow[i] * sum;
+        im[i] = 0.0f;
+    }
+    dsp::fft(re, im, n, false);
+
+    const int bins = n / 2;
+    d.binCount = bins;
+    const float s = d.smoothing;
+    const float rest = 1.0f - s;
+    const float perBin = static_cast<float>(dsp::dsp_sample_rate.load()) / static_cast<float>(n);
+    for (int i = 0; i < bins; ++i) {
+        const float power = re[i] * re[i] + im[i] * im[i];
+        d.powerAverage[i] = s * d.powerAverage[i] + rest * power;
+        d.spectrum[i] = std::log10(d.powerAverage[i] * perBin + kPowerFloor) + kLevelOffset;
+    }
+    d.windowChanged = false;
+    d.repaint();
+}

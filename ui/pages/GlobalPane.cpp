@@ -1,8 +1,168 @@
 #include "ui/pages/GlobalPane.h"
 
-GlobalPane::GlobalPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
-    designWidth = 15 * cellWidth - gap + 35;
-    designHeight = headerHeight + 2 * cellHeight + 30;
+#include "plugin/PluginProcessor.h"
+
+namespace {
+
+// Parameter records.
+constexpr int kMasterVolume = 216, kStereoWidth = 217, kMasterTune = 218, kTemperament = 184;
+constexpr int kControlW = 219;      // to 222, ControlZ
+constexpr int kMultiControlW = 211; // to 214, MultiControlZ
+constexpr int kControllers = 4;
+
+// Design units beyond the page grid.
+constexpr int kSectionGap = 30;         // between the sections of the top row
+constexpr int kControllerIndent = 50;   // CONTROLLER starts this far right of MASTER's end
+constexpr int kMapSectionDrop = 20;     // MIDI CC MAP header below the controls' cells
+constexpr int kChooserNarrower = 60;    // a chooser is this much narrower than its section
+constexpr int kChooserHeight = 25;
+constexpr int kTableBelowChooser = 35;  // a table's top below its chooser's top
+constexpr int kTableHeight = 356;
+constexpr int kMapTableBelowHeader = 30;
+constexpr int kMapTableHeight = 254;
+constexpr int kWidthExtra = 35;         // design width beyond 15 cells
+constexpr int kHeightExtra = 30;
+constexpr int kColumns = 15;
+
+const char* const kTuningChoices[] = {"User Tuning Table 1", "User Tuning Table 2", "User Tuning Table 3",
+                                      "User Tuning Table 4"};
+const char* const kVelocityChoices[] = {"User Velocity Table 1", "User Velocity Table 2", "User Velocity Table 3",
+                                        "User Velocity Table 4"};
+
+} // namespace
+
+GlobalPane::GlobalPane(PluginProcessor& p)
+    : ParameterPane(p, 0), tuningTable(p), veloTable(p), midiccTable(p) {
+    // Layout values from the page grid.
+    master = {margin, 2 * cellWidth - gap};
+    controller = {master.width + kControllerIndent, 4 * cellWidth - gap};
+    pitch = {controller.x + controller.width + kSectionGap, 2 * cellWidth - gap};
+    tuningTables = {pitch.x + pitch.width + kSectionGap, (7 * cellWidth) / 2 - gap};
+    velocityTables = {tuningTables.x + tuningTables.width + kSectionGap, 3 * cellWidth - gap};
+    topRowY = margin;
+    mapSectionY = headerHeight + cellHeight + margin + kMapSectionDrop;
+    designWidth = kColumns * cellWidth - gap + kWidthExtra;
+    designHeight = headerHeight + 2 * cellHeight + kHeightExtra;
+
+    addComponent(&masterVolumeKnob, kMasterVolume, -1);
+    addComponent(&stereoWidthKnob, kStereoWidth, -1);
+    addComponent(&masterTuneKnob, kMasterTune, -1);
+    addComponent(&temperamentPopup, kTemperament, -1);
+    for (int k = 0; k < kControllers; ++k)
+        addComponent(&controlPopups[k], kControlW + k, -1);
+    for (int k = 0; k < kControllers; ++k)
+        addComponent(&multiControlPopups[k], kMultiControlW + k, -1);
+    // A new page shows the single-mode set until the editor delivers
+    // MultiMode.
+    for (SV1PopupButton& popup : multiControlPopups)
+        removeChildComponent(&popup);
+
+    auto setUpChooser = [this](SV1ComboBox& chooser, const char* const* choices, UserTableEditor& editor) {
+        chooser.onChange = [this, &chooser, &editor] { chooseTable(chooser, editor); };
+        for (int k = 0; k < UserTableEditor::kNumTables; ++k)
+            chooser.comboBox.addItem(choices[k], chooser.comboBox.getNumItems() + 1);
+        // Asynchronously, so the change callback loads the table once the
+        // page is built.
+        chooser.comboBox.setSelectedId(1, juce::sendNotificationAsync);
+        addAndMakeVisible(chooser);
+        addAndMakeVisible(editor);
+    };
+    setUpChooser(tuningTableChooser, kTuningChoices, tuningTable);
+    setUpChooser(veloTableChooser, kVelocityChoices, veloTable);
+    addAndMakeVisible(midiccTable);
 }
 
-void GlobalPane::paint(juce::Graphics& g) { paintPageBackground(g); }
+GlobalPane::~GlobalPane() = default;
+
+// --- Layout ----------------------------------------------------------------------
+
+void GlobalPane::resized() {
+    scale = scaleForWidth();
+    const float s = scale;
+    const int y = topRowY + headerHeight;
+    auto column = [this](const Section& section, int k) { return section.x + k * cellWidth; };
+
+    masterVolumeKnob.setScaledBounds(column(master, 0), y, knobWidth, cellHeight, s);
+    stereoWidthKnob.setScaledBounds(column(master, 1), y, knobWidth, cellHeight, s);
+    for (int k = 0; k < kControllers; ++k) {
+        controlPopups[k].setScaledBounds(column(controller, k), y, knobWidth, cellHeight, s);
+        multiControlPopups[k].setScaledBounds(column(controller, k), y, knobWidth, cellHeight, s);
+    }
+    masterTuneKnob.setScaledBounds(column(pitch, 0), y, knobWidth, cellHeight, s);
+    temperamentPopup.setScaledBounds(column(pitch, 1), y, knobWidth, cellHeight, s);
+
+    const int tableY = y + kTableBelowChooser;
+    tuningTableChooser.setScaledBounds(tuningTables.x, y, tuningTables.width - kChooserNarrower, kChooserHeight, s);
+    tuningTable.setScaledBounds(tuningTables.x, tableY, tuningTables.width, kTableHeight, s);
+    veloTableChooser.setScaledBounds(velocityTables.x, y, velocityTables.width - kChooserNarrower, kChooserHeight, s);
+    veloTable.setScaledBounds(velocityTables.x, tableY, velocityTables.width, kTableHeight, s);
+    midiccTable.setScaledBounds(controller.x, mapSectionY + kMapTableBelowHeader, controller.width, kMapTableHeight,
+                                s);
+}
+
+// --- Hooks -----------------------------------------------------------------------
+
+void GlobalPane::willShow() { midiccTable.update(); }
+
+// A preset load or state restore may have replaced the user tables.
+void GlobalPane::newStateLoaded() {
+    tuningTable.reloadTable();
+    tuningTable.updateControls();
+    veloTable.reloadTable();
+    veloTable.updateControls();
+}
+
+void GlobalPane::parameterChanged(const juce::String& id, float value) {
+    if (id == "MultiMode")
+        showControllerSet(value > 0.0f);
+}
+
+void GlobalPane::updateControllerMapTable() { midiccTable.update(); }
+
+// --- Callbacks -------------------------------------------------------------------
+
+void GlobalPane::showControllerSet(bool multi) {
+    repaint(); // the header names the set
+    SV1PopupButton* shown = multi ? multiControlPopups : controlPopups;
+    SV1PopupButton* hidden = multi ? controlPopups : multiControlPopups;
+    for (int k = 0; k < kControllers; ++k) {
+        shown[k].setVisible(true);
+        addChildComponent(shown[k]);
+        removeChildComponent(&hidden[k]);
+    }
+}
+
+void GlobalPane::chooseTable(const SV1ComboBox& chooser, UserTableEditor& editor) {
+    const int id = chooser.comboBox.getSelectedId();
+    if (id < 1 || id > UserTableEditor::kNumTables)
+        return;
+    editor.tableNumber = id - 1;
+    editor.reloadTable();
+    editor.updateControls();
+}
+
+// --- Painting --------------------------------------------------------------------
+
+void GlobalPane::paint(juce::Graphics& g) {
+    paintPageBackground(g);
+    tul::UXDrawContext ctx(g, *this);
+    const juce::RangedAudioParameter* multiMode = processor.parameters.getParameter("MultiMode");
+    const bool multi = multiMode != nullptr && multiMode->getValue() == 1.0f;
+    struct Header {
+        const char* title;
+        Section section;
+        int y;
+    };
+    const Header headers[] = {
+        {"MASTER", master, topRowY},
+        {multi ? "CONTROLLER (Multi)" : "CONTROLLER", controller, topRowY},
+        {"PITCH", pitch, topRowY},
+        {"TUNING TABLES", tuningTables, topRowY},
+        {"VELOCITY TABLES", velocityTables, topRowY},
+        {"MIDI CC MAP", controller, mapSectionY},
+    };
+    for (const Header& h : headers)
+        drawHeader(ctx, h.title,
+                   {static_cast<float>(h.section.x), static_cast<float>(h.y), static_cast<float>(h.section.width), 0.0f},
+                   nullptr, headerColour());
+}

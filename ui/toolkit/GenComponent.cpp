@@ -1,5 +1,7 @@
 #include "ui/toolkit/GenComponent.h"
 
+#include "engine/debug.h"
+#include "synth/DSPParams.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 namespace {
@@ -7,6 +9,11 @@ namespace {
 int scaled(float v, float s) { return static_cast<int>(v * s); }
 
 } // namespace
+
+juce::String hostParameterId(int recordIndex, const juce::String& idSuffix) {
+    const bool known = recordIndex >= 0 && recordIndex < DSPParams::kNumInfos;
+    return juce::String(known ? DSPParams::Infos[recordIndex].id : "unknown") + idSuffix;
+}
 
 void UXBase::setUpSkinFont(float size) {
     fontObject = juce::Font(SV1getFont());
@@ -46,6 +53,14 @@ void GenComponent::setScaledBounds(int x, int y, int width, int height, float sc
 }
 
 void GenComponent::showContextMenu() {}
+
+void GenComponent::setLabelBelow(float height, float offset, float fontSize) {
+    labelMode = 2;
+    labelHeight = height;
+    labelOffset = offset;
+    labelFontSize = fontSize;
+    setUpSkinFont(fontSize);
+}
 
 juce::PopupMenu::Options GenComponent::getOptionsForPopupMenu() {
     return juce::PopupMenu::Options().withTargetComponent(this).withParentComponent(getTopLevelComponent());
@@ -149,4 +164,118 @@ void GenImageButton::setScaledBounds(int x, int y, int w, int h, float s) {
 void GenImageButton::ImageButton::clicked(const juce::ModifierKeys& modifiers) {
     if (modifiers.isLeftButtonDown() && owner.onClick)
         owner.onClick();
+}
+
+// --- Text editor, text button, empty button ---------------------------------
+
+namespace {
+
+constexpr float kTextEditorFontSize = 24.0f;
+constexpr float kTextEditorLabelOffset = 150.0f;
+// Where a combo box sits in a widget with a label above or below it (design
+// units): 24 high, 5 in from either side; with the label below, 35 above the
+// band, otherwise 18 below the band.
+constexpr float kComboInset = 5.0f;
+constexpr float kComboHeight = 24.0f;
+constexpr float kComboBelowBand = 18.0f;
+constexpr float kComboAboveBottom = 35.0f;
+
+juce::Colour paletteColour(int entry) { return tul::UXDrawContext::toColour(GenLookAndFeel::ColorPalette[entry]); }
+
+} // namespace
+
+GenTextEditor::GenTextEditor() {
+    labelMode = 3;
+    labelOffset = kTextEditorLabelOffset;
+    labelFontSize = kTextEditorFontSize;
+    fontObject = juce::Font(kTextEditorFontSize, juce::Font::plain);
+    font.font = &fontObject;
+    font.size = static_cast<int>(kTextEditorFontSize);
+    font.valid = true;
+    addAndMakeVisible(editor);
+}
+
+void GenTextEditor::setScaledBounds(int x, int y, int w, int h, float s) {
+    const float height = fontHeightFactor > 0.0f ? fontHeightFactor * static_cast<float>(h) * s : labelFontSize * s;
+    const juce::Font base = font.font != nullptr ? *font.font : juce::Font();
+    editor.applyFontToAllText(base.withHeight(height), true);
+    GenComponent::setScaledBounds(x, y, w, h, s);
+    if (labelText.isNotEmpty() && labelMode == 3)
+        editor.setBounds(scaled(labelOffset, s), 0, scaled(static_cast<float>(w) - labelOffset, s),
+                         scaled(static_cast<float>(h), s));
+    else
+        editor.setBounds(0, 0, scaled(static_cast<float>(w), s), scaled(static_cast<float>(h), s));
+}
+
+GenTextButton::GenTextButton() {
+    button.setColour(juce::TextButton::buttonOnColourId, juce::Colour(kOnColour));
+    addAndMakeVisible(button);
+}
+
+void GenTextButton::setScaledBounds(int x, int y, int w, int h, float s) {
+    GenComponent::setScaledBounds(x, y, w, h, s);
+    button.setBounds(0, 0, scaled(static_cast<float>(w), s), scaled(static_cast<float>(h), s));
+}
+
+GenEmptyButton::GenEmptyButton() { addAndMakeVisible(button); }
+
+void GenEmptyButton::setScaledBounds(int x, int y, int w, int h, float s) {
+    GenComponent::setScaledBounds(x, y, w, h, s);
+    button.setBounds(0, 0, scaled(static_cast<float>(w), s), scaled(static_cast<float>(h), s));
+}
+
+// --- Combo box ---------------------------------------------------------------
+
+GenComboBox::GenComboBox() {
+    comboBox.setColour(juce::ComboBox::backgroundColourId, paletteColour(2));
+    comboBox.setColour(juce::ComboBox::textColourId, paletteColour(4));
+    comboBox.setColour(juce::ComboBox::outlineColourId, paletteColour(2));
+    comboBox.setColour(juce::ComboBox::buttonColourId, paletteColour(3));
+    comboBox.setColour(juce::ComboBox::arrowColourId, paletteColour(4));
+    comboBox.setColour(juce::ComboBox::focusedOutlineColourId, paletteColour(4));
+    addAndMakeVisible(comboBox);
+    comboBox.addListener(this);
+}
+
+GenComboBox::~GenComboBox() {
+    comboBox.removeListener(this);
+    attachment.reset();
+}
+
+void GenComboBox::attachParam(juce::AudioProcessorValueTreeState& tree, int recordIndex, juce::String idSuffix) {
+    const juce::String id = hostParameterId(recordIndex, idSuffix);
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*>(tree.getParameter(id));
+    if (choice == nullptr) {
+        tul::Debug::log(2, "GenComboBox::attachParam: %s is no choice parameter!\n", id.toRawUTF8());
+        return;
+    }
+    comboBox.addItemList(choice->choices, 1);
+    attachment = std::make_unique<ComboBoxParamAttachment>(*choice, comboBox);
+}
+
+void GenComboBox::setScaledBounds(int x, int y, int w, int h, float s) {
+    GenComponent::setScaledBounds(x, y, w, h, s);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    if (labelText.isEmpty())
+        comboBox.setBounds(0, 0, scaled(fw, s), scaled(fh, s));
+    else if (labelMode == 3)
+        comboBox.setBounds(scaled(labelOffset, s), 0, scaled(fw - labelOffset, s), scaled(fh, s));
+    else if (labelMode == 2)
+        comboBox.setBounds(scaled(kComboInset, s), scaled(fh - kComboAboveBottom - labelHeight - labelOffset, s),
+                           scaled(fw - 2.0f * kComboInset, s), scaled(kComboHeight, s));
+    else
+        comboBox.setBounds(scaled(kComboInset, s), scaled(labelHeight + kComboBelowBand + labelOffset, s),
+                           scaled(fw - 2.0f * kComboInset, s), scaled(kComboHeight, s));
+}
+
+void GenComboBox::comboBoxChanged(juce::ComboBox*) {
+    if (onChange)
+        onChange();
+}
+
+void GenComboBox::ComboBox::showPopup() {
+    if (onBeforePopup)
+        onBeforePopup();
+    juce::ComboBox::showPopup();
 }

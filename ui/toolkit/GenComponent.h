@@ -8,14 +8,20 @@
 // UXBase is the mix-in that holds the font record the drawing layer's
 // drawText takes; widgets, panes and displays carry it.
 //
-// GenImageButton is the generic image-button wrapper the skin buttons, LEDs
-// and logos are built on.
+// The generic wrappers put one framework control each into a GenComponent,
+// so it gets the text band, the layout scale and the uniform binding and
+// placement: GenImageButton (the base of the skin buttons, LEDs and logos),
+// GenTextEditor, GenTextButton, GenEmptyButton (a click area over content
+// its owner paints) and GenComboBox (bound to a choice parameter). Each
+// places its control inside itself in setScaledBounds; only GenComboBox
+// binds to a parameter itself.
 //
 // Threading: message thread only.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ui/toolkit/ParamAttachment.h"
 #include "ui/toolkit/uxdraw.h"
 
 #include <functional>
@@ -31,6 +37,11 @@ auto whileAlive(juce::Component& component, Function f) {
             f(std::forward<decltype(args)>(args)...);
     };
 }
+
+// The host parameter id a widget binds to: the record's id followed by the
+// pane's suffix; "unknown" in place of the id for an index outside the
+// parameter table (no parameter has that id).
+juce::String hostParameterId(int recordIndex, const juce::String& idSuffix);
 
 class UXBase {
 public:
@@ -67,6 +78,11 @@ public:
     virtual void setScaledBounds(int x, int y, int width, int height, float scale);
     // Called for a right press on the widget or any of its children.
     virtual void showContextMenu();
+
+    // The text band below the widget (label mode 2) as the skin's controls
+    // have it: band height and distance from the bottom edge, the label size,
+    // and the skin font at that size.
+    void setLabelBelow(float height, float offset, float fontSize);
 
     // Options for a popup menu of this widget: it is the target, its
     // top-most ancestor the parent.
@@ -141,4 +157,93 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GenImageButton)
+};
+
+// A text editor whose font height follows the widget's height (or the label
+// size); in label mode 3 the editor starts at labelOffset, right of its
+// label. The base of the text view and text field.
+class GenTextEditor : public GenComponent {
+public:
+    GenTextEditor();
+
+    void setScaledBounds(int x, int y, int width, int height, float scale) override;
+
+    juce::TextEditor editor;
+    // Font height as a fraction of the widget height; 0 or less: the label
+    // font size (times the scale) instead.
+    float fontHeightFactor = 0.6f;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GenTextEditor)
+};
+
+// A framework text button filling the widget (no text band is reserved).
+class GenTextButton : public GenComponent {
+public:
+    // The button's colour while toggled on: opaque grey.
+    static constexpr juce::uint32 kOnColour = 0xff808080;
+
+    GenTextButton();
+
+    void setScaledBounds(int x, int y, int width, int height, float scale) override;
+
+    juce::TextButton button;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GenTextButton)
+};
+
+// An invisible button filling the widget: a click area laid over content
+// its owner paints. The owner attaches the button's callbacks.
+class GenEmptyButton : public GenComponent {
+public:
+    GenEmptyButton();
+
+    void setScaledBounds(int x, int y, int width, int height, float scale) override;
+
+    class Button : public juce::Button {
+    public:
+        Button() : juce::Button(juce::String()) {}
+        void paintButton(juce::Graphics&, bool, bool) override {}
+    };
+    Button button;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GenEmptyButton)
+};
+
+// A combo box bound to a choice parameter: its items are the parameter's
+// choices with item ids 1, 2, 3 ... (item id = value index + 1, 0 nothing
+// selected); choosing an item sets the value as one complete gesture and a
+// parameter change selects the matching item. onChange runs whenever the
+// selection really changes, by the user or by the parameter; a selection
+// made without notification runs nothing. Pages also use it unbound, as a
+// plain list (the preset browser fills its lists in onBeforePopup).
+class GenComboBox : public GenComponent, public juce::ComboBox::Listener {
+public:
+    GenComboBox();
+    ~GenComboBox() override;
+
+    // Binds to the record's id + idSuffix, once per widget. An id that names
+    // no parameter, or one that is not a choice parameter, is refused: the
+    // box stays as it was, unbound.
+    void attachParam(juce::AudioProcessorValueTreeState& tree, int recordIndex, juce::String idSuffix) override;
+    void setScaledBounds(int x, int y, int width, int height, float scale) override;
+    void comboBoxChanged(juce::ComboBox* box) override;
+
+    class ComboBox : public juce::ComboBox {
+    public:
+        ComboBox() : juce::ComboBox(juce::String()) {}
+        // Runs onBeforePopup first, so items it adds or removes are in the
+        // list that opens.
+        void showPopup() override;
+        std::function<void()> onBeforePopup;
+    };
+
+    ComboBox comboBox;
+    std::function<void()> onChange;
+    std::unique_ptr<ComboBoxParamAttachment> attachment;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GenComboBox)
 };

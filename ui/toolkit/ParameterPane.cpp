@@ -10,6 +10,7 @@ juce::String suffixForPart(int part) { return part == 0 ? juce::String() : "_P" 
 constexpr float kHeaderFontSize = 21.0f;
 constexpr float kRightTextFontSize = 19.95f;
 constexpr float kBarHeight = 16.0f;
+constexpr float kHeaderAlpha = 0.8f;
 
 } // namespace
 
@@ -41,4 +42,10 @@ void ParameterPane::drawHeader(tul::UXDrawContext& ctx, const char* title, tul::
 void ParameterPane::paintPageBackground(juce::Graphics& g) {
     tul::UXDrawContext ctx(g, *this);
     ctx.fillRect({0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight())}, skinTable(this)[2]);
+}
+
+tul::UXColor ParameterPane::headerColour() const {
+    tul::UXColor bar = skinTable(this)[1];
+    bar.a = kHeaderAlpha;
+    return bar;
 }

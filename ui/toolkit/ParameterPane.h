@@ -35,6 +35,8 @@ public:
 protected:
     // The first step of every page's paint: the whole page in skin entry 2.
     void paintPageBackground(juce::Graphics& g);
+    // The section headers' bar colour: skin entry 1 with alpha 0.8.
+    tul::UXColor headerColour() const;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ParameterPane)

@@ -1,0 +1,97 @@
+#include "plugin/ControllerMapFile.h"
+
+#include "plugin/ControllerMap.h"
+#include "plugin/Settings.h"
+#include "plugin/StateBlob.h"
+
+#include <map>
+
+namespace ccmapfile {
+
+namespace {
+
+constexpr const char* kRootTag = "PROPERTIES";
+constexpr const char* kValueTag = "VALUE";
+constexpr const char* kNameAttribute = "name";
+constexpr const char* kValueAttribute = "val";
+
+// Tag ends the parser may meet: every one of the 1024 keys written as an
+// element with an opening and a closing tag, and the root's pair.
+constexpr int kMaxTagEnds = 2 * (ControllerMap::kNumControllers * ControllerMap::kNumSlots + 1);
+
+} // namespace
+
+ReadResult read(const juce::File& file, const std::function<bool(const juce::String&)>& isUsable,
+                std::vector<Mapping>& out) {
+    out.clear();
+    if (!file.existsAsFile())
+        return ReadResult::unreadable;
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return ReadResult::unreadable;
+    if (in.getTotalLength() > kMaxFileBytes)
+        return ReadResult::tooLarge;
+    juce::MemoryBlock bytes;
+    // One byte more than allowed: a file that grew since its length was
+    // taken is still caught.
+    in.readIntoMemoryBlock(bytes, static_cast<ssize_t>(kMaxFileBytes + 1));
+    if (in.getStatus().failed())
+        return ReadResult::unreadable;
+    if (static_cast<juce::int64>(bytes.getSize()) > kMaxFileBytes)
+        return ReadResult::tooLarge;
+
+    const std::unique_ptr<juce::XmlElement> xml =
+        sv1state::parseText(static_cast<const char*>(bytes.getData()), bytes.getSize(), kMaxTagEnds);
+    if (xml == nullptr || !xml->hasTagName(kRootTag))
+        return ReadResult::notAMapFile;
+
+    // As a properties file reads it: a later value of a key replaces an
+    // earlier one; keys are compared exactly.
+    std::map<juce::String, juce::String> values;
+    for (const juce::XmlElement* e : xml->getChildWithTagNameIterator(kValueTag)) {
+        const juce::String name = e->getStringAttribute(kNameAttribute);
+        if (name.isNotEmpty())
+            values[name] = e->getStringAttribute(kValueAttribute);
+    }
+    for (int c = 0; c < ControllerMap::kNumControllers; ++c)
+        for (int s = 0; s < ControllerMap::kNumSlots; ++s) {
+            const auto found = values.find(sv1settings::ccMapKey(c, s));
+            if (found != values.end() && found->second.isNotEmpty() && isUsable(found->second))
+                out.push_back({c, s, found->second});
+        }
+    return out.empty() ? ReadResult::noMappings : ReadResult::ok;
+}
+
+std::unique_ptr<juce::XmlElement> document(const std::vector<Mapping>& mappings) {
+    auto root = std::make_unique<juce::XmlElement>(kRootTag);
+    for (const Mapping& m : mappings) {
+        juce::XmlElement* e = root->createNewChildElement(kValueTag);
+        e->setAttribute(kNameAttribute, sv1settings::ccMapKey(m.controller, m.slot));
+        e->setAttribute(kValueAttribute, m.parameterId);
+    }
+    return root;
+}
+
+bool write(const juce::File& file, const std::vector<Mapping>& mappings) {
+    // The framework's writer goes through a temporary file beside the target
+    // and moves it into place only after a complete, flushed write.
+    return document(mappings)->writeTo(file);
+}
+
+juce::String describe(ReadResult result) {
+    switch (result) {
+    case ReadResult::ok:
+        return {};
+    case ReadResult::unreadable:
+        return "The file could not be read.";
+    case ReadResult::tooLarge:
+        return "The file is too large to be a controller map.";
+    case ReadResult::notAMapFile:
+        return "The file is not a controller map.";
+    case ReadResult::noMappings:
+        return "The file holds no mapping of a parameter of this instrument.";
+    }
+    return {};
+}
+
+} // namespace ccmapfile

@@ -1,0 +1,59 @@
+// Controller-map files (.ccmap): an XML properties file (root "PROPERTIES",
+// one "VALUE" element per mapping with the attributes "name", the key, and
+// "val", the host parameter id). Keys are those of the settings file,
+// sv1settings::ccMapKey(controller, slot); readers ask for each of the 1024
+// keys exactly as spelled and ignore everything else.
+//
+// Files come from outside (another user, another program, a damaged disk):
+// a reader takes at most kMaxFileBytes, parses through the same guarded
+// parser as stored states, and reads the whole file before anything acts on
+// it. A writer replaces its file only once the new content is written in
+// full.
+//
+// Threading: no state; any thread (the editor calls it on the message
+// thread).
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <vector>
+
+namespace ccmapfile {
+
+inline constexpr const char* kFileSuffix = ".ccmap";
+inline constexpr const char* kDefaultFileName = "mappings.ccmap";
+// A full map is some 60 KB.
+inline constexpr juce::int64 kMaxFileBytes = 1 << 20;
+
+struct Mapping {
+    int controller = 0;
+    int slot = 0;
+    juce::String parameterId;
+};
+
+enum class ReadResult {
+    ok,          // at least one mapping
+    unreadable,  // missing, a folder, or not readable
+    tooLarge,    // more than kMaxFileBytes
+    notAMapFile, // no XML properties document (or not one the parser takes safely)
+    noMappings,  // no key holds an id that isUsable accepts
+};
+
+// Reads file into out (cleared first): the keys' mappings in controller and
+// slot order, each with the slot its key names; keys with an empty value or
+// an id that isUsable refuses are skipped. out is empty unless ok.
+ReadResult read(const juce::File& file, const std::function<bool(const juce::String&)>& isUsable,
+                std::vector<Mapping>& out);
+
+// The document of exactly these mappings, in the order given.
+std::unique_ptr<juce::XmlElement> document(const std::vector<Mapping>& mappings);
+
+// Writes the document of mappings to a temporary file beside file and moves
+// it into file's place. False when any step failed; file is then as it was.
+bool write(const juce::File& file, const std::vector<Mapping>& mappings);
+
+// A sentence for the user about a failed read.
+juce::String describe(ReadResult result);
+
+} // namespace ccmapfile

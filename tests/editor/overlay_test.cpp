@@ -1,0 +1,203 @@
+// The overlay dialogs: one at a time in the editor's slot, covering the
+// window; the alert's buttons answer its callback; presses close the help
+// and About panels; layouts follow the window; the About text.
+#include "widget_rig.h"
+
+#include "ui/toolkit/AboutDialog.h"
+#include "ui/toolkit/HelpDialog.h"
+#include "ui/toolkit/Overlay.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
+
+#include <regex>
+
+using namespace sv1test;
+
+namespace {
+
+int childCount(VelmoraASICEditor& e, const juce::Component& c) {
+    int n = 0;
+    for (const juce::Component* child : e.getChildren())
+        n += child == &c ? 1 : 0;
+    return n;
+}
+
+// In the slot, a child once, above every page (only the window's resize
+// grips, which stay on top of everything, lie above it), over the whole
+// window.
+bool onScreen(VelmoraASICEditor& e, const juce::Component& overlay) {
+    const int index = e.getIndexOfChildComponent(&overlay);
+    for (int i = index + 1; i < e.getNumChildComponents(); ++i)
+        if (!e.getChildComponent(i)->isAlwaysOnTop())
+            return false;
+    return e.currentOverlay == &overlay && childCount(e, overlay) == 1 && overlay.getBounds() == e.getLocalBounds();
+}
+
+void click(juce::Component& c, juce::Point<float> at) {
+    mouseDown(c, at);
+    mouseUp(c, at);
+}
+
+// A press that closes the overlay it lands on: released over the editor.
+void pressClosing(juce::Component& c, juce::Point<float> at, VelmoraASICEditor& e) {
+    mouseDown(c, at);
+    mouseUp(e, e.getLocalPoint(&c, at));
+}
+
+// A point of an image button that its image covers (presses on transparent
+// pixels go through it).
+juce::Point<float> opaquePoint(GenImageButton& b) {
+    for (int y = 0; y < b.button.getHeight(); ++y)
+        for (int x = 0; x < b.button.getWidth(); ++x)
+            if (b.button.contains(juce::Point<int>(x, y)))
+                return b.getLocalPoint(&b.button, juce::Point<int>(x, y)).toFloat();
+    return {};
+}
+
+void clickButton(SV1TextButton& b) { click(b.button, b.button.getLocalBounds().getCentre().toFloat()); }
+
+} // namespace
+
+TEST_F(EditorTest, TheAlertShowsItsButtonsAndAnswersItsCallback) {
+    EditorInWindow w;
+    AlertDialog& alert = w.e().alertDialog;
+    std::vector<bool> answers;
+    auto remember = [&](bool yes) { answers.push_back(yes); };
+
+    // One button: at the centre.
+    alert.show("Delete the bank?", {}, "Cancel", remember);
+    ASSERT_TRUE(onScreen(w.e(), alert));
+    EXPECT_EQ(alert.messageView.editor.getText(), "Delete the bank?");
+    EXPECT_EQ(alert.button1.getParentComponent(), nullptr);
+    EXPECT_EQ(alert.button2.getBounds(), juce::Rectangle<int>(687 - 55, 402 + 40, 110, 30));
+    EXPECT_EQ(alert.messageView.getBounds(), juce::Rectangle<int>(687 - 250, 402 - 90, 500, 120));
+    clickButton(alert.button2);
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+    EXPECT_EQ(alert.getParentComponent(), nullptr);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+
+    // Two buttons: 2 on the left, 1 on the right; shown again it is still
+    // one child.
+    alert.show("Delete the bank?", "Delete", "Cancel", remember);
+    alert.show("Delete the preset?", "Delete", "Keep", remember);
+    ASSERT_TRUE(onScreen(w.e(), alert));
+    EXPECT_EQ(alert.messageView.editor.getText(), "Delete the preset?");
+    EXPECT_EQ(alert.button2.getBounds().getX(), 687 - 150);
+    EXPECT_EQ(alert.button1.getBounds().getX(), 687 + 40);
+    EXPECT_EQ(alert.button2.button.getButtonText(), "Keep");
+    clickButton(alert.button1);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+
+    // A press on the dimmed area does nothing to the alert.
+    alert.show("Busy", {}, {}, {});
+    click(alert, {10, 10});
+    EXPECT_TRUE(onScreen(w.e(), alert));
+}
+
+TEST_F(EditorTest, OverlaysCoverTheWindowOneAtATime) {
+    EditorInWindow w;
+    HelpDialog help(w.p());
+    AboutDialog about(w.p());
+    int answers = 0;
+    w.e().alertDialog.show("Learning", {}, "Cancel", [&](bool) { ++answers; });
+
+    // The help takes the alert off without telling it.
+    help.show("Line one\nLine two");
+    EXPECT_TRUE(onScreen(w.e(), help));
+    EXPECT_EQ(w.e().alertDialog.getParentComponent(), nullptr);
+    EXPECT_EQ(answers, 0);
+    EXPECT_EQ(help.helpView.editor.getText(), "Line one\nLine two");
+
+    // A press anywhere on the help, its text included, closes it.
+    pressClosing(help.helpView, {20, 20}, w.e());
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+    EXPECT_EQ(help.getParentComponent(), nullptr);
+
+    // The About panel: its text is set by its owner, then it goes on screen.
+    about.makerLogo.onClick = [] {};
+    int logoClicks = 0;
+    about.productLogo.onClick = [&] { ++logoClicks; };
+    about.textView.editor.setText(AboutDialog::aboutText(), true);
+    ASSERT_TRUE(putOverlayOnScreen(about));
+    EXPECT_TRUE(onScreen(w.e(), about));
+    // A logo keeps its own click and the panel stays.
+    click(about.productLogo, opaquePoint(about.productLogo));
+    EXPECT_EQ(logoClicks, 1);
+    EXPECT_TRUE(onScreen(w.e(), about));
+    pressClosing(about.textView, {30, 30}, w.e());
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+
+    // The editor must not keep pointers to these local overlays.
+    help.show("again");
+    closeCurrentOverlay(w.p());
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+}
+
+TEST_F(EditorTest, OverlaysDimTheWindowAndFollowItsSize) {
+    EditorInWindow w;
+    w.e().alertDialog.show("Message", "OK", {}, {});
+    const tul::UXColor* skin = NormalSV1Colors;
+    const juce::Image image = w.e().createComponentSnapshot(w.e().getLocalBounds());
+    // The top bar (entry 5) under black at 30 %; the alert's panel in entry
+    // 17, outlined in grey.
+    const juce::Colour dimmed = image.getPixelAt(300, 20);
+    const juce::Colour expected = drawn(skin[5]).interpolatedWith(juce::Colours::black, 0.3f);
+    EXPECT_NEAR(dimmed.getRed(), expected.getRed(), 2);
+    EXPECT_NEAR(dimmed.getGreen(), expected.getGreen(), 2);
+    EXPECT_NEAR(dimmed.getBlue(), expected.getBlue(), 2);
+    const int left = 687 - 290;
+    const int top = 402 - 100;
+    EXPECT_EQ(image.getPixelAt(left + 5, top + 5), drawn(skin[17]));
+    EXPECT_EQ(image.getPixelAt(left, top + 100), juce::Colour(0xff666666));
+    EXPECT_EQ(image.getPixelAt(left + 100, top), juce::Colour(0xff666666));
+
+    HelpDialog help(w.p());
+    help.show("Help text");
+    // Resized while shown: the panel stays centred, the text 20 units in.
+    w.e().setSize(1031, 604); // 0.75 of the natural size
+    runLoop(20);
+    EXPECT_EQ(help.getBounds(), w.e().getLocalBounds());
+    const juce::Rectangle<int> text = help.helpView.getBounds();
+    EXPECT_NEAR(text.getCentreX(), 1031 / 2, 2);
+    EXPECT_NEAR(text.getCentreY(), 604 / 2, 2);
+    EXPECT_NEAR(text.getWidth(), 680 * 0.75, 1);
+}
+
+TEST_F(EditorTest, TheAboutPanelHangsItsTextAndLogosFromAFifthOfTheHeight) {
+    const auto p = std::make_unique<PluginProcessor>();
+    AboutDialog about(*p);
+    about.designWidth = 1375;
+    about.designHeight = 1000;
+    about.setBounds(0, 0, 1375, 1000);
+    about.resized();
+    EXPECT_EQ(about.textView.getBounds(), juce::Rectangle<int>(687 - 250, 259, 500, 530)); // T = 199
+    EXPECT_EQ(about.productLogo.getY(), 219);
+    EXPECT_EQ(about.productLogo.getX(), 687 - 245);
+    EXPECT_EQ(about.makerLogo.getY(), 239);
+    EXPECT_EQ(about.productLogo.getHeight(), 150 * 420 / 1090); // from the image's aspect
+
+    const juce::String text = AboutDialog::aboutText();
+    const std::string s = text.toStdString();
+    const std::size_t version = s.find("\n\nVersion 1.2.1\n");
+    ASSERT_NE(version, std::string::npos);
+    EXPECT_EQ(version, 361u); // the credits
+    EXPECT_EQ(s.substr(0, 5), "\n    ");
+    EXPECT_EQ(s.substr(version - 5, 5), "\n    ");
+    EXPECT_TRUE(std::regex_search(
+        s, std::regex("\nCompiled at [A-Z][a-z]{2} [ 123][0-9] [0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2}\n")));
+    // Two lines of the maker's notice close it.
+    EXPECT_EQ(juce::StringArray::fromLines(text.fromLastOccurrenceOf("\nCompiled at ", false, false)).size(), 3);
+}
+
+TEST_F(EditorTest, WithoutAnOpenEditorOverlaysShowNothing) {
+    const auto p = std::make_unique<PluginProcessor>();
+    AlertDialog alert(*p);
+    HelpDialog help(*p);
+    help.helpView.editor.setText("before");
+    alert.show("Import failed", "OK", {}, {});
+    help.show("after");
+    EXPECT_EQ(alert.messageView.editor.getText(), "Import failed"); // the content changes all the same
+    EXPECT_EQ(help.helpView.editor.getText(), "before");             // the help's does not
+    EXPECT_FALSE(putOverlayOnScreen(help));
+    closeCurrentOverlay(*p);
+}

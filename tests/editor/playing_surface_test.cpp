@@ -1,0 +1,405 @@
+// The playing surface in a window: fields of the chosen scale, notes with
+// velocity from the press height, glissando, slide, key pressure and
+// scrolling, driven by mouse events through the window's peer (the mouse is
+// finger 0) and, for a second finger, through the surface's handlers; the
+// notes are counted where they reach the processor's audio callback.
+#include "ear.h"
+#include "rig.h"
+
+#include "ui/editor/DisplayPreviewPane.h"
+#include "ui/editor/EditorViewRequest.h"
+#include "ui/editors/PlayingSurface.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
+
+#include <cmath>
+#include <map>
+
+using namespace sv1test;
+
+namespace {
+
+constexpr int kSurfaceW = 570;
+constexpr int kSurfaceH = 170;
+constexpr int kMouse = 0;  // the mouse's input source index
+constexpr int kFinger = 1; // a second finger, through the handlers
+
+Bytes on(int note, int velocity) { return hex({0x90, note, velocity}); }
+Bytes off(int note) { return hex({0x80, note, 0}); }
+Bytes pressure(int note, int value) { return hex({0xA0, note, value}); }
+
+struct SurfaceRig {
+    // The keyboard parameters as plain values: horizontal mode 0 to 2,
+    // vertical mode 0 or 1, scale, root, and the two continuous ones; the
+    // surface kSurfaceW wide and height tall.
+    explicit SurfaceRig(int horizontal = 1, int vertical = 0, int scaleType = 5, int root = 0, float size = 0.5f,
+                        float offset = 27.0f / 58.0f, int height = kSurfaceH) {
+        set("KeyboardHorizMode", static_cast<float>(horizontal) / 2.0f);
+        set("KeyboardVertMode", static_cast<float>(vertical));
+        set("KeyboardScale", static_cast<float>(scaleType) / 23.0f);
+        set("KeyboardRoot", static_cast<float>(root) / 11.0f);
+        set("KeyboardSize", size);
+        set("KeyboardOffset", offset);
+        surface->setScaledBounds(0, 0, kSurfaceW, height, 1.0f);
+        surface->applyKeyboardParameters();
+        showInWindow(*surface);
+    }
+    void set(const char* id, float normalised) { param(p, id).setValueNotifyingHost(normalised); }
+    float fieldWidth() const { return static_cast<float>(kSurfaceW) / surface->size; }
+    // The centre of field i's column at height y.
+    juce::Point<float> at(int i, float y) const {
+        const PlayingSurface::Field& f = surface->fields[static_cast<std::size_t>(i)];
+        return {std::floor(f.x + f.w / 2.0f), y};
+    }
+    int note(int i) const { return surface->fields[static_cast<std::size_t>(i)].note; }
+    // Mouse gestures on field i at height y, and what reached the processor.
+    std::vector<Bytes> press(int i, float y) {
+        mouseDown(*surface, at(i, y));
+        return ear.listen();
+    }
+    std::vector<Bytes> dragTo(int i, float y) {
+        mouseDrag(*surface, at(i, y));
+        return ear.listen();
+    }
+    std::vector<Bytes> lift(int i) {
+        mouseUp(*surface, at(i, 100.0f));
+        return ear.listen();
+    }
+
+    std::unique_ptr<PluginProcessor> owner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *owner;
+    ProcessorEar ear{p};
+    std::unique_ptr<PlayingSurface> surface = std::make_unique<PlayingSurface>(p);
+};
+
+juce::Colour mixOf(float e1, float e2, float alpha = 1.0f) {
+    const tul::UXColor& a = NormalSV1Colors[1];
+    const tul::UXColor& b = NormalSV1Colors[2];
+    return drawn({e1 * a.r + e2 * b.r, e1 * a.g + e2 * b.g, e1 * a.b + e2 * b.b, alpha});
+}
+
+bool near(juce::Colour a, juce::Colour b) {
+    return std::abs(a.getRed() - b.getRed()) <= 2 && std::abs(a.getGreen() - b.getGreen()) <= 2 &&
+           std::abs(a.getBlue() - b.getBlue()) <= 2;
+}
+
+} // namespace
+
+TEST_F(EditorTest, TheSurfaceHasOneFieldPerNoteOfItsScale) {
+    struct Case {
+        int scale, root;
+        std::size_t fields;
+        int plain;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {5, 0, 75, 75, "C-2", "G8"},  // major on C
+        {0, 0, 128, 75, "C-2", "G8"}, // chromatic: the black keys raised
+        {5, 2, 75, 75, "C#-2", "G8"}, // D major spells its sharps
+        {6, 5, 75, 75, "C-2", "G8"},  // F minor
+        {2, 0, 43, 43, "C-2", "F#8"}, // diminished: four notes an octave
+        {1, 1, 64, 64, "Db-2", "G8"}, // whole tone from C sharp, spelt in flats
+    };
+    for (const Case& c : cases) {
+        SurfaceRig rig(1, 0, c.scale, c.root);
+        const PlayingSurface& s = *rig.surface;
+        ASSERT_EQ(s.fields.size(), c.fields) << c.scale << " " << c.root;
+        EXPECT_EQ(s.plainCount, c.plain);
+        EXPECT_EQ(s.fields.front().label, c.first);
+        EXPECT_EQ(s.fields.back().label, c.last);
+        for (std::size_t i = 1; i < s.fields.size(); ++i)
+            ASSERT_LT(s.fields[i - 1].note, s.fields[i].note);
+    }
+
+    // 17 fields across at offset 0.465517: the window starts at field 27
+    // (note 47) and shows 17 fields.
+    SurfaceRig major;
+    const PlayingSurface& s = *major.surface;
+    EXPECT_EQ(s.size, 17.0f);
+    EXPECT_NEAR(s.fields[27].x, 0.0f, 0.01f);
+    EXPECT_EQ(s.fields[27].note, 47);
+    EXPECT_NEAR(s.fields[44].x, static_cast<float>(kSurfaceW), 0.01f);
+    EXPECT_EQ(s.fields[35].label, "C3");
+    EXPECT_TRUE(s.fields[35].isRoot);
+    EXPECT_FALSE(s.fields[36].isRoot);
+
+    // Chromatic: C sharp starts 0.41 field widths left of D, 0.74 fields
+    // wide and 0.7 of the height tall; below it lies a plain field.
+    SurfaceRig chromatic(1, 0, 0);
+    const PlayingSurface& c = *chromatic.surface;
+    const float fw = chromatic.fieldWidth();
+    const PlayingSurface::Field& cSharp = c.fields[61];
+    ASSERT_TRUE(cSharp.raised);
+    EXPECT_NEAR(cSharp.x, c.fields[62].x - 0.41f * fw, 0.01f);
+    EXPECT_NEAR(cSharp.w, 0.74f * fw, 0.01f);
+    EXPECT_NEAR(cSharp.h, 0.7f * kSurfaceH, 0.01f);
+    EXPECT_FALSE(c.fields[60].isRoot);
+    const float x = cSharp.x + cSharp.w / 2.0f;
+    EXPECT_EQ(c.findFieldIdx(x, 50.0f), 61);
+    const int below = c.findFieldIdx(x, 150.0f);
+    ASSERT_GE(below, 0);
+    EXPECT_FALSE(c.fields[static_cast<std::size_t>(below)].raised);
+}
+
+TEST_F(EditorTest, APressPlaysItsFieldWithVelocityFromItsHeight) {
+    SurfaceRig rig(1, 0, 5, 0, 0.5f, 27.0f / 58.0f, 300);
+    struct Case {
+        float y;
+        int velocity; // -1: nothing plays
+    };
+    const Case cases[] = {
+        {10.0f, -1},   // the top 20 pixels scroll instead
+        {30.0f, 16},   // 10 % of the height: 0.125 x 127 = 15.9
+        {45.0f, 24},   // 0.1875 x 127 = 23.8
+        {240.0f, 127}, // full velocity from 80 % of the height down
+        {299.0f, 127},
+    };
+    const int note = rig.note(30);
+    for (const Case& c : cases) {
+        const std::vector<Bytes> heard = rig.press(30, c.y);
+        if (c.velocity < 0)
+            EXPECT_TRUE(heard.empty()) << c.y;
+        else
+            EXPECT_EQ(heard, std::vector<Bytes>{on(note, c.velocity)}) << c.y;
+        EXPECT_EQ(rig.lift(30), c.velocity < 0 ? std::vector<Bytes>{} : std::vector<Bytes>{off(note)}) << c.y;
+    }
+    EXPECT_EQ(rig.ear.noteOns, rig.ear.noteOffs);
+}
+
+TEST_F(EditorTest, SidewaysMovesGlideScrollOrHoldAsTheHorizontalModeSays) {
+    // Gliss: leaving field 30 for field 31 stops the old note first, and
+    // the new one sounds with the velocity of the height (y / height).
+    {
+        SurfaceRig rig(1);
+        EXPECT_EQ(rig.press(30, 100.0f), std::vector<Bytes>{on(rig.note(30), 93)});
+        EXPECT_EQ(rig.dragTo(31, 85.0f), (std::vector<Bytes>{off(rig.note(30)), on(rig.note(31), 64)}));
+        EXPECT_TRUE(rig.dragTo(31, 60.0f).empty());
+        EXPECT_EQ(rig.lift(31), std::vector<Bytes>{off(rig.note(31))});
+    }
+    // Fixed: no note changes; with Poly AT only the pressure follows,
+    // rising as the finger moves up (1.2 per field height).
+    {
+        SurfaceRig rig(0, 1);
+        const int note = rig.note(30);
+        EXPECT_EQ(rig.press(30, 150.0f), (std::vector<Bytes>{on(note, 127), pressure(note, 0)}));
+        EXPECT_EQ(rig.dragTo(31, 133.0f), std::vector<Bytes>{pressure(note, 15)}); // 0.12
+        EXPECT_EQ(rig.dragTo(31, 150.0f), std::vector<Bytes>{pressure(note, 2)});  // at least 0.02
+        EXPECT_EQ(rig.lift(31), std::vector<Bytes>{off(note)});
+    }
+    // Gliss with Poly AT: the new note takes the finger's pressure.
+    {
+        SurfaceRig rig(1, 1);
+        rig.press(30, 150.0f);
+        rig.dragTo(30, 133.0f);
+        EXPECT_EQ(rig.dragTo(31, 133.0f), (std::vector<Bytes>{off(rig.note(30)), on(rig.note(31), 99),
+                                                              pressure(rig.note(31), 15), pressure(rig.note(31), 15)}));
+        rig.lift(31);
+    }
+    // Slide: the first finger moves the keyboard with it, one field per
+    // field width, and the scroll position goes to the host parameter.
+    {
+        SurfaceRig rig(2);
+        const float before = rig.surface->offset;
+        mouseDown(*rig.surface, {100.0f, 100.0f});
+        mouseDrag(*rig.surface, {100.0f + rig.fieldWidth(), 100.0f});
+        EXPECT_NEAR(rig.surface->offset, before - 1.0f, 0.05f);
+        EXPECT_NEAR(param(rig.p, "KeyboardOffset").getValue(), rig.surface->offset / 58.0f, 1e-5f);
+        // A second finger does not slide.
+        rig.surface->press(kFinger, {300, 100});
+        rig.surface->drag(kFinger, {400, 100});
+        EXPECT_NEAR(rig.surface->offset, before - 1.0f, 0.05f);
+        rig.surface->release(kFinger);
+        mouseUp(*rig.surface, {100.0f + rig.fieldWidth(), 100.0f});
+        rig.ear.listen();
+        EXPECT_EQ(rig.ear.noteOns, 2);
+        EXPECT_EQ(rig.ear.noteOffs, 2);
+    }
+}
+
+TEST_F(EditorTest, TheScrollStripMovesTheKeyboardOverItsWholeRange) {
+    SurfaceRig rig(1, 0, 5, 0, 0.5f, 0.0f);
+    PlayingSurface& s = *rig.surface;
+    EXPECT_EQ(s.offset, 0.0f);
+    mouseDown(s, {0.0f, 5.0f});
+    EXPECT_TRUE(s.stripDrag);
+    mouseDrag(s, {static_cast<float>(kSurfaceW), 5.0f});
+    EXPECT_NEAR(s.offset, 58.0f, 0.01f); // 75 fields, 17 across
+    EXPECT_NEAR(s.fields[58].x, 0.0f, 0.01f);
+    EXPECT_EQ(param(rig.p, "KeyboardOffset").getValue(), 1.0f);
+    mouseDrag(s, {static_cast<float>(kSurfaceW) + 300.0f, 5.0f});
+    EXPECT_NEAR(s.offset, 58.0f, 0.01f); // no further
+    mouseDrag(s, {300.0f, 5.0f});
+    EXPECT_NEAR(s.offset, 0.0f, 0.01f);
+    EXPECT_EQ(param(rig.p, "KeyboardOffset").getValue(), 0.0f);
+    mouseUp(s, {300.0f, 5.0f});
+    EXPECT_FALSE(s.stripDrag);
+    EXPECT_TRUE(rig.ear.listen().empty());
+}
+
+TEST_F(EditorTest, EveryNoteTheSurfaceStartsIsStopped) {
+    // A finger lifted while another drags the scroll strip.
+    {
+        SurfaceRig rig;
+        rig.surface->press(kFinger, {10, 5});
+        rig.press(30, 100.0f);
+        rig.surface->drag(kFinger, {60, 5});
+        EXPECT_EQ(rig.lift(30), std::vector<Bytes>{off(rig.note(30))});
+        EXPECT_TRUE(rig.surface->stripDrag); // the other finger still scrolls
+        rig.surface->release(kFinger);
+        EXPECT_FALSE(rig.surface->stripDrag);
+    }
+    // A finger's record used again before its release came.
+    {
+        SurfaceRig rig;
+        PlayingSurface& s = *rig.surface;
+        s.press(kFinger, rig.at(30, 150.0f).toInt());
+        s.press(kFinger, rig.at(32, 150.0f).toInt());
+        EXPECT_EQ(rig.ear.listen(),
+                  (std::vector<Bytes>{on(rig.note(30), 127), off(rig.note(30)), on(rig.note(32), 127)}));
+        s.release(kFinger);
+        EXPECT_EQ(rig.ear.listen(), std::vector<Bytes>{off(rig.note(32))});
+        // ... and before it scrolls.
+        s.press(kFinger, rig.at(33, 150.0f).toInt());
+        s.press(kFinger, {100, 5});
+        EXPECT_EQ(rig.ear.listen(), (std::vector<Bytes>{on(rig.note(33), 127), off(rig.note(33))}));
+        EXPECT_TRUE(s.fingers.empty());
+        s.release(kFinger);
+    }
+    // A scale change while two fingers hold notes high in the chromatic
+    // scale stops both at once; the fingers then play nothing, and their
+    // releases send nothing more (their old field numbers lie beyond the
+    // new scale's fields).
+    {
+        SurfaceRig rig(1, 0, 0, 0, 0.5f, 1.0f);
+        const int first = rig.surface->findFieldIdx(100.0f, 150.0f);
+        const int second = rig.surface->findFieldIdx(400.0f, 150.0f);
+        ASSERT_GT(first, 43);
+        ASSERT_GT(second, first);
+        const int n1 = rig.note(first), n2 = rig.note(second);
+        rig.surface->press(kMouse, {100, 150});
+        rig.surface->press(kFinger, {400, 150});
+        EXPECT_EQ(rig.ear.listen(), (std::vector<Bytes>{on(n1, 127), on(n2, 127)}));
+        rig.surface->setScale(2, 0);
+        EXPECT_EQ(rig.ear.listen(), (std::vector<Bytes>{off(n1), off(n2)}));
+        rig.surface->drag(kFinger, {400, 150});
+        rig.surface->release(kMouse);
+        rig.surface->release(kFinger);
+        rig.ear.listen();
+        EXPECT_EQ(rig.ear.noteOns, rig.ear.noteOffs);
+    }
+    // The surface hidden while a field is held.
+    {
+        SurfaceRig rig;
+        rig.press(30, 100.0f);
+        rig.surface->setVisible(false);
+        EXPECT_EQ(rig.ear.listen(), std::vector<Bytes>{off(rig.note(30))});
+        rig.lift(30); // the release comes late: nothing more
+        EXPECT_EQ(rig.ear.noteOffs, 1);
+    }
+}
+
+TEST_F(EditorTest, AFieldHeldWhenItsPageOrItsEditorGoesIsStopped) {
+    const auto p = std::make_unique<PluginProcessor>();
+    ProcessorEar ear(*p);
+    for (const bool closeEditor : {false, true}) {
+        auto editor = openEditor(*p);
+        showInWindow(*editor);
+        auto& preview = static_cast<DisplayPreviewPane&>(EditorViewRequest::previewPane(*editor));
+        editor->showInLowerArea(preview);
+        PlayingSurface& s = preview.surface;
+        const PlayingSurface::Field& f = s.fields[static_cast<std::size_t>(s.findFieldIdx(100.0f, 150.0f))];
+        mouseDown(s, {100.0f, 150.0f});
+        // The default keyboard parameters: Gliss and Poly AT.
+        ASSERT_EQ(ear.listen(), (std::vector<Bytes>{on(f.note, 127), pressure(f.note, 0)}));
+        const int note = f.note;
+        if (closeEditor)
+            editor.reset(); // the window closes before the release
+        else
+            editor->showInLowerArea(editor->ampEnvPanes[0]); // another page takes the area
+        EXPECT_EQ(ear.listen(), std::vector<Bytes>{off(note)}) << closeEditor;
+        if (editor != nullptr)
+            mouseUp(*editor, {0.0f, 0.0f});
+        EXPECT_TRUE(ear.listen().empty());
+    }
+}
+
+TEST_F(EditorTest, TwoFingersPlayingFreelyLeaveNoNoteSounding) {
+    SurfaceRig rig(1, 1);
+    PlayingSurface& s = *rig.surface;
+    std::map<int, int> sounding; // note-ons minus note-offs per note
+    auto account = [&sounding](const std::vector<Bytes>& heard) {
+        for (const Bytes& m : heard)
+            if ((m[0] & 0xF0) == 0x90)
+                ++sounding[m[1]];
+            else if ((m[0] & 0xF0) == 0x80)
+                --sounding[m[1]];
+    };
+    for (int round = 0; round < 40; ++round) {
+        const float x0 = static_cast<float>((round * 37) % kSurfaceW);
+        const int x1 = (round * 91 + 200) % kSurfaceW;
+        mouseDown(s, {x0, static_cast<float>(60 + round % 100)});
+        s.press(kFinger, {x1, 150});
+        for (int step = 0; step < 8; ++step) {
+            mouseDrag(s, {x0 + static_cast<float>(step * 25), static_cast<float>(40 + step * 10)});
+            s.drag(kFinger, {x1 - step * 30, 150 - step * 5});
+        }
+        if (round % 5 == 0)
+            s.setScale(round % 24, round % 12);
+        if (round % 7 == 0) { // a third finger scrolls meanwhile
+            s.press(2, {x1, 10});
+            s.drag(2, {x1 + 100, 10});
+        }
+        if (round % 2 == 1) {
+            mouseUp(s, {x0, 100.0f});
+            s.release(kFinger);
+        } else {
+            s.release(kFinger);
+            mouseUp(s, {x0, 100.0f});
+        }
+        if (round % 7 == 0)
+            s.release(2);
+        account(rig.ear.listen());
+    }
+    EXPECT_GT(rig.ear.noteOns, 100);
+    EXPECT_EQ(rig.ear.noteOns, rig.ear.noteOffs);
+    for (const auto& [note, count] : sounding)
+        EXPECT_EQ(count, 0) << note;
+    EXPECT_TRUE(s.fingers.empty());
+}
+
+TEST_F(EditorTest, TheSurfacePaintsItsFieldsAndTheirPlayers) {
+    SurfaceRig rig;
+    PlayingSurface& s = *rig.surface;
+    auto centre = [&s](int i) {
+        return static_cast<int>(s.fields[static_cast<std::size_t>(i)].x +
+                                s.fields[static_cast<std::size_t>(i)].w / 2.0f);
+    };
+    EXPECT_TRUE(near(pixelAt(s, centre(31), 60), mixOf(0.1f, 0.9f))); // a plain field
+    EXPECT_TRUE(near(pixelAt(s, centre(35), 60), mixOf(0.3f, 0.7f))); // the root, C3
+    // The thumb over the track: 17 of 75 fields from field 27.
+    const int thumb = static_cast<int>(27.0f * kSurfaceW / 75.0f);
+    EXPECT_TRUE(near(pixelAt(s, thumb + 3, 9), mixOf(0.5f, 0.5f)));
+    EXPECT_TRUE(near(pixelAt(s, thumb - 3, 13), mixOf(0.1f, 0.9f)));
+
+    // A field played at full velocity takes the overlay in full.
+    rig.press(31, 150.0f);
+    EXPECT_TRUE(near(pixelAt(s, centre(31), 60), drawn(NormalSV1Colors[1])));
+    rig.lift(31);
+    EXPECT_TRUE(near(pixelAt(s, centre(31), 60), mixOf(0.1f, 0.9f)));
+
+    // With Poly AT a played field shows its pressure as a bar rising from
+    // the bottom of its track.
+    SurfaceRig pressing(0, 1);
+    PlayingSurface& t = *pressing.surface;
+    pressing.press(31, 150.0f);
+    pressing.dragTo(31, 65.0f); // pressure 0.6
+    const tul::UXColor& e3 = NormalSV1Colors[3];
+    const tul::UXColor& e2 = NormalSV1Colors[2];
+    const juce::Colour bar =
+        drawn({0.7f * e3.r + 0.3f * e2.r, 0.7f * e3.g + 0.3f * e2.g, 0.7f * e3.b + 0.3f * e2.b, 1.0f});
+    const int x = static_cast<int>(t.fields[31].x + t.fields[31].w / 2.0f);
+    // Track from 41 over 71 pixels: the bar from 41 + 0.4 x 71 = 69.4 down.
+    EXPECT_TRUE(near(pixelAt(t, x, 100), bar));
+    EXPECT_FALSE(near(pixelAt(t, x, 60), bar));
+    pressing.lift(31);
+}

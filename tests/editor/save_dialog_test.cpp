@@ -1,0 +1,222 @@
+// The save dialog: a user preset written into a chosen or a new bank, listed
+// by the browser and bringing the sound back when loaded; names that could
+// leave the presets folder, hide the preset or pose as a factory bank
+// refused; writes that fail reported; both leaving the disk and the
+// recorded names as they were.
+#include "browser_rig.h"
+
+#include "recording.h"
+
+#include "synth/factorydata.h"
+
+#include <map>
+
+using namespace sv1test;
+
+namespace {
+
+juce::File presetsRoot(PluginProcessor& p) { return juce::File(p.presetManager.userPresetsFolder); }
+
+// Everything below the presets folder: each path with its content (folders
+// with an empty one).
+std::map<juce::String, juce::String> diskOf(PluginProcessor& p) {
+    std::map<juce::String, juce::String> disk;
+    const juce::File root = presetsRoot(p);
+    for (const juce::File& f : root.findChildFiles(juce::File::findFilesAndDirectories, true, "*")) {
+        juce::MemoryBlock content;
+        if (f.existsAsFile())
+            f.loadFileAsData(content);
+        disk[f.getRelativePathFrom(root)] = (f.isDirectory() ? "dir " : "file ") + content.toBase64Encoding();
+    }
+    return disk;
+}
+
+juce::String namesOf(PresetManager& pm) {
+    juce::String s;
+    for (int part = 0; part < PresetManager::kNumParts; ++part)
+        s << pm.bankNames[part] << "/" << pm.programNames[part] << ";";
+    return s << (pm.isMulti ? "multi" : "single") << (pm.isFactory ? " factory" : "");
+}
+
+// The dialog opened from the top bar's Save button.
+SaveDialogOverlay& openDialog(BrowserWindow& w) {
+    press(w.top().saveButton);
+    runLoop(20);
+    return w.top().saveDialog;
+}
+
+// The label of the bank box, where a new bank's name is typed.
+juce::Label* bankLabel(SaveDialogOverlay& d) {
+    for (juce::Component* c : d.bankBox.comboBox.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(c))
+            return label;
+    return nullptr;
+}
+
+// Chooses "[ New ]" and types a bank name into the editor that opens.
+void typeNewBank(SaveDialogOverlay& d, const juce::String& bank) {
+    ASSERT_TRUE(choose(d.bankBox, SaveDialogOverlay::kNewBankEntry));
+    juce::Label* label = bankLabel(d);
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(runLoopUntil([&] { return label->getCurrentTextEditor() != nullptr; }));
+    EXPECT_EQ(label->getCurrentTextEditor()->getText(), SaveDialogOverlay::kNewBankName);
+    label->getCurrentTextEditor()->setText(bank, true);
+}
+
+void save(SaveDialogOverlay& d, const juce::String& name) {
+    d.nameField.editor.setText(name, true);
+    click(d.saveButton.button);
+    runLoop(20);
+}
+
+} // namespace
+
+TEST_F(EditorTest, ASavedPresetIsListedAndBringsItsSoundBack) {
+    BrowserWindow w;
+    PluginProcessor& p = w.p();
+    Recording sent;
+    p.hardwareManager.setOutput(std::make_unique<RecordingOutput>(sent));
+    param(p, "SendLiveParamsToHW").setValueNotifyingHost(1.0f);
+
+    // A factory program selected: the dialog offers "User" and its name.
+    ASSERT_TRUE(choose(w.top().bankBox, "SoundSet 1"));
+    ASSERT_TRUE(choose(w.top().programBox, PluginProcessor::textFromLatin1(tul::FactoryProgramNames[1][2])));
+    w.settle();
+    param(p, "FilterFreq").setValueNotifyingHost(0.3f);
+    SaveDialogOverlay& d = openDialog(w);
+    ASSERT_EQ(w.e().currentOverlay, &d);
+    EXPECT_EQ(d.bankBox.comboBox.getText(), "User");
+    EXPECT_EQ(d.nameField.editor.getText(), PluginProcessor::textFromLatin1(tul::FactoryProgramNames[1][2]));
+    EXPECT_TRUE(d.nameField.editor.hasKeyboardFocus(true));
+    EXPECT_EQ(entriesOf(d.bankBox.comboBox).joinIntoString("|"), "User|-|[ New ]");
+
+    sent.clear();
+    save(d, "My Pad");
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+    EXPECT_TRUE(presetsRoot(p).getChildFile("My Pad.sv1").existsAsFile());
+    EXPECT_EQ(p.presetManager.bankNames[0], "User");
+    EXPECT_EQ(p.presetManager.programNames[0], "My Pad");
+    EXPECT_EQ(sent.messages(), 1); // the saved sound to the hardware, in single mode
+    // The browser shows it; nothing was loaded.
+    EXPECT_EQ(w.top().bankBox.comboBox.getText(), "User");
+    EXPECT_EQ(w.top().programBox.comboBox.getText(), "My Pad");
+    EXPECT_FLOAT_EQ(param(p, "FilterFreq").getValue(), 0.3f);
+
+    // A new bank, in multi mode (no dump then).
+    param(p, "MultiMode").setValueNotifyingHost(1.0f);
+    param(p, "FilterFreq").setValueNotifyingHost(0.6f);
+    w.settle();
+    sent.clear();
+    SaveDialogOverlay& again = openDialog(w);
+    EXPECT_EQ(again.bankBox.comboBox.getText(), "User");
+    typeNewBank(again, "Keys");
+    save(again, "Bell");
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+    EXPECT_TRUE(presetsRoot(p).getChildFile("Keys/Bell.sv1").existsAsFile());
+    EXPECT_EQ(sent.messages(), 0);
+    EXPECT_TRUE(p.presetManager.isMulti);
+    EXPECT_EQ(w.top().bankBox.comboBox.getText(), "Keys");
+    EXPECT_TRUE(entriesOf(w.top().bankBox.comboBox).contains("Keys"));
+    EXPECT_EQ(entriesOf(w.top().programBox.comboBox).joinIntoString("|"), "#Singles|-|#Multis|Bell");
+
+    // Loading each brings its sound back.
+    ASSERT_TRUE(choose(w.top().bankBox, "User"));
+    ASSERT_TRUE(choose(w.top().programBox, "My Pad"));
+    w.settle();
+    EXPECT_FLOAT_EQ(param(p, "FilterFreq").getValue(), 0.3f);
+    EXPECT_EQ(param(p, "MultiMode").getValue(), 0.0f);
+    ASSERT_TRUE(choose(w.top().bankBox, "Keys"));
+    ASSERT_TRUE(choose(w.top().programBox, "Bell"));
+    w.settle();
+    EXPECT_FLOAT_EQ(param(p, "FilterFreq").getValue(), 0.6f);
+    EXPECT_EQ(param(p, "MultiMode").getValue(), 1.0f);
+
+    // Saving under an existing name replaces the file.
+    param(p, "FilterFreq").setValueNotifyingHost(0.8f);
+    SaveDialogOverlay& third = openDialog(w);
+    EXPECT_EQ(third.bankBox.comboBox.getText(), "Keys");
+    EXPECT_EQ(third.nameField.editor.getText(), "Bell");
+    save(third, "Bell");
+    param(p, "FilterFreq").setValueNotifyingHost(0.1f);
+    p.presetManager.loadUserProgram("Keys", "Bell");
+    EXPECT_FLOAT_EQ(param(p, "FilterFreq").getValue(), 0.8f);
+
+    // Cancel closes and writes nothing; an empty name does nothing at all.
+    const auto disk = diskOf(p);
+    SaveDialogOverlay& fourth = openDialog(w);
+    fourth.nameField.editor.setText({}, true);
+    click(fourth.saveButton.button);
+    EXPECT_EQ(w.e().currentOverlay, &fourth);
+    click(fourth.cancelButton.button);
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+    EXPECT_EQ(diskOf(p), disk);
+}
+
+// Every refused name and every failed write: an alert says why, the disk and
+// the recorded names stay as they were, and closing the alert brings the
+// dialog back with what was typed.
+TEST_F(EditorTest, RefusedNamesAndFailedWritesChangeNothing) {
+    BrowserWindow w;
+    PluginProcessor& p = w.p();
+    const juce::File root = presetsRoot(p);
+    // A plain file where a bank folder would go, a folder where a preset
+    // file would go, and a preset with a name so long that its file can be
+    // created but the copy written beside it cannot.
+    ASSERT_TRUE(root.getChildFile("Blocked").replaceWithText("not a folder"));
+    ASSERT_TRUE(root.getChildFile("Pad.sv1").createDirectory().wasOk());
+    ASSERT_TRUE(root.getChildFile("Pad.sv1/inside").replaceWithText("kept"));
+    // (A 247-character name leaves a file name of 251 bytes, while the copy
+    // beside it needs at least 258 of the 255 a file name may have.)
+    const juce::String longName = juce::String::repeatedString("n", 247);
+    {
+        juce::FileOutputStream out(root.getChildFile(longName + ".sv1"));
+        ASSERT_TRUE(out.openedOk());
+        out.writeText("an old preset", false, false, nullptr);
+    }
+    const juce::String tooLong = juce::String::repeatedString("x", 300);
+    p.presetManager.loadFactoryProgram(0, 4, 0);
+    w.settle();
+
+    struct Case {
+        juce::String bank; // typed as a new bank unless it is "User"
+        juce::String name;
+    };
+    const Case cases[] = {
+        // Refused bank names.
+        {"   ", "Pad"}, {".", "Pad"}, {"..", "Pad"}, {".hidden", "Pad"}, {"a/b", "Pad"}, {"../out", "Pad"},
+        {"back\\slash", "Pad"}, {"c:d", "Pad"}, {"tab\there", "Pad"},
+        {"Factory", "Pad"}, {"SoundSet 3", "Pad"}, {p.presetManager.getFactoryBankNames()[8], "Pad"},
+        // Refused preset names.
+        {"User", "   "}, {"User", "."}, {"User", ".."}, {"User", ".x"}, {"User", "a/b"}, {"User", "a\\b"},
+        {"User", "a:b"}, {"Fresh", "../../escape"},
+        // Writes that fail.
+        {"Blocked", "Pad"},             // the bank folder is a file
+        {tooLong, "Pad"},                // a bank name no folder can have
+        {"User", tooLong},               // a file name no file can have
+        {"User", "Pad"},                 // a folder in the way
+        {"User", longName},              // an existing preset whose new copy cannot be written
+        {"User", longName + "n"},        // a new one: the empty file made is removed again
+        {"Fresh", longName + "n"},       // and the bank folder made for it too
+    };
+    const auto disk = diskOf(p);
+    const juce::String names = namesOf(p.presetManager);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bank.substring(0, 20) + " | " + c.name.substring(0, 20));
+        SaveDialogOverlay& d = openDialog(w);
+        ASSERT_EQ(w.e().currentOverlay, &d);
+        if (c.bank != "User")
+            typeNewBank(d, c.bank);
+        save(d, c.name);
+        EXPECT_EQ(w.e().currentOverlay, &w.e().alertDialog);
+        EXPECT_TRUE(w.e().alertDialog.messageView.editor.getText().contains("was not saved"));
+        EXPECT_EQ(diskOf(p), disk);
+        EXPECT_EQ(namesOf(p.presetManager), names);
+        // Back to the dialog, with the name typed.
+        click(w.e().alertDialog.button1.button);
+        EXPECT_EQ(w.e().currentOverlay, &d);
+        EXPECT_EQ(d.nameField.editor.getText(), c.name);
+        EXPECT_EQ(d.bankBox.comboBox.getText(), c.bank);
+        click(d.cancelButton.button);
+    }
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+}

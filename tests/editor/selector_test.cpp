@@ -1,0 +1,302 @@
+// The generic wrappers' placement and the selectors: combo boxes bound
+// through their binding (item id = value index + 1), the LED selector's rows
+// and step button, the popup button's toggle and menu, each value set as one
+// complete host gesture; bindings the tree cannot make are refused.
+#include "widget_rig.h"
+
+#include "ui/toolkit/SV1Controls.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
+
+using namespace sv1test;
+
+namespace {
+
+constexpr int kOsc1PitchMode = 4;   // 2 values
+constexpr int kLfo1Waveform = 107;  // 5 values
+constexpr int kFilterFreq = 132;    // continuous
+constexpr int kGlideType = 185;     // 7 values
+constexpr int kMultiInstCount = 215; // 8 values
+
+// A pane of part 0 inside the open editor.
+struct Pane : EditorPane {
+    explicit Pane(VelmoraASICEditor& e) : EditorPane(e.processor, {}) {
+        setBounds(100, 100, 600, 400);
+        e.addAndMakeVisible(*this);
+    }
+};
+
+void press(juce::Component& c, juce::Point<float> at) {
+    mouseDown(c, at);
+    mouseUp(c, at);
+}
+
+float plain(juce::RangedAudioParameter& p) { return p.convertFrom0to1(p.getValue()); }
+
+// The value text's ink: the button's own paint without a label, above its
+// image.
+juce::Rectangle<int> inkOfText(SV1PopupButton& b) {
+    juce::Image image(juce::Image::ARGB, b.getWidth(), b.getHeight(), true);
+    juce::Graphics g(image);
+    b.paint(g);
+    return inkOf(image, juce::Colours::transparentBlack);
+}
+
+} // namespace
+
+TEST_F(EditorTest, TextEditorsAndComboBoxesPlaceTheirControlBesideTheirLabel) {
+    GenTextEditor text;
+    text.setScaledBounds(0, 0, 300, 30, 1.0f);
+    EXPECT_FLOAT_EQ(text.editor.getFont().getHeight(), 18.0f); // 0.6 x 30
+    EXPECT_EQ(text.editor.getBounds(), juce::Rectangle<int>(0, 0, 300, 30));
+    text.fontHeightFactor = 0.0f;
+    text.setLabel("Name");
+    text.setScaledBounds(0, 0, 400, 30, 1.0f);
+    EXPECT_FLOAT_EQ(text.editor.getFont().getHeight(), 24.0f); // the label size
+    EXPECT_EQ(text.editor.getBounds(), juce::Rectangle<int>(150, 0, 250, 30));
+
+    struct Case {
+        const char* label;
+        int mode;
+        juce::Rectangle<int> box;
+    };
+    for (const Case& c : {Case{"Tuning", 2, {5, 20, 140, 24}}, Case{"Tuning", 1, {5, 48, 140, 24}},
+                          Case{"", 2, {0, 0, 150, 85}}, Case{"Bank:", 3, {150, 0, 0, 85}}}) {
+        GenComboBox box;
+        box.labelHeight = 22.0f;
+        box.labelMode = c.mode;
+        box.labelOffset = c.mode == 3 ? 150.0f : 8.0f;
+        box.setLabel(c.label);
+        box.setScaledBounds(0, 0, 150, 85, 1.0f);
+        EXPECT_EQ(box.comboBox.getBounds(), c.box) << c.label << " " << c.mode;
+    }
+}
+
+TEST_F(EditorTest, AComboBoxBindsItemIdsToValueIndicesAndSetsCompleteGestures) {
+    EditorInWindow w;
+    Pane pane(w.e());
+    SV1ComboBox box;
+    int changes = 0;
+    box.onChange = [&] { ++changes; };
+    pane.addComponent(&box, kMultiInstCount, -1);
+    box.setScaledBounds(10, 10, 150, 85, 1.0f);
+    juce::RangedAudioParameter& count = param(w.p(), "MultiInstCount");
+    ASSERT_EQ(box.comboBox.getNumItems(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(box.comboBox.getItemId(i), i + 1);
+    EXPECT_EQ(box.comboBox.getSelectedId(), static_cast<int>(plain(count)) + 1);
+
+    // Choosing the third item in the open list: value index 2, one gesture.
+    HostRecorder host(count);
+    changes = 0;
+    box.comboBox.showPopup();
+    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 2000));
+    ASSERT_TRUE(chooseMenuItem(box.comboBox.getItemText(2)));
+    EXPECT_TRUE(runLoopUntil([&] { return plain(count) == 2.0f; }));
+    EXPECT_EQ(host.events, (std::vector<std::string>{"begin", "value", "end"}));
+    EXPECT_EQ(changes, 1);
+
+    // A parameter change selects the matching item and reports it once.
+    count.setValueNotifyingHost(6.0f / 7.0f);
+    EXPECT_EQ(box.comboBox.getSelectedId(), 7);
+    EXPECT_EQ(changes, 2);
+    // The same value again changes nothing.
+    count.setValueNotifyingHost(6.0f / 7.0f);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(EditorTest, AComboBoxRunsItsBeforePopupActionFirst) {
+    EditorInWindow w;
+    SV1ComboBox box;
+    w.e().addAndMakeVisible(box);
+    box.setScaledBounds(10, 10, 150, 85, 1.0f);
+    box.comboBox.onBeforePopup = [&] {
+        box.comboBox.clear(juce::dontSendNotification);
+        box.comboBox.addItem("Fresh bank", 1);
+    };
+    box.comboBox.addItem("Stale bank", 1);
+    box.comboBox.showPopup();
+    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 2000));
+    EXPECT_EQ(menuItems(), juce::StringArray{"Fresh bank"});
+    dismissMenus();
+}
+
+// A binding the tree cannot make (no such parameter, or one that is no
+// choice) is refused: the box stays as it was.
+TEST_F(EditorTest, AComboBoxRefusesAParameterThatIsMissingOrNoChoice) {
+    const auto p = std::make_unique<PluginProcessor>();
+    for (const juce::String& suffix : {juce::String("_P9"), juce::String()}) {
+        GenComboBox box;
+        box.comboBox.addItem("kept", 1);
+        box.attachParam(p->parameters, suffix.isEmpty() ? kFilterFreq : kGlideType, suffix);
+        EXPECT_EQ(box.attachment, nullptr) << suffix;
+        EXPECT_EQ(box.comboBox.getNumItems(), 1);
+        box.comboBox.setSelectedId(1); // still a working list
+        EXPECT_EQ(box.comboBox.getText(), "kept");
+    }
+}
+
+TEST_F(EditorTest, ASkinnedComboBoxTakesTheSkinsFaceAtItsNextPaint) {
+    EditorInWindow w;
+    SV1ComboBox box;
+    w.e().addAndMakeVisible(box);
+    box.setScaledBounds(10, 10, 150, 85, 1.0f);
+    const juce::Rectangle<int> face = box.comboBox.getBounds();
+    for (const bool green : {false, true, false}) {
+        w.e().setJadeline(green);
+        const juce::Colour expected = green ? juce::Colour(0xff111708) : juce::Colour(0xff18324e);
+        const juce::Image image = box.createComponentSnapshot(box.getLocalBounds());
+        EXPECT_EQ(image.getPixelAt(face.getX() + 4, face.getCentreY()), expected) << green;
+        EXPECT_EQ(box.labelColour.r, (green ? JadelineSV1Colors : NormalSV1Colors)[0].r);
+    }
+}
+
+TEST_F(EditorTest, AnLEDSelectorStacksItsValuesAboveItsStepButton) {
+    SV1LEDSelector selector(kLfo1Waveform, false);
+    ASSERT_EQ(selector.ledCount, 5);
+    selector.setScaledBounds(0, 0, 65, -1, 1.0f);
+    EXPECT_EQ(selector.getHeight(), 155); // 20 - 28 + 8 + 65 + 5 x 18
+    EXPECT_EQ(selector.stepButton.getBounds(), juce::Rectangle<int>(0, 72, 65, 65));
+    EXPECT_EQ(selector.stepButton.button.getBounds(), juce::Rectangle<int>(18, 22, 29, 29));
+    for (int value = 0; value < 5; ++value)
+        EXPECT_EQ(selector.leds[static_cast<std::size_t>(value)]->getBounds(),
+                  juce::Rectangle<int>(14, (4 - value) * 18, 51, 18))
+            << value;
+    EXPECT_EQ(selector.leds[0]->labelText, "Sine");
+    selector.setScaledBounds(0, 0, 65, 165, 1.0f);
+    EXPECT_EQ(selector.ledSpacing, 20);
+
+    SV1LEDSelector single(kOsc1PitchMode, true);
+    single.setScaledBounds(0, 0, 65, -1, 1.0f);
+    ASSERT_EQ(single.ledCount, 1);
+    EXPECT_EQ(single.leds[0]->getBounds(), juce::Rectangle<int>(0, 0, 65, 18));
+    EXPECT_EQ(single.getHeight(), 83);
+
+    // No LEDs (a record without values) and an explicit height: the rows
+    // keep their height, nothing divides by zero, presses do nothing.
+    SV1LEDSelector none(kFilterFreq, false);
+    EXPECT_EQ(none.ledCount, 0);
+    none.setScaledBounds(0, 0, 65, 150, 1.0f);
+    EXPECT_EQ(none.ledSpacing, 18);
+}
+
+TEST_F(EditorTest, AnLEDSelectorChoosesByRowAndStepsWithWrapAsCompleteGestures) {
+    EditorInWindow w;
+    Pane pane(w.e());
+    SV1LEDSelector selector(kLfo1Waveform, false);
+    pane.addComponent(&selector, kLfo1Waveform, -1);
+    selector.setScaledBounds(10, 10, 65, -1, 1.0f);
+    juce::RangedAudioParameter& shape = param(w.p(), "Lfo1Waveform");
+    HostRecorder host(shape);
+    auto lit = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < selector.ledCount; ++i)
+            if (selector.leds[static_cast<std::size_t>(i)]->button.getToggleState())
+                on.push_back(i);
+        return on;
+    };
+
+    struct Case {
+        float y; // press position in the selector
+        float expected;
+    };
+    // Rows from the top: highest value first. y 100 lies on the step
+    // button's image: one step, and the row rule (row 5) does nothing.
+    for (const Case c : {Case{20.0f, 3.0f}, Case{5.0f, 4.0f}, Case{100.0f, 0.0f}, Case{100.0f, 1.0f},
+                         Case{80.0f, 0.0f}}) {
+        host.clear();
+        press(selector, {30.0f, c.y});
+        EXPECT_EQ(plain(shape), c.expected) << c.y;
+        EXPECT_EQ(host.events, (std::vector<std::string>{"begin", "value", "end"})) << c.y;
+        EXPECT_EQ(lit(), std::vector<int>{static_cast<int>(c.expected)});
+    }
+    // A change from elsewhere lights its LED.
+    shape.setValueNotifyingHost(2.0f / 4.0f);
+    EXPECT_EQ(lit(), std::vector<int>{2});
+    EXPECT_EQ(selector.currentIndex, 2);
+
+    // A single LED: a press on the LED or on the step button toggles.
+    SV1LEDSelector single(kOsc1PitchMode, true);
+    pane.addComponent(&single, kOsc1PitchMode, -1);
+    single.setScaledBounds(200, 10, 65, -1, 1.0f);
+    juce::RangedAudioParameter& mode = param(w.p(), "Osc1PitchMode");
+    mode.setValueNotifyingHost(0.0f);
+    press(single, {30.0f, 5.0f});
+    EXPECT_EQ(plain(mode), 1.0f);
+    EXPECT_TRUE(single.leds[0]->button.getToggleState());
+    press(single.stepButton.button, single.stepButton.button.getLocalBounds().getCentre().toFloat());
+    EXPECT_EQ(plain(mode), 0.0f);
+    EXPECT_FALSE(single.leds[0]->button.getToggleState());
+
+    // Unbound, it ignores presses.
+    SV1LEDSelector unbound(kLfo1Waveform, false);
+    pane.addAndMakeVisible(unbound);
+    unbound.setScaledBounds(300, 10, 65, -1, 1.0f);
+    press(unbound, {30.0f, 20.0f});
+    EXPECT_EQ(unbound.currentIndex, -1);
+}
+
+TEST_F(EditorTest, APopupButtonTogglesTwoValuesAndOffersAMenuOfMore) {
+    EditorInWindow w;
+    Pane pane(w.e());
+    SV1PopupButton toggle(0), glide(1);
+    pane.addComponent(&toggle, kOsc1PitchMode, -1);
+    pane.addComponent(&glide, kGlideType, -1);
+    toggle.setScaledBounds(10, 10, 130, 80, 1.0f);
+    glide.setScaledBounds(200, 10, 130, 80, 1.0f);
+    EXPECT_EQ(toggle.button.getBounds(), juce::Rectangle<int>(6, 19, 118, 40));
+    juce::RangedAudioParameter& mode = param(w.p(), "Osc1PitchMode");
+    juce::RangedAudioParameter& type = param(w.p(), "GlideType");
+    mode.setValueNotifyingHost(0.0f);
+    type.setValueNotifyingHost(3.0f / 6.0f);
+    EXPECT_EQ(glide.valueString, EditorPane::textFromValue(kGlideType, 3.0f));
+
+    // Two values: every press toggles, as one gesture, and opens no menu;
+    // a press beside the image counts too.
+    HostRecorder host(mode);
+    press(toggle.button, {40, 20});
+    EXPECT_EQ(plain(mode), 1.0f);
+    press(toggle, {2, 2});
+    EXPECT_EQ(plain(mode), 0.0f);
+    EXPECT_EQ(host.events, (std::vector<std::string>{"begin", "value", "end", "begin", "value", "end"}));
+    runLoop(30);
+    EXPECT_EQ(openMenu(), nullptr);
+
+    // Seven values: a menu of all of them; choosing sets the index.
+    press(glide.button, {40, 20});
+    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 2000));
+    juce::StringArray expected;
+    for (int i = 0; i < 7; ++i)
+        expected.add(EditorPane::textFromValue(kGlideType, static_cast<float>(i)));
+    EXPECT_EQ(menuItems(), expected);
+    ASSERT_TRUE(chooseMenuItem(expected[5]));
+    EXPECT_EQ(plain(type), 5.0f);
+    EXPECT_EQ(glide.currentIndex, 5);
+
+    // The right button opens the parameter menu instead.
+    mouseDown(glide.button, {40, 20}, true);
+    mouseUp(glide.button, {40, 20});
+    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 2000));
+    EXPECT_EQ(menuItems()[0], "Set to Default");
+    dismissMenus();
+    EXPECT_EQ(plain(type), 5.0f);
+}
+
+TEST_F(EditorTest, APopupButtonBreaksALongTwoWordValueIntoTwoLines) {
+    SV1PopupButton b(0);
+    b.setScaledBounds(0, 0, 130, 80, 1.0f);
+    struct Case {
+        const char* text;
+        bool twoLines;
+    };
+    int oneLineHeight = 0;
+    // Shorter than 11 characters, or not two words: one line.
+    for (const Case& c : {Case{"Poly Fast", false}, Case{"Slow glide up now", false}, Case{"Mono Legato", true},
+                          Case{"Retrigger Port", true}}) {
+        b.valueString = c.text;
+        const juce::Rectangle<int> ink = inkOfText(b);
+        ASSERT_FALSE(ink.isEmpty()) << c.text;
+        if (oneLineHeight == 0)
+            oneLineHeight = ink.getHeight();
+        EXPECT_EQ(ink.getHeight() > oneLineHeight + 5, c.twoLines) << c.text << " " << ink.toString();
+    }
+}

@@ -1,0 +1,250 @@
+// The skin's buttons, LEDs, text widgets and table base: buttons act on the
+// press of the left button, toggles latch and triggers light while held,
+// layouts from design units, and colours that follow the skin at the next
+// paint.
+#include "widget_rig.h"
+
+#include "ui/toolkit/SV1LookAndFeel.h"
+#include "ui/toolkit/SV1Widgets.h"
+
+using namespace sv1test;
+
+namespace {
+
+juce::Point<float> centreOf(juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); }
+
+int brightness(juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); }
+
+// The brightest pixel of a component as painted.
+juce::Colour brightest(juce::Component& c) {
+    const juce::Image image = c.createComponentSnapshot(c.getLocalBounds());
+    juce::Colour best = juce::Colours::black;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (brightness(image.getPixelAt(x, y)) > brightness(best))
+                best = image.getPixelAt(x, y);
+    return best;
+}
+
+// A table of four rows of nothing.
+struct RowsTable : SV1Table {
+    RowsTable() {
+        table.getHeader().addColumn("Controller", 1, 200);
+        addAndMakeVisible(table);
+    }
+    int getNumRows() override { return 4; }
+    void paintRowBackground(juce::Graphics&, int, int, int, bool) override {}
+    void paintCell(juce::Graphics&, int, int, int, int, bool) override {}
+    void resized() override { table.setBounds(getLocalBounds()); }
+};
+
+} // namespace
+
+TEST_F(EditorTest, SkinButtonsActOnTheLeftPressAndIgnoreTheRightButton) {
+    EditorInWindow w;
+    SV1HorizontalButton horizontal(0);
+    SV1RoundButton round(1);
+    CTButton ct;
+    for (SV1Button* b : {static_cast<SV1Button*>(&horizontal), static_cast<SV1Button*>(&round),
+                         static_cast<SV1Button*>(&ct)}) {
+        int clicks = 0;
+        b->onClick = [&] { ++clicks; };
+        w.e().addAndMakeVisible(*b);
+        b->setScaledBounds(100, 100, 130, 80, 1.0f);
+        const juce::Point<float> at = centreOf(b->button);
+        mouseDown(b->button, at, true);
+        mouseUp(b->button, at);
+        EXPECT_EQ(clicks, 0);
+        mouseDown(b->button, at);
+        EXPECT_EQ(clicks, 1); // before the release
+        mouseUp(b->button, at);
+        EXPECT_EQ(clicks, 1);
+        runLoop(30);
+        EXPECT_EQ(openMenu(), nullptr);
+        w.e().removeChildComponent(b);
+    }
+    // An unknown colour shows only its label.
+    SV1HorizontalButton none(2);
+    EXPECT_FALSE(none.normalImage.isValid());
+}
+
+TEST_F(EditorTest, ToggleButtonsLatchAndTriggerButtonsLightWhileHeld) {
+    EditorInWindow w;
+    SV1ToggleButton toggle("Hold", 0);
+    SV1TriggerButton trigger("Send", 1);
+    w.e().addAndMakeVisible(toggle);
+    w.e().addAndMakeVisible(trigger);
+    toggle.setScaledBounds(100, 100, 60, -1, 1.0f);
+    trigger.setScaledBounds(200, 100, 60, -1, 1.0f);
+    EXPECT_EQ(toggle.getHeight(), 78);
+    EXPECT_EQ(toggle.roundButton.getBounds(), juce::Rectangle<int>(0, 0, 60, 60));
+    EXPECT_EQ(toggle.led.getBounds(), juce::Rectangle<int>(0, 0, 60, 18));
+    EXPECT_EQ(trigger.getHeight(), 78);
+
+    std::vector<bool> toggled;
+    toggle.onToggle = [&](bool on) { toggled.push_back(on); };
+    auto lit = [](SV1LED& led) { return led.button.getToggleState(); };
+    for (int i = 0; i < 2; ++i) {
+        const juce::Point<float> at = centreOf(toggle.roundButton.button);
+        mouseDown(toggle.roundButton.button, at);
+        EXPECT_EQ(lit(toggle.led), i == 0);
+        mouseUp(toggle.roundButton.button, at);
+    }
+    EXPECT_EQ(toggled, (std::vector<bool>{true, false}));
+    toggle.setState(true);
+    EXPECT_TRUE(toggle.state);
+    EXPECT_TRUE(lit(toggle.led));
+    EXPECT_EQ(toggled.size(), 2u); // not told
+
+    int triggers = 0;
+    trigger.onTrigger = [&] { ++triggers; };
+    const juce::Point<float> at = centreOf(trigger.roundButton.button);
+    mouseDown(trigger.roundButton.button, at);
+    EXPECT_TRUE(lit(trigger.led));
+    mouseDrag(trigger.roundButton.button, at.translated(0.0f, 2.0f));
+    EXPECT_TRUE(lit(trigger.led));
+    EXPECT_EQ(triggers, 1);
+    mouseUp(trigger.roundButton.button, at.translated(300.0f, 0.0f)); // released outside
+    EXPECT_FALSE(lit(trigger.led));
+    EXPECT_EQ(triggers, 1);
+}
+
+TEST_F(EditorTest, LEDsLightByToggleStateOrBrightnessAndTakeNoClicks) {
+    SV1LED red(0), green(1), amber(2), unknown(7);
+    for (SV1LED* led : {&red, &green, &amber, &unknown})
+        led->setScaledBounds(0, 0, 40, 40, 1.0f);
+    const juce::Colour off = brightest(red);
+    for (auto [led, channel] : {std::pair<SV1LED*, int>{&red, 0}, {&green, 1}, {&amber, 0}}) {
+        led->button.setToggleState(true, juce::dontSendNotification);
+        const juce::Colour on = brightest(*led);
+        const int component[] = {on.getRed(), on.getGreen(), on.getBlue()};
+        EXPECT_GT(brightness(on), brightness(off) + 100);
+        EXPECT_EQ(*std::max_element(std::begin(component), std::end(component)), component[channel]);
+    }
+    unknown.button.setToggleState(true, juce::dontSendNotification);
+    EXPECT_EQ(brightest(unknown), off);
+    bool self = true, children = true;
+    red.getInterceptsMouseClicks(self, children);
+    EXPECT_FALSE(self || children);
+
+    SV1DimmableLED dimmable;
+    dimmable.setBounds(0, 0, 40, 40);
+    const juce::Colour dark = brightest(dimmable);
+    dimmable.brightness = 1.0f;
+    const juce::Colour full = brightest(dimmable);
+    dimmable.brightness = 0.5f;
+    const juce::Colour half = brightest(dimmable);
+    EXPECT_GT(full.getRed(), half.getRed() + 20);
+    EXPECT_GT(half.getRed(), dark.getRed() + 20);
+}
+
+TEST_F(EditorTest, AMenuButtonRebuildsItsMenuAsItOpensAndRunsTheChosenAction) {
+    EditorInWindow w;
+    SV1MenuButton menu("Functions", 0, 6);
+    w.e().addAndMakeVisible(menu);
+    menu.setScaledBounds(100, 100, 130, 80, 1.0f);
+    int chosen = 0;
+    menu.onBeforeShow = [&] {
+        menu.menu.clear();
+        menu.addItem("First", [&] { chosen = 1; });
+        menu.addItem("Second", [&] { chosen = 2; });
+    };
+    mouseDown(menu.button, centreOf(menu.button));
+    mouseUp(menu.button, centreOf(menu.button));
+    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 2000));
+    EXPECT_EQ(menuItems(), juce::StringArray({"First", "Second"}));
+    ASSERT_TRUE(chooseMenuItem("Second"));
+    EXPECT_EQ(chosen, 2);
+
+    // Labels take their skin entry at every paint.
+    SV1LED led(0);
+    w.e().addAndMakeVisible(led);
+    for (const bool green : {true, false}) {
+        w.e().setJadeline(green);
+        menu.createComponentSnapshot(menu.getLocalBounds());
+        led.createComponentSnapshot(led.getLocalBounds());
+        const tul::UXColor* table = green ? JadelineSV1Colors : NormalSV1Colors;
+        EXPECT_EQ(drawn(menu.labelColour), drawn(table[6]));
+        EXPECT_EQ(drawn(led.labelColour), drawn(table[0]));
+    }
+}
+
+TEST_F(EditorTest, TextWidgetsTakeTheSkinsColoursAtTheNextPaint) {
+    EditorInWindow w;
+    SV1TextView view(false);
+    SV1TextField field;
+    SV1TextButton button;
+    for (juce::Component* c : {static_cast<juce::Component*>(&view), static_cast<juce::Component*>(&field),
+                               static_cast<juce::Component*>(&button)})
+        w.e().addAndMakeVisible(c);
+    view.setScaledBounds(100, 100, 300, 100, 1.0f);
+    field.setScaledBounds(100, 250, 300, 30, 1.0f);
+    button.setScaledBounds(100, 300, 110, 30, 1.0f);
+    view.editor.setText("WWW");
+    field.editor.setText("Name");
+
+    for (const bool green : {false, true}) {
+        w.e().setJadeline(green);
+        const tul::UXColor* table = green ? JadelineSV1Colors : NormalSV1Colors;
+        const juce::Image image = view.createComponentSnapshot(view.getLocalBounds());
+        EXPECT_EQ(image.getPixelAt(250, 80), drawn(table[17])) << green; // the background
+        const juce::Colour text = brightest(view);
+        EXPECT_LE(std::abs(brightness(text) - brightness(drawn(table[16]))), 12) << text.toDisplayString(true);
+        // The field's face is entry 17 made lighter.
+        const juce::Image fieldImage = field.createComponentSnapshot(field.getLocalBounds());
+        const juce::Colour face = fieldImage.getPixelAt(290, 15);
+        EXPECT_EQ(face, drawn(table[17]).withLightness(0.2f)) << green;
+        EXPECT_GT(face.getPerceivedBrightness(), drawn(table[17]).getPerceivedBrightness());
+        EXPECT_EQ(field.editor.findColour(juce::TextEditor::focusedOutlineColourId), drawn(table[16]));
+        button.createComponentSnapshot(button.getLocalBounds());
+        EXPECT_EQ(button.button.findColour(juce::TextButton::buttonColourId), drawn(table[2]).withLightness(0.2f));
+    }
+
+    // A text view shows its text from the top-left corner and takes no typing.
+    const juce::Rectangle<int> ink = inkOf(view.createComponentSnapshot(view.getLocalBounds()),
+                                           drawn(JadelineSV1Colors[17]));
+    EXPECT_LT(ink.getX(), 10);
+    EXPECT_LT(ink.getY(), 10);
+    EXPECT_TRUE(view.editor.isReadOnly());
+    view.editor.keyPressed(juce::KeyPress('x'));
+    EXPECT_EQ(view.editor.getText(), "WWW");
+    EXPECT_FLOAT_EQ(view.editor.getFont().getHeight(), 22.0f);
+}
+
+TEST_F(EditorTest, TablesScaleTheirRowsAndToggleRowSelectionOnClicks) {
+    EditorInWindow w;
+    RowsTable table;
+    w.e().addAndMakeVisible(table);
+    struct Case {
+        float scale;
+        int row, header;
+    };
+    for (const Case c : {Case{1.0f, 20, 19}, Case{0.5f, 10, 9}, Case{0.04f, 1, 0}}) {
+        table.setScaledBounds(100, 100, 300, 200, c.scale);
+        EXPECT_EQ(table.table.getRowHeight(), c.row) << c.scale;
+        EXPECT_EQ(table.table.getHeaderHeight(), c.header) << c.scale;
+    }
+    table.setScaledBounds(100, 100, 300, 200, 1.0f);
+    auto click = [&](int row) {
+        const juce::Point<float> at(50.0f, 19.0f + 20.0f * static_cast<float>(row) + 10.0f);
+        mouseDown(table, at);
+        mouseUp(table, at);
+    };
+    click(0);
+    click(2);
+    EXPECT_TRUE(table.table.isRowSelected(0));
+    EXPECT_TRUE(table.table.isRowSelected(2));
+    click(0);
+    EXPECT_FALSE(table.table.isRowSelected(0));
+    EXPECT_TRUE(table.table.isRowSelected(2));
+    // The list covers the table: its header takes the skin's colours all the
+    // same, in the next paint.
+    for (const bool green : {true, false}) {
+        w.e().setJadeline(green);
+        table.createComponentSnapshot(table.getLocalBounds());
+        const juce::Image image = table.createComponentSnapshot(table.getLocalBounds());
+        const tul::UXColor* skin = green ? JadelineSV1Colors : NormalSV1Colors;
+        EXPECT_EQ(table.table.getHeader().findColour(juce::TableHeaderComponent::textColourId), drawn(skin[8]));
+        EXPECT_EQ(image.getPixelAt(290, 5), drawn(skin[2]).withLightness(0.1f)) << green;
+    }
+}

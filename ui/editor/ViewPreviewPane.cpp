@@ -1,0 +1,164 @@
+#include "ui/editor/ViewPreviewPane.h"
+
+#include "plugin/PluginProcessor.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Parameter records the views show.
+constexpr int kOsc1Wavetable = 11, kOsc1Wave = 12, kOsc1Start = 13;
+constexpr int kFilterFreq = 132, kFilterReso = 133, kRevision = 239;
+constexpr int kFilterEnvDelay = 145, kFilterEnvAttack = 146, kFilterEnvDecay = 147, kFilterEnvSustain = 148,
+              kFilterEnvRelease = 149;
+constexpr int kAmpEnvAttack = 163, kAmpEnvDecay = 164, kAmpEnvSustain = 165, kAmpEnvRelease = 166;
+constexpr int kWaveEnvKeyOff = 27, kWaveEnvLoopPoint = 28, kWaveEnvLoopMode = 29, kWaveEnvFirstTime = 30,
+              kWaveEnvFirstLevel = 31;
+
+constexpr int kTimerMs = 5;
+
+// Design rectangles: x, y, width, height.
+struct Place {
+    int x, y, w, h;
+};
+constexpr Place kFilterPlace{20, 50, 482, 255};
+constexpr Place kStackPlace{522, 50, 262, 175};
+constexpr Place kSinglePlace{804, 50, 262, 175};
+constexpr Place kFilterEnvPlace{20, 355, 405, 150};
+constexpr Place kAmpEnvPlace{445, 355, 405, 150};
+constexpr Place kWaveEnvPlace{870, 355, 405, 80};
+
+struct Header {
+    const char* title;
+    float x, y, width;
+};
+constexpr Header kHeaders[] = {
+    {"FILTER", 20, 20, 482},          {"WAVETABLE", 522, 20, 544},      {"FILTER ENVELOPE", 20, 325, 405},
+    {"VOLUME ENVELOPE", 445, 325, 405}, {"WAVE ENVELOPE", 870, 325, 405},
+};
+constexpr float kHeaderAlpha = 0.8f;
+
+int indexOf(float normalised, int steps) {
+    return std::clamp(static_cast<int>(static_cast<double>(normalised * static_cast<float>(steps - 1)) + 0.0001), 0,
+                      steps - 1);
+}
+
+// Wave and start position: 64 steps over the continuous range.
+int positionOf(float normalised) { return std::clamp(static_cast<int>(normalised * 64.0f), 0, 63); }
+
+} // namespace
+
+ViewPreviewPane::ViewPreviewPane(PluginProcessor& p, int partNumber, int width, int height)
+    : ParameterPane(p, partNumber),
+      filterView(p.kernel, partNumber),
+      stackView(p),
+      singleView(p),
+      waveEnvelope(p, partNumber) {
+    designWidth = width;
+    designHeight = height;
+    juce::AudioProcessorValueTreeState& tree = p.parameters;
+
+    filterView.attachFilterParams(tree, kFilterFreq, kFilterReso, kRevision, idSuffix);
+    for (WavetableView* view : {&stackView, &singleView}) {
+        view->waveMemory = &p.kernel.synthData.wavetable;
+        view->attachWaveParam(tree, kOsc1Wave, idSuffix);
+    }
+    stackView.mode = WavetableView::kModeStack;
+    singleView.mode = WavetableView::kModeSingleWave;
+
+    const int n = partNumber;
+    filterEnvelope.attachEnvelopeParams(tree, kFilterEnvAttack, kFilterEnvDecay, kFilterEnvSustain, kFilterEnvRelease,
+                                        kFilterEnvDelay, idSuffix);
+    filterEnvelope.playPositionFunction = [&p, n](int v) { return p.kernel.parts[n].filterEnvPlayPos(v); };
+    ampEnvelope.attachEnvelopeParams(tree, kAmpEnvAttack, kAmpEnvDecay, kAmpEnvSustain, kAmpEnvRelease, -1, idSuffix);
+    ampEnvelope.playPositionFunction = [&p, n](int v) { return p.kernel.parts[n].ampEnvPlayPos(v); };
+    waveEnvelope.playPositionFunction = [&p, n](int v) { return p.kernel.parts[n].waveEnvPlayPos(v); };
+
+    for (juce::Component* view : std::initializer_list<juce::Component*>{
+             &filterView, &stackView, &singleView, &filterEnvelope, &ampEnvelope, &waveEnvelope})
+        addAndMakeVisible(view);
+    refresh();
+    startTimer(kTimerMs);
+}
+
+ViewPreviewPane::~ViewPreviewPane() { stopTimer(); }
+
+void ViewPreviewPane::paint(juce::Graphics& g) {
+    paintPageBackground(g);
+    tul::UXDrawContext ctx(g, *this);
+    tul::UXColor colour = skinTable(this)[1];
+    colour.a = kHeaderAlpha;
+    for (const Header& h : kHeaders)
+        drawHeader(ctx, h.title, {h.x, h.y, h.width, 0.0f}, nullptr, colour);
+}
+
+void ViewPreviewPane::resized() {
+    scale = scaleForWidth();
+    auto place = [this](GenComponent& view, const Place& r) { view.setScaledBounds(r.x, r.y, r.w, r.h, scale); };
+    place(filterView, kFilterPlace);
+    place(stackView, kStackPlace);
+    place(singleView, kSinglePlace);
+    place(filterEnvelope, kFilterEnvPlace);
+    place(ampEnvelope, kAmpEnvPlace);
+    place(waveEnvelope, kWaveEnvPlace);
+}
+
+float ViewPreviewPane::normalised(int record) const {
+    const juce::RangedAudioParameter* parameter =
+        processor.parameters.getParameter(PluginProcessor::getFullParamName(record, part));
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+
+void ViewPreviewPane::refresh() {
+    const DSPKernel::Part& engine = processor.kernel.parts[part];
+    for (WavetableView* view : {&stackView, &singleView}) {
+        view->wavetable = indexOf(normalised(kOsc1Wavetable), dsp::kSelectableTables);
+        view->wave = positionOf(normalised(kOsc1Wave));
+        view->start = positionOf(normalised(kOsc1Start));
+        for (int v = 0; v < WavetableView::kVoices; ++v) {
+            const DSPKernel::Part::WaveMarker marker = engine.waveMarker(v, 1);
+            view->voicePos[v] = marker.position;
+            view->voiceLevel[v] = marker.level;
+        }
+        view->repaint();
+    }
+    filterView.update();
+    filterEnvelope.repaint();
+    ampEnvelope.repaint();
+
+    WaveEnvelopeView::Settings settings;
+    settings.keyOffPoint = indexOf(normalised(kWaveEnvKeyOff), WaveEnvelopeView::kPoints);
+    settings.loopPoint = indexOf(normalised(kWaveEnvLoopPoint), WaveEnvelopeView::kPoints);
+    settings.loopOn = normalised(kWaveEnvLoopMode) != 0.0f;
+    for (int k = 0; k < WaveEnvelopeView::kPoints; ++k) {
+        settings.times[k] = normalised(kWaveEnvFirstTime + 2 * k);
+        settings.levels[k] = normalised(kWaveEnvFirstLevel + 2 * k);
+    }
+    const WaveEnvelopeView::Settings& last = previewSettings;
+    const bool same = havePreview && settings.keyOffPoint == last.keyOffPoint && settings.loopPoint == last.loopPoint &&
+                      settings.loopOn == last.loopOn &&
+                      std::equal(std::begin(settings.times), std::end(settings.times), std::begin(last.times)) &&
+                      std::equal(std::begin(settings.levels), std::end(settings.levels), std::begin(last.levels));
+    if (!same) {
+        waveEnvelope.loadPreview(settings);
+        previewSettings = settings;
+        havePreview = true;
+    }
+    waveEnvelope.repaint();
+}
+
+void ViewPreviewPane::timerCallback() {
+    juce::Component* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+    // The editor puts pages it shows in front; this page stays above them
+    // (below only what stays on top of everything).
+    for (int i = parent->getIndexOfChildComponent(this) + 1; i < parent->getNumChildComponents(); ++i)
+        if (!parent->getChildComponent(i)->isAlwaysOnTop()) {
+            toFront(false);
+            break;
+        }
+    refresh();
+}
