@@ -1,6 +1,7 @@
 #include "ui/editor/SaveDialog.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/programimage.h"
 #include "ui/editor/VelmoraASICEditor.h"
 #include "ui/toolkit/Overlay.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
@@ -232,7 +233,7 @@ void SaveDialogOverlay::saveConfirmed() {
 
     // 6. The hardware gets the saved sound under its new name.
     if (!presets.isMulti && isOn(processor, kSendLiveParamsRecord)) {
-        juce::uint8 image[HardwareManager::kProgramImageBytes];
+        juce::uint8 image[tul::kProgramBytes];
         processor.fillBPRD(image, static_cast<int>(sizeof image));
         processor.hardwareManager.sendBPRD(image);
     }
