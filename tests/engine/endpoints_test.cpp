@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -209,8 +210,10 @@ TEST_F(Endpoints, TraceRecordsEverySetAndStaysInRange) {
 
     // Two instances writing at once, each from its own audio thread, more
     // than a ring's worth each: every write lands inside the ring, and every
-    // entry holds one whole write (the thread sanitizer run checks that the
-    // writers never race on an entry).
+    // field of every entry holds what one of the writers stored (a writer
+    // stalled mid-entry for a whole ring may leave an entry of mixed fields,
+    // never a broken one; the thread sanitizer run checks that the writers
+    // never race on an entry).
     const int perThread = 20000;
     second->timbres[0].time.sampleClock = 16;
     std::thread a([&] {
@@ -224,12 +227,14 @@ TEST_F(Endpoints, TraceRecordsEverySetAndStaysInRange) {
     a.join();
     b.join();
     EXPECT_EQ(tul::gParamTrace.writeIndex[0].load() - start, 1u + 2u * perThread);
-    int torn = 0;
+    int broken = 0;
     for (const tul::ParamTraceEntry& entry : tul::gParamTrace.entries[0]) {
         const int pid = entry.pid.load();
-        const bool whole = (pid == 700 && entry.value.load() == 0.1f && entry.time.load() == 4096u) ||
-                           (pid == 701 && entry.value.load() == 0.2f && entry.time.load() == 16u);
-        torn += whole && entry.source.load() == 4 ? 0 : 1;
+        const float value = entry.value.load();
+        const std::uint64_t time = entry.time.load();
+        const bool written = (pid == 700 || pid == 701) && (value == 0.1f || value == 0.2f) &&
+                             (time == 4096u || time == 16u) && entry.source.load() == 4;
+        broken += written ? 0 : 1;
     }
-    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(broken, 0);
 }
