@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr const char* kDisabledChoice = "(disabled)";
-
 // The default output: an open device of the framework, fed through a send
 // queue so that the audio thread never calls into the framework.
 class MidiDeviceOutput final : public HardwareOutput {

@@ -108,6 +108,9 @@ public:
     static constexpr int kUWVDBytes = 10887;
     static constexpr int kSoundMessageBytes = 11;
     static constexpr int kGlobalMessageBytes = 9;
+    // The hardware pane's entry for no output, stored literally under
+    // "MidiOutput".
+    static constexpr const char* kDisabledChoice = "(disabled)";
 
     HardwareManager() = default;
     // Closes the output. By then no audio callback runs.

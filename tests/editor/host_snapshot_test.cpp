@@ -262,3 +262,40 @@ TEST_F(EditorTest, SnapshotsShowTheGlobalWaveEditorAndAnalyzerPagesInBothSkins) 
         EXPECT_EQ(analyzer.at(1000, 650, scale), drawn(table[2]));
     }
 }
+
+// The tool pages in the lower area, in both skins at full and half size:
+// the page, its section header, and on the randomizer the red image of the
+// first Mutate button.
+TEST_F(EditorTest, SnapshotsShowTheToolPagesInBothSkins) {
+    struct Page {
+        const char* name;
+        float headerX; // a point inside the header bar, in page design units
+    };
+    auto near = [](juce::Colour a, juce::Colour b) {
+        return std::abs(a.getRed() - b.getRed()) <= 2 && std::abs(a.getGreen() - b.getGreen()) <= 2 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 2;
+    };
+    // The lower page area starts at (85, 535) in the window.
+    constexpr float kPageX = 85.0f, kPageY = 535.0f;
+    for (const Page& page : {Page{"randomizer", 600.0f}, Page{"hardware", 200.0f}, Page{"calibration", 600.0f}})
+        for (const char* skin : {"classic", "green"})
+            for (const char* scale : {"1", "0.5"}) {
+                SCOPED_TRACE(juce::String(page.name) + " " + skin + " " + scale);
+                const Snapshot s = snapshot({"--lower", page.name, "--skin", skin, "--scale", scale});
+                ASSERT_EQ(s.exitCode, 0) << s.output;
+                ASSERT_TRUE(s.image.isValid());
+                const float k = static_cast<float>(s.image.getWidth()) / 1375.0f;
+                const tul::UXColor* table = std::string(skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+                const juce::Colour background = drawn(table[2]);
+                tul::UXColor bar = table[1];
+                bar.a = 0.8f;
+                EXPECT_EQ(s.at(kPageX + 1240.0f, kPageY + 200.0f, k), background);
+                EXPECT_TRUE(near(s.at(kPageX + page.headerX, kPageY + 27.0f, k), background.overlaidWith(drawn(bar))));
+                if (std::string(page.name) == "randomizer" && std::string(scale) == "1") {
+                    const juce::Image red = juce::ImageFileFormat::loadFrom(BinaryData::red_round_out_png,
+                                                                            BinaryData::red_round_out_pngSize);
+                    const juce::Colour centre = red.getPixelAt(red.getWidth() / 2, red.getHeight() / 2);
+                    EXPECT_TRUE(near(s.at(kPageX + 52.0f, kPageY + 173.0f, k), centre));
+                }
+            }
+}

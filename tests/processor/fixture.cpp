@@ -1,7 +1,6 @@
 #include "fixture.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 namespace juce {
@@ -28,18 +27,6 @@ private:
 
 } // namespace
 
-juce::File home() {
-    const char* h = std::getenv("HOME");
-    return juce::File(juce::String::fromUTF8(h != nullptr ? h : ""));
-}
-
-juce::RangedAudioParameter& param(PluginProcessor& p, const juce::String& id) {
-    juce::RangedAudioParameter* parameter = p.parameters.getParameter(id);
-    if (parameter == nullptr)
-        throw std::runtime_error(("no parameter " + id).toStdString());
-    return *parameter;
-}
-
 void runMessageLoop(int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end)
@@ -47,12 +34,6 @@ void runMessageLoop(int milliseconds) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void ProcessorTest::SetUp() {
-    // The test main points HOME at a fresh temporary folder; never touch a
-    // real home folder.
-    ASSERT_TRUE(home().getFullPathName().startsWith("/tmp/")) << home().getFullPathName();
-    home().getChildFile("Sorvane 1").deleteRecursively();
-    home().getChildFile(".config/Velmora").deleteRecursively();
-}
+void ProcessorTest::SetUp() { removeUserFiles(); }
 
 } // namespace sv1test

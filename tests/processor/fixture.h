@@ -3,18 +3,13 @@
 #pragma once
 
 #include "plugin/PluginProcessor.h"
+#include "tests/support/pluginhome.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace sv1test {
-
-// The test run's HOME (a temporary folder, set by the test main).
-juce::File home();
-
-// The parameter of the tree with this id; fails the test when missing.
-juce::RangedAudioParameter& param(PluginProcessor& p, const juce::String& id);
 
 // Delivers the messages (timers, asynchronous calls) that reach this
 // thread's message queue within the given time, as a host's message loop

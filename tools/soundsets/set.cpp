@@ -35,7 +35,6 @@ constexpr int kOsc1Wavetable = 11;
 constexpr int kTemperament = 184;
 constexpr int kInstTemperament = 199;
 constexpr int kInstVeloCurve = 198;
-constexpr int kMultiInstCount = 215;
 constexpr int kInstKeyLimitLow = 194;  // its texts are the key names
 constexpr int kTemperamentUser1 = 4;  // "User 1" .. "User 4" = 4..7
 constexpr int kVeloCurveUser1 = 6;    // "User 1" .. "User 4" = 6..9
@@ -279,7 +278,7 @@ struct Builder {
             const bool multiRecord = r >= DSPParams::kFirstMulti && r < DSPParams::kFirstGlobal;
             if (inst > 0 ? !instRecord : !multiRecord)
                 fail(file(), a.line, "'" + key + "' is not " + (inst > 0 ? "an instrument" : "a multi") + " parameter");
-            if (r == kMultiInstCount)
+            if (r == DSPParams::kMultiInstCount)
                 fail(file(), a.line, "the instrument count follows from the instruments listed");
             if (DSPParams::Infos[r].hwNumber < 0)
                 fail(file(), a.line, "'" + key + "' has no byte in a multi");
@@ -292,7 +291,7 @@ struct Builder {
         }
         if (count == 0)
             fail(file(), b.line, "a multi needs at least one instrument");
-        put(kMultiInstCount, 0, count - 1);
+        put(DSPParams::kMultiInstCount, 0, count - 1);
         for (int k = 1; k <= count; ++k) {
             // An instrument plays its sound's own temperament unless told otherwise.
             const int t = static_cast<int>(programValues[programOf[k]][kTemperament] + 0.0001f);

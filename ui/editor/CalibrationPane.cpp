@@ -1,8 +1,83 @@
 #include "ui/editor/CalibrationPane.h"
 
+#include "plugin/PluginProcessor.h"
+#include "ui/editor/ParameterWrites.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The preset menus' items: each spreads the eight values of its row around
+// the neutral middle by a draw of the random generator.
+struct PresetItem {
+    const char* text;
+    CalibrationPane::Preset preset;
+    double spread; // per step of the draw around its middle
+};
+constexpr PresetItem kPresetItems[] = {
+    {"Clean", CalibrationPane::Preset::kClean, 0.0},
+    {"Subtle", CalibrationPane::Preset::kSubtle, 0.00005},
+    {"Random", CalibrationPane::Preset::kRandom, 0.0002},
+    {"Whacky", CalibrationPane::Preset::kWhacky, 0.0005},
+};
+constexpr int kDrawRange = 2000;
+constexpr int kDrawMiddle = 1000;
+
+// Layout in design units: resonance knobs on the upper row, cutoff knobs
+// below, one cell apart; each row's preset menu at its right end.
+constexpr int kColumnX = 20, kColumnStep = 85;
+constexpr int kUpperRowY = 50, kLowerRowY = 135;
+constexpr int kKnobWidth = 65, kRowHeight = 85;
+constexpr int kMenuX = 700, kMenuWidth = 45;
+
+} // namespace
+
 CalibrationPane::CalibrationPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
-    designWidth = 9 * cellWidth - gap + 35;
+    headerWidth = 9 * cellWidth - gap;
+    designWidth = headerWidth + 35;
     designHeight = headerHeight + 2 * cellHeight + 30;
+
+    for (int i = 0; i < kNumVoices; ++i) {
+        addComponent(&cutoffKnobs[i], kFirstCutoffRecord + i, -1);
+        addComponent(&resoKnobs[i], kFirstResoRecord + i, -1);
+    }
+    auto fill = [this](SV1MenuButton& menu, int firstRecord) {
+        for (const PresetItem& item : kPresetItems)
+            menu.addItem(item.text, [this, firstRecord, preset = item.preset] { applyPreset(firstRecord, preset); });
+    };
+    addAndMakeVisible(cutoffMenu);
+    fill(cutoffMenu, kFirstCutoffRecord);
+    addAndMakeVisible(resoMenu);
+    fill(resoMenu, kFirstResoRecord);
 }
 
-void CalibrationPane::paint(juce::Graphics& g) { paintPageBackground(g); }
+void CalibrationPane::paint(juce::Graphics& g) {
+    const SectionHeader header{"FILTER CALIBRATION", headerX, headerY, headerWidth};
+    paintPage(g, &header, 1);
+}
+
+void CalibrationPane::resized() {
+    scale = scaleForWidth();
+    for (int i = 0; i < kNumVoices; ++i) {
+        const int x = kColumnX + kColumnStep * i;
+        resoKnobs[i].setScaledBounds(x, kUpperRowY, kKnobWidth, kRowHeight, scale);
+        cutoffKnobs[i].setScaledBounds(x, kLowerRowY, kKnobWidth, kRowHeight, scale);
+    }
+    resoMenu.setScaledBounds(kMenuX, kUpperRowY, kMenuWidth, kRowHeight, scale);
+    cutoffMenu.setScaledBounds(kMenuX, kLowerRowY, kMenuWidth, kRowHeight, scale);
+}
+
+float CalibrationPane::presetValue(Preset preset, int r) {
+    const PresetItem* item = std::find_if(std::begin(kPresetItems), std::end(kPresetItems),
+                                          [preset](const PresetItem& i) { return i.preset == preset; });
+    const double spread = item != std::end(kPresetItems) ? item->spread : 0.0;
+    const int k = std::max(r, 0) % kDrawRange;
+    return static_cast<float>(std::clamp(0.5 + static_cast<double>(k - kDrawMiddle) * spread, 0.0, 1.0));
+}
+
+void CalibrationPane::applyPreset(int firstRecord, Preset preset) {
+    for (int i = 0; i < kNumVoices; ++i)
+        if (juce::RangedAudioParameter* p = parameterwrites::find(processor, firstRecord + i, 0))
+            p->setValueNotifyingHost(presetValue(preset, std::rand()));
+}

@@ -1,15 +1,53 @@
 #include "ui/editor/DevPane.h"
 
+#include "plugin/PluginProcessor.h"
+
 namespace {
 
-// Two header columns, the first 320 wide.
-constexpr int kDesignWidth = 320 + 35;
+// "True SV1" counts as off at or below this value.
+constexpr float kOffBelow = 0.1f;
+
+// Layout in design units: one row of 65 x 85 widgets.
+constexpr int kRowY = 50, kWidgetWidth = 65, kWidgetHeight = 85;
+constexpr int kSwitchX[] = {20, 105, 190, 275}; // in the order of the members
+constexpr int kTestKnobX[] = {360, 445, 530};
 
 } // namespace
 
 DevPane::DevPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
-    designWidth = kDesignWidth;
+    designWidth = extrasWidth + 35;
     designHeight = headerHeight + 2 * cellHeight + 30;
+
+    // The sound records bind without a suffix: the switches act on the
+    // single sound whatever part is shown.
+    addComponent(&originalModeSwitch, kOriginalModeRecord, -1);
+    addComponent(&asicBugSwitch, kAsicBugRecord, -1);
+    addComponent(&filterBypassSwitch, kFilterBypassRecord, -1);
+    addComponent(&dacFilterSwitch, kDacFilterRecord, -1);
+    for (int i = 0; i < 3; ++i)
+        addComponent(&testKnobs[i], kFirstTestRecord + i, -1);
 }
 
-void DevPane::paint(juce::Graphics& g) { paintPageBackground(g); }
+void DevPane::paint(juce::Graphics& g) {
+    const SectionHeader headers[] = {{"EXTRAS", extrasX, headerY, extrasWidth},
+                                     {"DEVELOP", developX, headerY, developWidth}};
+    paintPage(g, headers);
+}
+
+void DevPane::resized() {
+    scale = scaleForWidth();
+    SV1LEDSelector* switches[] = {&originalModeSwitch, &asicBugSwitch, &filterBypassSwitch, &dacFilterSwitch};
+    for (int i = 0; i < 4; ++i)
+        switches[i]->setScaledBounds(kSwitchX[i], kRowY, kWidgetWidth, kWidgetHeight, scale);
+    for (int i = 0; i < 3; ++i)
+        testKnobs[i].setScaledBounds(kTestKnobX[i], kRowY, kWidgetWidth, kWidgetHeight, scale);
+}
+
+void DevPane::parameterChanged(const juce::String& id, float value) {
+    if (id != PluginProcessor::getFullParamName(kOriginalModeRecord, 0))
+        return;
+    const bool faultsOffered = value <= kOffBelow;
+    asicBugSwitch.setVisible(faultsOffered);
+    filterBypassSwitch.setVisible(faultsOffered);
+    repaint();
+}

@@ -1,17 +1,42 @@
-// The development pane: engine switches and three test knobs.
-// For now the page has its design size and background; its controls come
-// with the page's own work.
+// The development page ("EXTRAS" and "DEVELOP"): four emulation switches of
+// the single sound and three test knobs. "ASIC Bug" and "FiltBypass" are
+// offered only while "True SV1" is off. Shown through the Functions menu
+// (developer entries).
 //
 // Threading: message thread only.
 #pragma once
 
 #include "ui/toolkit/ParameterPane.h"
+#include "ui/toolkit/SV1Controls.h"
+#include "ui/toolkit/SV1Knob.h"
 
 class DevPane : public ParameterPane {
 public:
+    static constexpr int kOriginalModeRecord = 240; // SV1OriginalMode
+    static constexpr int kAsicBugRecord = 130;
+    static constexpr int kDacFilterRecord = 131;
+    static constexpr int kFilterBypassRecord = 134;
+    static constexpr int kFirstTestRecord = 257; // Dev1 to Dev3
+
     explicit DevPane(PluginProcessor& processor);
 
     void paint(juce::Graphics& g) override;
+    void resized() override;
+    // Follows "True SV1": the two emulation faults can be switched only
+    // while it is off.
+    void parameterChanged(const juce::String& id, float value) override;
+
+    // --- Members ----------------------------------------------------------
+    SV1LEDSelector originalModeSwitch{kOriginalModeRecord, true};
+    SV1LEDSelector asicBugSwitch{kAsicBugRecord, true};
+    SV1LEDSelector filterBypassSwitch{kFilterBypassRecord, true};
+    SV1LEDSelector dacFilterSwitch{kDacFilterRecord, true};
+    SV1Knob testKnobs[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    int extrasX = 20;
+    int developX = 360;
+    int headerY = 20;
+    int extrasWidth = 320;
+    int developWidth = 235;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DevPane)

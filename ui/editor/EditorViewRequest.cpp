@@ -6,6 +6,7 @@
 #include "ui/editor/WidgetGallery.h"
 #include "ui/editor/ViewPreviewPane.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace EditorViewRequest {
@@ -45,6 +46,23 @@ const PageName kPages[] = {
     {"randomizer", false, [](VelmoraASICEditor& e) -> EditorPane& { return e.randomizerPane; }},
     {"dev", false, [](VelmoraASICEditor& e) -> EditorPane& { return e.devPane; }},
 };
+
+// The lower column's button that stands for a page, or -1 for a page
+// without one (the tool pages, the instrument settings).
+int lowerButtonOf(VelmoraASICEditor& e, const EditorPane& page) {
+    auto in = [&page](const auto& pages) {
+        return std::any_of(pages.begin(), pages.end(), [&page](const EditorPane& p) { return &p == &page; });
+    };
+    if (in(e.waveEnvPanes))
+        return LowerLeftPane::kWaveEnv;
+    if (in(e.filterEnvPanes))
+        return LowerLeftPane::kFilterEnv;
+    if (in(e.ampEnvPanes))
+        return LowerLeftPane::kVolEnv;
+    if (in(e.lfosPanes))
+        return LowerLeftPane::kLfos;
+    return -1;
+}
 
 EditorPane* findPage(VelmoraASICEditor& editor, const juce::String& name, bool upper) {
     for (const PageName& p : kPages)
@@ -127,8 +145,10 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
                          static_cast<int>(static_cast<float>(editor.naturalHeight) * request.scale));
     if (request.upper != nullptr)
         editor.showInUpperArea(*request.upper);
-    if (request.lower != nullptr)
+    if (request.lower != nullptr) {
         editor.showInLowerArea(*request.lower);
+        editor.lowerLeftPane.lightOnly(lowerButtonOf(editor, *request.lower));
+    }
     if (request.preview)
         editor.showInLowerArea(previewPane(editor));
     if (request.widgets)

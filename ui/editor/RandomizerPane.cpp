@@ -1,8 +1,216 @@
 #include "ui/editor/RandomizerPane.h"
 
-RandomizerPane::RandomizerPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
-    designWidth = 14 * cellWidth - 3 * gap + 35;
-    designHeight = headerHeight + 2 * cellHeight + 30;
+#include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
+#include "ui/editor/ParameterWrites.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kFirstAmountRecord = 251; // Mutate1 to Mutate6
+
+// What a group's entry takes as its amount, from the group's amount a.
+enum class Amount {
+    kFull,      // a
+    kHalf,      // a / 2
+    kOn,        // 1 when a > 0, else 0: the whole range
+    kFifth,     // 0.2 a
+    kSquare,    // 0.3 a^2
+    kAboveHalf, // 1 when a > 0.5, else 0
+};
+
+float amountOf(Amount kind, float a) {
+    switch (kind) {
+    case Amount::kFull:
+        return a;
+    case Amount::kHalf:
+        return a / 2.0f;
+    case Amount::kOn:
+        return a > 0.0f ? 1.0f : 0.0f;
+    case Amount::kFifth:
+        return 0.2f * a;
+    case Amount::kSquare:
+        return 0.3f * a * a;
+    case Amount::kAboveHalf:
+        return a > 0.5f ? 1.0f : 0.0f;
+    }
+    return a;
 }
 
-void RandomizerPane::paint(juce::Graphics& g) { paintPageBackground(g); }
+// Voice volumes stay at or below six sevenths of their range.
+const float kVolumeLimit = 6.0f / 7.0f;
+
+struct Entry {
+    int record;
+    Amount amount = Amount::kFull;
+    int mode = 0; // 1: continuous values drawn with a square law (small ones favoured)
+    float limit = 1.0f;
+    bool reset = true; // Reset puts it back too
+};
+
+// The five groups' records in the order they are mutated and reset.
+const std::vector<Entry> kGroups[RandomizerPane::kNumGroups - 1] = {
+    // 1 "Waves"
+    {{11}, {12}, {25}, {18, Amount::kHalf}, {16}, {20, Amount::kHalf}, {19}, {63}, {77}, {69, Amount::kHalf},
+     {67}, {71, Amount::kHalf}, {70}},
+    // 2 "Pitch"
+    {{0, Amount::kOn}, {2, Amount::kFifth}, {7, Amount::kSquare}, {9, Amount::kSquare}, {50, Amount::kOn},
+     {52, Amount::kFifth}, {57, Amount::kSquare}, {59, Amount::kSquare}, {187}, {186, Amount::kAboveHalf},
+     {185, Amount::kAboveHalf}},
+    // 3 "Mix/Filter": Reset leaves the pan position alone
+    {{132}, {133, Amount::kHalf, 1}, {143, Amount::kHalf}, {142}, {137}, {135}, {139}, {138}, {141}, {140},
+     {21, Amount::kFull, 0, kVolumeLimit}, {73, Amount::kFull, 0, kVolumeLimit},
+     {127, Amount::kFull, 0, kVolumeLimit}, {181, Amount::kFull, 0, 1.0f, false}, {183}},
+    // 4 "LFOs"
+    {{107}, {102}, {104}, {121}, {116}, {118}},
+    // 5 "Envelopes": the four filter and amplifier envelope stages, then the
+    // first oscillator's wave envelope point by point, level before time
+    {{146, Amount::kFifth, 1}, {147, Amount::kFull, 1}, {148}, {149, Amount::kFifth, 1}, {163, Amount::kFifth, 1},
+     {164, Amount::kFull, 1}, {165}, {166, Amount::kFifth, 1}, {31}, {30}, {33}, {32}, {35}, {34}, {37}, {36},
+     {39}, {38}, {41}, {40}, {43}, {42}, {45}, {44}},
+};
+
+// Layout in design units: every widget 65 x 85. Each group's Reset stands
+// one cell right of its Mutate; the groups are 1.5 knobs apart, "Everything"
+// half a knob further; Undo two knobs right of "Everything".
+constexpr int kWidgetWidth = 65, kWidgetHeight = 85;
+constexpr int kKnobY = 50, kButtonY = 135;
+constexpr int kGroupX[RandomizerPane::kNumGroups] = {20, 202, 384, 566, 748, 962};
+constexpr int kResetOffset = 85;
+constexpr int kUndoX = 1092;
+
+bool isRecord(int r) { return r >= 0 && r < DSPParams::kNumInfos; }
+
+int discreteCount(int record) { return isRecord(record) ? DSPParams::Infos[record].numValues : 0; }
+
+} // namespace
+
+RandomizerPane::RandomizerPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
+    headerWidth = 14 * cellWidth - 3 * gap;
+    designWidth = headerWidth + 35;
+    designHeight = headerHeight + 2 * cellHeight + 30;
+
+    for (int g = 1; g <= kNumGroups; ++g) {
+        const auto i = static_cast<std::size_t>(g - 1);
+        addComponent(&amountKnobs[i], kFirstAmountRecord + g - 1, -1);
+        addAndMakeVisible(mutateButtons[i]);
+        if (g < kNumGroups)
+            addAndMakeVisible(resetButtons[i]);
+    }
+    for (int g = 1; g <= kNumGroups; ++g) {
+        const auto i = static_cast<std::size_t>(g - 1);
+        mutateButtons[i].onTrigger = [this, g] { mutate(g); };
+        if (g < kNumGroups)
+            resetButtons[i].onTrigger = [this, g] { reset(g); };
+    }
+    addAndMakeVisible(undoButton);
+    undoButton.onTrigger = [this] { undo(); };
+}
+
+// --- Layout ----------------------------------------------------------------
+
+void RandomizerPane::paint(juce::Graphics& g) {
+    const SectionHeader header{"MUTATOR", headerX, headerY, headerWidth};
+    paintPage(g, &header, 1);
+}
+
+void RandomizerPane::resized() {
+    scale = scaleForWidth();
+    for (int g = 0; g < kNumGroups; ++g) {
+        const auto i = static_cast<std::size_t>(g);
+        amountKnobs[i].setScaledBounds(kGroupX[g], kKnobY, kWidgetWidth, kWidgetHeight, scale);
+        mutateButtons[i].setScaledBounds(kGroupX[g], kButtonY, kWidgetWidth, kWidgetHeight, scale);
+        if (g < kNumGroups - 1)
+            resetButtons[i].setScaledBounds(kGroupX[g] + kResetOffset, kButtonY, kWidgetWidth, kWidgetHeight, scale);
+    }
+    undoButton.setScaledBounds(kUndoX, kButtonY, kWidgetWidth, kWidgetHeight, scale);
+}
+
+// --- Mutations -------------------------------------------------------------
+
+float RandomizerPane::mutatedValue(float v, int numValues, float amount, int mode, float limit, int r) {
+    r = std::max(r, 0);
+    if (numValues >= 2) {
+        // A step index within `amount` of the range around the current one,
+        // below `limit` of the range.
+        const int last = numValues - 1;
+        const int current = std::clamp(static_cast<int>(std::clamp(v * static_cast<float>(last) + 0.0001f, 0.0f,
+                                                                   static_cast<float>(last))),
+                                       0, last);
+        const int span = static_cast<int>(std::clamp(amount, 0.0f, 1.0f) * static_cast<float>(last));
+        const int top = std::min(last, static_cast<int>(std::clamp(limit, 0.0f, 1.0f) * static_cast<float>(last)));
+        const int lo = std::max(0, std::min(current - span, top));
+        const int hi = std::max(0, std::min(current + span, top));
+        const int index = lo + r % (hi - lo + 1);
+        return static_cast<float>(index) / static_cast<float>(last);
+    }
+    const float up = v + amount;
+    const float down = v - amount;
+    const float hi = up < 0.0f ? 0.0f : std::min(limit, up);
+    const float lo = down < 0.0f ? 0.0f : std::min(limit, down);
+    const float u = static_cast<float>(r % 1001) * 0.001f;
+    const float w = mode == 1 ? u * u : u;
+    return lo + (hi - lo) * w;
+}
+
+void RandomizerPane::randomizeParam(int recordIndex, float amount, int mode, float limit) {
+    if (!isRecord(recordIndex))
+        return;
+    const int part = parameterwrites::shownPart(processor);
+    juce::RangedAudioParameter* p = parameterwrites::find(processor, recordIndex, part);
+    if (p == nullptr)
+        return;
+    const float v = p->getValue();
+    undoList.push_back({p->paramID, v});
+    p->setValueNotifyingHost(mutatedValue(v, discreteCount(recordIndex), amount, mode, limit, std::rand()));
+}
+
+void RandomizerPane::resetParam(int recordIndex) {
+    if (!isRecord(recordIndex))
+        return;
+    if (juce::RangedAudioParameter* p = parameterwrites::find(processor, recordIndex, parameterwrites::shownPart(processor)))
+        p->setValueNotifyingHost(parameterwrites::normalisedDefault(recordIndex));
+}
+
+float RandomizerPane::groupAmount(int group) const {
+    auto amount = [this](int g) {
+        const juce::RangedAudioParameter* p = parameterwrites::find(processor, kFirstAmountRecord + g - 1, 0);
+        return p != nullptr ? p->getValue() : 0.0f;
+    };
+    const float a = amount(group);
+    return batch ? std::min(a, amount(kEverything)) : a;
+}
+
+void RandomizerPane::mutate(int group) {
+    if (group == kEverything) {
+        batch = true;
+        undoList.clear();
+        for (int g = 1; g < kEverything; ++g)
+            mutate(g);
+        batch = false;
+        return;
+    }
+    if (group < 1 || group >= kEverything)
+        return;
+    const float a = groupAmount(group);
+    if (!batch)
+        undoList.clear();
+    for (const Entry& e : kGroups[group - 1])
+        randomizeParam(e.record, amountOf(e.amount, a), e.mode, e.limit);
+}
+
+void RandomizerPane::reset(int group) {
+    if (group < 1 || group >= kEverything)
+        return;
+    for (const Entry& e : kGroups[group - 1])
+        if (e.reset)
+            resetParam(e.record);
+}
+
+void RandomizerPane::undo() {
+    for (const UndoItem& item : undoList)
+        parameterwrites::set(processor, item.id, item.value);
+    undoList.clear();
+}

@@ -24,8 +24,8 @@ constexpr Place kNextButton{504, 18, 54, kAuto};
 constexpr Place kInitMenu{594, 18, 54, kAuto};
 constexpr Place kSaveButton{658, 18, 54, kAuto};
 constexpr Place kPresetSelector{0, 2, 712, kDesignHeight};
-[[maybe_unused]] constexpr Place kFunctionsMenu{748, 20, 54, kAuto};
-[[maybe_unused]] constexpr Place kMultiMenu{838, 20, 54, kAuto};
+constexpr Place kFunctionsMenu{748, 20, 54, kAuto};
+constexpr Place kMultiMenu{838, 20, 54, kAuto};
 constexpr Place kInstrumentBox{905, 20, 115, 28};
 constexpr Place kMasterVolumeKnob{1000, 11, 160, 50};
 constexpr Place kLevelMeter{1172, 15, 15, 43};
@@ -60,12 +60,16 @@ void place(juce::Component& c, const Place& p, int designWidth, float s) {
 } // namespace
 
 TopPane::TopPane(PluginProcessor& processor)
-    : EditorPane(processor, {}), presetSelector(processor, 0, true), masterVolumeKnob(0, kTextEntry, kTextEntry) {
+    : EditorPane(processor, {}),
+      presetSelector(processor, 0, true),
+      functionsMenu(processor, presetSelector),
+      multiMenu(processor),
+      masterVolumeKnob(0, kTextEntry, kTextEntry) {
     addAndMakeVisible(presetSelector);
-    // (The Multi button is made visible and added here.)
+    addAndMakeVisible(multiMenu);
     addComponent(&instrumentBox, kSelectedInstrumentRecord, -1);
     instrumentBox.setLabel({});
-    // (The Menu button is made visible and added here.)
+    addAndMakeVisible(functionsMenu);
     addComponent(&masterVolumeKnob, kMasterVolumeRecord, -1);
     masterVolumeKnob.setLabel("Master Vol");
     masterVolumeKnob.labelMode = kLabelColumnMode;
@@ -103,7 +107,8 @@ void TopPane::resized() {
     place(browser.saveButton, kSaveButton, w, s);
     place(browser, kPresetSelector, w, s);
 
-    // (The menu buttons take kFunctionsMenu and kMultiMenu here.)
+    place(functionsMenu, kFunctionsMenu, w, s);
+    place(multiMenu, kMultiMenu, w, s);
     place(instrumentBox, kInstrumentBox, w, s);
     place(masterVolumeKnob, kMasterVolumeKnob, w, s);
     place(levelMeter, kLevelMeter, w, s);
@@ -139,11 +144,13 @@ void TopPane::parameterChanged(const juce::String& id, float value) {
 }
 
 void TopPane::showMultiControls(bool on) {
-    // (The Multi button joins and leaves the bar with the instrument box.)
-    if (on)
-        addAndMakeVisible(instrumentBox);
-    else
-        removeChildComponent(&instrumentBox);
+    juce::Component* const multiControls[] = {&multiMenu, &instrumentBox};
+    for (juce::Component* c : multiControls) {
+        if (on)
+            addAndMakeVisible(c);
+        else
+            removeChildComponent(c);
+    }
 }
 
 void TopPane::limitInstruments(int n) {

@@ -16,6 +16,8 @@
 // its proportion in an atomic).
 #pragma once
 
+#include "ui/editor/FunctionsMenu.h"
+#include "ui/editor/MultiMenu.h"
 #include "ui/editor/PresetSelector.h"
 #include "ui/toolkit/Displays.h"
 #include "ui/toolkit/SV1Knob.h"
@@ -34,10 +36,8 @@ public:
 
     // --- Members, in construction order ----------------------------------
     PresetSelector presetSelector;
-    // The Menu button (FunctionsMenu functionsMenu, built with the processor
-    // and presetSelector) and the Multi button (MultiMenu multiMenu) are
-    // declared here, in this order; their places are kFunctionsMenu and
-    // kMultiMenu of the layout table (TopPane.cpp).
+    FunctionsMenu functionsMenu; // the "Menu" button
+    MultiMenu multiMenu;         // the "Multi" button, on the bar in multi mode
     SV1ComboBox instrumentBox;
     SV1Knob masterVolumeKnob;
     SV1Logo productLogo;  // shown while the Jadeline skin is off

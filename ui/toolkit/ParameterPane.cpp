@@ -49,3 +49,13 @@ tul::UXColor ParameterPane::headerColour() const {
     bar.a = kHeaderAlpha;
     return bar;
 }
+
+void ParameterPane::paintPage(juce::Graphics& g, const SectionHeader* headers, int count) {
+    paintPageBackground(g);
+    tul::UXDrawContext ctx(g, *this);
+    for (int i = 0; i < count; ++i) {
+        const SectionHeader& h = headers[i];
+        drawHeader(ctx, h.title, {static_cast<float>(h.x), static_cast<float>(h.y), static_cast<float>(h.width), 0.0f},
+                   nullptr, headerColour());
+    }
+}

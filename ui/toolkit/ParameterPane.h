@@ -23,6 +23,13 @@ public:
     void drawHeader(tul::UXDrawContext& ctx, const char* title, tul::UXRect rect, const char* rightText,
                     tul::UXColor colour);
 
+    // One section header of a page: its title and bar at (x, y), the bar
+    // `width` long (design units).
+    struct SectionHeader {
+        const char* title;
+        int x, y, width;
+    };
+
     // The design grid, in design units.
     const int knobWidth = 65;
     const int gap = 20;
@@ -37,6 +44,14 @@ protected:
     void paintPageBackground(juce::Graphics& g);
     // The section headers' bar colour: skin entry 1 with alpha 0.8.
     tul::UXColor headerColour() const;
+
+    // A page whose paint is its background and its section headers, each in
+    // the header colour with no right-hand text.
+    void paintPage(juce::Graphics& g, const SectionHeader* headers, int count);
+    template <int N>
+    void paintPage(juce::Graphics& g, const SectionHeader (&headers)[N]) {
+        paintPage(g, headers, N);
+    }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ParameterPane)

@@ -1,0 +1,134 @@
+// The developer performance test: a whole run step by step (no waiting),
+// its log, the sounds it loads and the notes it sends, all on the message
+// thread; a run stopped in the middle releases the notes it started; the
+// test log stays open when its text is clicked.
+#include "menu_rig.h"
+
+#include "synth/factorydata.h"
+#include "ui/editor/TestManager.h"
+
+#include <regex>
+
+using namespace sv1test;
+
+namespace {
+
+struct Event {
+    int status, note, velocity;
+    bool operator==(const Event& o) const { return status == o.status && note == o.note && velocity == o.velocity; }
+};
+
+// Takes every queued injected event (the test stands in for the audio
+// callback, which is not running).
+std::vector<Event> drain(PluginProcessor& p) {
+    std::vector<Event> events;
+    MidiInputQueue::Event e;
+    while (p.injectedMidi.front(e)) {
+        events.push_back({e.bytes[0], e.bytes[1], e.bytes[2]});
+        p.injectedMidi.pop();
+    }
+    return events;
+}
+
+constexpr int kChord[] = {60, 64, 67, 71, 72, 76, 79, 83};
+
+} // namespace
+
+TEST_F(EditorTest, ARunMeasuresFourSoundsWithGrowingChordsAndLogsEveryStep) {
+    auto p = std::make_unique<PluginProcessor>();
+    TestManager manager(*p);
+    juce::String log;
+    bool offMessageThread = false;
+    ASSERT_TRUE(manager.start([&](const juce::String& s) {
+        offMessageThread |= !juce::MessageManager::existsAndIsCurrentThread();
+        log += s;
+    }));
+    EXPECT_FALSE(manager.start([](const juce::String&) {})); // one run at a time
+
+    // The timer would run each step a second after the last.
+    int waits = 0;
+    std::vector<Event> events;
+    for (bool more = true; more; ++waits) {
+        more = manager.step();
+        const std::vector<Event> taken = drain(*p);
+        events.insert(events.end(), taken.begin(), taken.end());
+    }
+    EXPECT_EQ(waits, 40);
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_FALSE(offMessageThread);
+
+    // Each sound: eight notes on, one more per second, then all eight off.
+    ASSERT_EQ(events.size(), 4u * 16u);
+    for (std::size_t m = 0; m < 4; ++m)
+        for (std::size_t n = 0; n < 8; ++n) {
+            EXPECT_EQ(events[m * 16 + n], (Event{0x90, kChord[n], 102})) << m << " " << n;
+            EXPECT_EQ(events[m * 16 + 8 + n], (Event{0x80, kChord[n], 0})) << m << " " << n;
+        }
+
+    // The lines of the log; the text ends with a line break.
+    juce::StringArray lines;
+    for (juce::String rest = log; rest.isNotEmpty(); rest = rest.fromFirstOccurrenceOf("\n", false, false))
+        lines.add(rest.upToFirstOccurrenceOf("\n", false, false));
+    ASSERT_EQ(lines.size(), 2 + 4 * 13 + 1) << log;
+    EXPECT_EQ(lines[0], "Running Tests...");
+    EXPECT_EQ(lines[1], "");
+    const std::regex load("[0-9.e+-]+ %");
+    for (int m = 0; m < 4; ++m) {
+        const int at = 2 + 13 * m;
+        EXPECT_EQ(lines[at], "Measure CPU DSP Usage:");
+        EXPECT_TRUE(std::regex_match(lines[at + 1].toStdString(), std::regex("Idle: [0-9.e+-]+ %"))) << lines[at + 1];
+        for (int n = 1; n <= 8; ++n) {
+            const juce::String label = juce::String(n) + (n == 1 ? " Note: " : " Notes: ");
+            EXPECT_TRUE(lines[at + 1 + n].startsWith(label)) << lines[at + 1 + n];
+            EXPECT_TRUE(std::regex_match(lines[at + 1 + n].substring(label.length()).toStdString(), load))
+                << lines[at + 1 + n];
+        }
+        EXPECT_TRUE(std::regex_match(lines[at + 10].toStdString(), std::regex("Idle:    [0-9.e+-]+ %"))) << lines[at + 10];
+        EXPECT_EQ(lines[at + 11], "CPU DSP Usage test done!");
+        EXPECT_EQ(lines[at + 12], "");
+    }
+    EXPECT_EQ(lines[lines.size() - 1], "All tests finished ok!");
+
+    // The last sound stays: factory program 13 with its release at 0, and
+    // the master volume at half.
+    EXPECT_EQ(p->presetManager.bankNames[0], "Factory");
+    EXPECT_EQ(p->presetManager.programNames[0], juce::String(tul::FactoryProgramNames[0][13]));
+    EXPECT_EQ(valueOf(*p, 166), 0.0f);
+    EXPECT_EQ(valueOf(*p, 216), 0.5f);
+}
+
+TEST_F(EditorTest, ARunStoppedMidwayReleasesTheNotesItStarted) {
+    auto p = std::make_unique<PluginProcessor>();
+    {
+        TestManager manager(*p);
+        manager.start(nullptr);
+        for (int i = 0; i < 3; ++i)
+            manager.step(); // three notes sounding
+        const std::vector<Event> on = drain(*p);
+        ASSERT_EQ(on.size(), 3u);
+    } // gone, as with the editor
+    const std::vector<Event> off = drain(*p);
+    ASSERT_EQ(off.size(), 3u);
+    for (std::size_t n = 0; n < 3; ++n)
+        EXPECT_EQ(off[n], (Event{0x80, kChord[n], 0}));
+}
+
+TEST_F(EditorTest, TheTestLogStaysOpenWhenItsTextIsClickedAndClosesOtherwise) {
+    EditorInWindow w;
+    TestLogDialog dialog(w.p());
+    dialog.show("Running Tests...\n");
+    dialog.append("Measure CPU DSP Usage:\n");
+    ASSERT_EQ(w.e().currentOverlay, &dialog);
+    EXPECT_EQ(dialog.helpView.editor.getText(), "Running Tests...\nMeasure CPU DSP Usage:\n");
+    EXPECT_EQ(dialog.helpView.editor.getCaretPosition(), dialog.helpView.editor.getTotalNumChars());
+
+    const juce::Point<float> onText = dialog.helpView.getLocalBounds().getCentre().toFloat();
+    mouseDown(dialog.helpView, onText);
+    mouseUp(dialog.helpView, onText);
+    EXPECT_EQ(w.e().currentOverlay, &dialog);
+    // On the dimmed area beside the panel.
+    const juce::Point<float> beside(20.0f, static_cast<float>(dialog.getHeight() / 2));
+    mouseDown(dialog, beside);
+    mouseUp(w.e(), beside);
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+}
