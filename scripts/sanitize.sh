@@ -7,9 +7,10 @@
 # Usage: scripts/sanitize.sh [address|thread]...  (both when none is named)
 #
 # Every test the build defines runs, so new test programs are covered without
-# an edit here. Sanitizer builds leave out the benchmarks, and the thread run
-# builds only the suites it runs. Any report fails the run: a report ends its
-# process, which fails its test; ASan, LSan and TSan reports of every process
+# an edit here. Each run builds only the test programs it runs and what their
+# tests start (target test-suites or thread-suites): no benchmarks, no report
+# tools. Any report fails the run: a report ends its process, which fails its
+# test; ASan, LSan and TSan reports of every process
 # (test programs and the tools and hosts they start alike) go into a log
 # folder that must stay empty; and the tests' output must hold no report.
 # Suppressions live in scripts/sanitizers/, one file per sanitizer.
@@ -32,7 +33,7 @@ run() {
   case "$kind" in
     address)
       dir=${ASAN_BUILD_DIR:-build-asan}
-      target=all
+      target=test-suites
       ;;
     thread)
       dir=${TSAN_BUILD_DIR:-build-tsan}
