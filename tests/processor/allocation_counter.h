@@ -8,18 +8,11 @@
 // test still runs.
 #pragma once
 
+#include "tests/support/sanitizer.h"
+
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SV1_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define SV1_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef SV1_COUNTS_ALLOCATIONS
-#define SV1_COUNTS_ALLOCATIONS 1
-#endif
+#define SV1_COUNTS_ALLOCATIONS (!SV1_UNDER_SANITIZER)
 
 namespace sv1test {
 

@@ -6,6 +6,7 @@
 #include "allocation_counter.h"
 #include "fixture.h"
 #include "recording.h"
+#include "tests/support/sanitizer.h"
 
 #include <sys/resource.h>
 
@@ -159,6 +160,8 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
 // pages it has written before, whether it plays or rests (the output capture
 // reaches new storage every 2^18 engine samples, about once a second).
 TEST_F(ProcessorTest, TheRunningCallbackTakesNoPageFault) {
+    if (SV1_UNDER_SANITIZER)
+        GTEST_SKIP() << "a sanitizer's run-time maps memory of its own as the callback runs";
     const auto owner = std::make_unique<PluginProcessor>();
     PluginProcessor& p = *owner;
     p.prepareToPlay(48000.0, 512);
