@@ -690,6 +690,9 @@ int threadCount() {
 // An instance with no output starts no sender thread; one comes with an
 // open output and goes with it.
 TEST_F(HardwareLink, SenderThreadRunsOnlyWhileAnOutputIsOpen) {
+    // A thread started and ended first: a run-time's own helper thread (a
+    // sanitizer's comes with the first thread made) is there before the count.
+    std::thread([] {}).join();
     const int before = threadCount();
     auto p = std::make_unique<PluginProcessor>();
     p->prepareToPlay(48000.0, 512);
