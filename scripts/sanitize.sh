@@ -3,8 +3,9 @@
 #   address  the whole suite under AddressSanitizer (leak checks included)
 #            and UndefinedBehaviorSanitizer, built in build-asan;
 #   thread   the suites labelled "threads" (engine, synth and processor
-#            tests, but the single-threaded factory level checks) under
-#            ThreadSanitizer, built in build-tsan.
+#            tests, but the single-threaded level checks of the factory
+#            sets and built-in banks) under ThreadSanitizer, built in
+#            build-tsan.
 # Usage: scripts/sanitize.sh [address|thread]...  (both when none is named)
 #
 # Every test the build defines runs, so new test programs are covered without
@@ -39,10 +40,11 @@ run() {
     thread)
       dir=${TSAN_BUILD_DIR:-build-tsan}
       target=thread-suites
-      # Not the factory sets' level checks: each plays every program of a
-      # set on the test's one thread (nothing for this sanitizer to find),
-      # for minutes each under it; the other runs cover them.
-      ctest_args+=(-L threads -E '^Sets/FactoryLevels\.')
+      # Not the level checks of the factory sets and the built-in banks:
+      # each plays every sound of a set or bank on the test's one thread
+      # (nothing for this sanitizer to find), for minutes each under it; the
+      # other runs cover them.
+      ctest_args+=(-L threads -E '^(Sets/FactoryLevels|Banks/BuiltInBankTest)\.')
       ;;
     *)
       echo "sanitize: unknown kind '$kind' (address or thread)" >&2
