@@ -21,5 +21,12 @@ function(sv1_juce_target target scope)
   # only warnings from this project.
   target_include_directories(${target} SYSTEM ${scope} "${JUCE_MODULES_DIR}")
   file(GLOB _module_sources "${JUCE_MODULES_DIR}/*/juce_*.cpp")
-  set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-w")
+  if(SV1_SANITIZE)
+    # Under a sanitizer JUCE's module sources build unoptimised: they get the
+    # same checks, the tests spend little of their time in them, and it
+    # halves their compile time (most of a sanitizer build's).
+    set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-w;-O0")
+  else()
+    set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-w")
+  endif()
 endfunction()

@@ -111,25 +111,48 @@ void CosFile::close() {
 }
 
 char* CosFile::readLine(char* buffer, int* length) {
-    const std::int64_t start = tell();
-    if (start < 0)
-        return nullptr;
-    const int n = read(buffer, kLineBufferSize - 1);
-    if (n < 0)
-        return nullptr;
-    buffer[n] = 0;
-    // memchr, not strchr: a zero byte inside a line must not hide its end.
-    const char* lf = static_cast<const char*>(std::memchr(buffer, '\n', static_cast<size_t>(n)));
-    if (!lf) {
-        std::puts("CosFile::readLine: No newline found!");
-        return nullptr;
+    for (;;) {
+        const std::int64_t start = tell();
+        if (start < 0)
+            return nullptr;
+        const int n = read(buffer, kLineBufferSize - 1);
+        if (n <= 0)
+            return nullptr;
+        // memchr, not strchr: a zero byte inside a line must not hide its end.
+        const char* lf = static_cast<const char*>(std::memchr(buffer, '\n', static_cast<size_t>(n)));
+        int end; // index of the line feed ending the kept line
+        if (lf) {
+            end = static_cast<int>(lf - buffer);
+            seekSet(start + end + 1);
+            if (end > 0 && buffer[end - 1] == '\r')
+                --end;
+        } else if (n < kLineBufferSize - 1) {
+            end = n; // the last line, without a line feed of its own
+        } else {
+            std::puts("CosFile::readLine: Line too long, skipped!");
+            if (!skipPastLineFeed(buffer))
+                return nullptr;
+            continue;
+        }
+        buffer[end] = '\n';
+        buffer[end + 1] = 0;
+        if (length)
+            *length = end + 1;
+        return buffer;
     }
-    const int k = static_cast<int>(lf - buffer);
-    buffer[k + 1] = 0;
-    seekSet(start + k + 1);
-    if (length)
-        *length = k + 1;
-    return buffer;
+}
+
+bool CosFile::skipPastLineFeed(char* buffer) {
+    for (;;) {
+        const std::int64_t start = tell();
+        const int n = start < 0 ? -1 : read(buffer, kLineBufferSize - 1);
+        if (n <= 0)
+            return false;
+        if (const void* lf = std::memchr(buffer, '\n', static_cast<size_t>(n))) {
+            seekSet(start + (static_cast<const char*>(lf) - buffer) + 1);
+            return true;
+        }
+    }
 }
 
 // --- CosFileManager ----------------------------------------------------------

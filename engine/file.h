@@ -43,14 +43,25 @@ public:
     bool isEOF() override;
     void close() override;
 
-    // Reads one line, line feed included, into buffer (kLineBufferSize
-    // bytes) and leaves the position after it. Returns buffer, or null when
-    // no line feed is found within kLineBufferSize - 1 bytes or reading
-    // fails. length, when given, receives the line's length in bytes.
+    // Reads the next line into buffer (kLineBufferSize bytes), ending it
+    // with one line feed and a zero, and leaves the position after it. A
+    // line ends at a line feed or, for the last line, at the end of the
+    // file; a carriage return before the line feed counts as part of the
+    // line end (files written with CRLF read like files written with LF). A
+    // line whose end is not within the first kLineBufferSize - 1 bytes is
+    // skipped whole, with a message, and the line after it is read. Returns
+    // buffer, or null at the end of the file or when reading fails. length,
+    // when given, receives the line's length in bytes, its line feed
+    // included.
     char* readLine(char* buffer, int* length = nullptr);
 
     int descriptor = -1;
     bool opened = false;
+
+private:
+    // Moves the position past the next line feed, reading through buffer;
+    // false when the file ends first or reading fails.
+    bool skipPastLineFeed(char* buffer);
 };
 
 // Paths relative to the data folder: the per-user application-data folder,

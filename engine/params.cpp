@@ -237,14 +237,6 @@ void bpm_display_fun(int, char* buf, int len, float x, Timbre* timbre) {
 
 // --- endpoints -----------------------------------------------------------------
 
-ParamTrace::ParamTrace() {
-    for (auto& ring : entries)
-        for (auto& e : ring)
-            e = {-1, 0.0f, 0, -1};
-    writeIndex[0].store(0);
-    writeIndex[1].store(0);
-}
-
 ParamTrace gParamTrace;
 
 ParamHost::ParamHost() {

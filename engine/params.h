@@ -9,6 +9,7 @@
 
 #include "engine/containers.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace tul {
@@ -157,17 +158,30 @@ private:
 };
 
 // Parameter trace: two rings (timbre indices 0 and 1) of the last values set.
+//
+// Process-wide: every instance's setParam writes it from that instance's
+// audio thread. A writer claims its entry with an atomic fetch_add of the
+// write index, so concurrent writers land on different entries; the fields
+// are relaxed atomics (plain stores on x86-64), so an entry written again by
+// a writer one ring length later while a slow writer still fills it is never
+// a data race. Nothing in the system reads the trace.
 struct ParamTraceEntry {
-    int pid;
-    float value;
-    std::uint64_t time;
-    int source;
+    std::atomic<int> pid{-1};
+    std::atomic<float> value{0.0f};
+    std::atomic<std::uint64_t> time{0};
+    std::atomic<int> source{-1};
+
+    void store(int p, float v, std::uint64_t t, int s) {
+        pid.store(p, std::memory_order_relaxed);
+        value.store(v, std::memory_order_relaxed);
+        time.store(t, std::memory_order_relaxed);
+        source.store(s, std::memory_order_relaxed);
+    }
 };
 constexpr int kParamTraceSize = 16384;
 struct ParamTrace {
-    ParamTrace();
     ParamTraceEntry entries[2][kParamTraceSize];
-    std::atomic<unsigned> writeIndex[2];
+    std::atomic<unsigned> writeIndex[2] = {};
 };
 extern ParamTrace gParamTrace;
 

@@ -29,9 +29,9 @@ void Timbre::setParam(int pid, float value, int source, bool, int) {
     }
     if (index == 0 || index == 1) {
         // fetch_add keeps concurrent writers (two instances) on distinct
-        // entries; the mask keeps the index inside the ring.
+        // entries; the modulo keeps the index inside the ring.
         const unsigned w = gParamTrace.writeIndex[index].fetch_add(1, std::memory_order_relaxed) % kParamTraceSize;
-        gParamTrace.entries[index][w] = {pid, value, time.sampleClock, source};
+        gParamTrace.entries[index][w].store(pid, value, time.sampleClock, source);
     }
     values[pid] = value;
 

@@ -216,8 +216,8 @@ void HardwareManager::sendBPRD(const std::uint8_t* image) {
     message[2] = tul::sysex::kInstrument;
     message[3] = deviceByte;
     message[4] = tul::sysex::kProgramDump;
-    std::memcpy(message + tul::sysex::kHeaderBytes, image, kProgramImageBytes);
-    message[kBPRDBytes - 2] = tul::sysex::checksum(image, kProgramImageBytes);
+    std::memcpy(message + tul::sysex::kHeaderBytes, image, tul::kProgramBytes);
+    message[kBPRDBytes - 2] = tul::sysex::checksum(image, tul::kProgramBytes);
     message[kBPRDBytes - 1] = tul::sysex::kEnd;
     o->send(message, kBPRDBytes);
 }

@@ -108,7 +108,6 @@ public:
     static constexpr int kUWVDBytes = 10887;
     static constexpr int kSoundMessageBytes = 11;
     static constexpr int kGlobalMessageBytes = 9;
-    static constexpr int kProgramImageBytes = 180;
     // The hardware pane's entry for no output, stored literally under
     // "MidiOutput".
     static constexpr const char* kDisabledChoice = "(disabled)";

@@ -3,6 +3,7 @@
 #include "plugin/Settings.h"
 #include "plugin/StateBlob.h"
 #include "synth/factorydata.h"
+#include "synth/programimage.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
 #include <algorithm>
@@ -11,13 +12,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int kSoloOsc = DSPParams::kFirstPlugin;          // record 241
-constexpr int kSendLiveParamsToHW = 243;                  // record 243: off, on
-constexpr int kForwardMidiToHW = 244;                     // record 244: off, on
-constexpr int kInstEnable = DSPParams::kFirstInstrument;   // record 188: off, on, solo
-constexpr int kMultiMode = DSPParams::kFirstMulti;         // record 209: single, multi
-constexpr int kMultiInstCount = 215;                       // record 215: 1 to 8 instruments
 
 constexpr float kInv127 = kMidi7BitScale;
 // How often the message thread stores learned controllers.
@@ -323,23 +317,21 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     // Single or multi mode, and the instruments in play.
-    const juce::RangedAudioParameter* multiParam = multiParams[kMultiMode - DSPParams::kFirstMulti];
-    const bool multi =
-        multiParam != nullptr && normalisedValue(*multiParam, multiReadings[kMultiMode - DSPParams::kFirstMulti]) == 1.0f;
+    constexpr int kModeIndex = DSPParams::kMultiMode - DSPParams::kFirstMulti;
+    constexpr int kCountIndex = DSPParams::kMultiInstCount - DSPParams::kFirstMulti;
+    const juce::RangedAudioParameter* multiParam = multiParams[kModeIndex];
+    const bool multi = multiParam != nullptr && normalisedValue(*multiParam, multiReadings[kModeIndex]) == 1.0f;
     if (multi) {
-        const juce::RangedAudioParameter* countParam = multiParams[kMultiInstCount - DSPParams::kFirstMulti];
-        const float v = countParam != nullptr
-                            ? normalisedValue(*countParam, multiReadings[kMultiInstCount - DSPParams::kFirstMulti])
-                            : 0.0f;
+        const juce::RangedAudioParameter* countParam = multiParams[kCountIndex];
+        const float v = countParam != nullptr ? normalisedValue(*countParam, multiReadings[kCountIndex]) : 0.0f;
         instrumentCount = juce::jlimit(1, 8, static_cast<int>(static_cast<double>(v * 7.0f) + 0.0001) + 1);
     }
     const bool modeChanged = multi != kernel.multiMode;
     kernel.multiMode = multi;
 
-    const juce::RangedAudioParameter* liveParam = pluginParams[kSendLiveParamsToHW - DSPParams::kFirstPlugin];
-    const bool liveSend =
-        liveParam != nullptr &&
-        normalisedValue(*liveParam, pluginReadings[kSendLiveParamsToHW - DSPParams::kFirstPlugin]) == 1.0f;
+    constexpr int kLiveIndex = DSPParams::kSendLiveParamsToHW - DSPParams::kFirstPlugin;
+    const juce::RangedAudioParameter* liveParam = pluginParams[kLiveIndex];
+    const bool liveSend = liveParam != nullptr && normalisedValue(*liveParam, pluginReadings[kLiveIndex]) == 1.0f;
 
     // Taken and cleared at once: a request raised while this callback runs
     // is served by the next one.
@@ -703,23 +695,9 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
     if (n <= 0)
         return;
 
-    // What the last call rendered beyond its request comes first.
-    const int fromCarry = std::min(carryOverCount, n);
-    if (fromCarry > 0) {
-        std::memcpy(left, carryOverLeft, sizeof(float) * static_cast<std::size_t>(fromCarry));
-        std::memcpy(right, carryOverRight, sizeof(float) * static_cast<std::size_t>(fromCarry));
-        carryOverCount -= fromCarry;
-        if (carryOverCount > 0) {
-            std::memmove(carryOverLeft, carryOverLeft + fromCarry,
-                         sizeof(float) * static_cast<std::size_t>(carryOverCount));
-            std::memmove(carryOverRight, carryOverRight + fromCarry,
-                         sizeof(float) * static_cast<std::size_t>(carryOverCount));
-        }
-    }
-
     constexpr int kBlock = DSPKernel::kBlock;
     const float level = multi && count >= 2 ? kMultiLevels[count] : 1.0f;
-    for (int done = fromCarry; done < n;) {
+    outputPull.pull(left, right, n, [&](float* blockLeft, float* blockRight) {
         kernel.parts[0].process16(blockLeft, blockRight, tempo, playing, position);
         for (int p = 1; p < kNumParts; ++p) {
             Part& part = kernel.parts[p];
@@ -747,18 +725,7 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
         outputMeterRight.input = blockRight;
         outputMeterLeft.scanInput();
         outputMeterRight.scanInput();
-
-        const int wanted = n - done;
-        const int take = std::min(wanted, kBlock);
-        std::memcpy(left + done, blockLeft, sizeof(float) * static_cast<std::size_t>(take));
-        std::memcpy(right + done, blockRight, sizeof(float) * static_cast<std::size_t>(take));
-        if (take < kBlock) {
-            carryOverCount = kBlock - take;
-            std::memcpy(carryOverLeft, blockLeft + take, sizeof(float) * static_cast<std::size_t>(carryOverCount));
-            std::memcpy(carryOverRight, blockRight + take, sizeof(float) * static_cast<std::size_t>(carryOverCount));
-        }
-        done += take;
-    }
+    });
 
     kernel.sampleTime += static_cast<std::uint64_t>(n);
     // The anti-alias filter runs on these frames in hostRateOutput's pull.
@@ -836,11 +803,11 @@ void PluginProcessor::endPresetLoad() {
     forceUpdateRequested = true;
     guiRefreshRequested = true;
 
-    if (auto* soloOsc = pluginParams[kSoloOsc - DSPParams::kFirstPlugin])
+    if (auto* soloOsc = pluginParams[DSPParams::kSoloOsc - DSPParams::kFirstPlugin])
         soloOsc->setValueNotifyingHost(0.0f);
 
     for (int part = 1; part < kNumParts; ++part) {
-        auto* enable = instParams[part - 1][kInstEnable - DSPParams::kFirstInstrument];
+        auto* enable = instParams[part - 1][DSPParams::kInstEnable - DSPParams::kFirstInstrument];
         if (enable == nullptr)
             continue;
         if (static_cast<int>(enable->getValue() * 2.0f + 0.0001f) == 2)
@@ -887,12 +854,9 @@ bool PluginProcessor::getLastLoadedValue(int record, int part, float& value) con
 }
 
 void PluginProcessor::fillBPRD(juce::uint8* out, int size) const {
-    constexpr int kImageBytes = HardwareManager::kProgramImageBytes;
-    constexpr int kNameStart = 148;
-    constexpr int kNameLength = 16;
-    if (out == nullptr || size < kImageBytes)
+    if (out == nullptr || size < tul::kProgramBytes)
         return;
-    std::fill_n(out, kImageBytes, juce::uint8{0});
+    std::fill_n(out, tul::kProgramBytes, juce::uint8{0});
 
     for (int i = 0; i < kNumSoundRecords; ++i) {
         const juce::RangedAudioParameter* parameter = soundParams[0][i];
@@ -902,24 +866,24 @@ void PluginProcessor::fillBPRD(juce::uint8* out, int size) const {
         unsigned short number = 0;
         unsigned char byte = 0;
         if (DSPParams::CanSendToHW(record, engineValue(record, *parameter), number, byte) == 1 &&
-            number < kImageBytes)
+            number < tul::kProgramBytes)
             out[number] = byte;
     }
 
     // The instrument shows 7-bit text: any other character is a blank.
     auto name = presetManager.programNames[0].getCharPointer();
-    for (int k = 0; k < kNameLength && !name.isEmpty(); ++k) {
+    for (int k = 0; k < tul::kImageNameBytes && !name.isEmpty(); ++k) {
         const juce::juce_wchar c = name.getAndAdvance();
-        out[kNameStart + k] = static_cast<juce::uint8>(c >= 32 && c <= 127 ? c : 32);
+        out[tul::kProgramNameOffset + k] = static_cast<juce::uint8>(c >= 32 && c <= 127 ? c : 32);
     }
 
-    out[kImageBytes - 1] = 0x55;
+    out[tul::kProgramBytes - 1] = tul::kImageMarker;
 }
 
 void PluginProcessor::forwardMidiToHardware(const juce::MidiBuffer& midi) noexcept {
-    const juce::RangedAudioParameter* forward = pluginParams[kForwardMidiToHW - DSPParams::kFirstPlugin];
+    const juce::RangedAudioParameter* forward = pluginParams[DSPParams::kForwardMidiToHW - DSPParams::kFirstPlugin];
     if (forward != nullptr &&
-        normalisedValue(*forward, pluginReadings[kForwardMidiToHW - DSPParams::kFirstPlugin]) == 1.0f)
+        normalisedValue(*forward, pluginReadings[DSPParams::kForwardMidiToHW - DSPParams::kFirstPlugin]) == 1.0f)
         hardwareManager.forwardMidi(midi);
 }
 

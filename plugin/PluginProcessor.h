@@ -16,6 +16,7 @@
 #include "plugin/PresetManager.h"
 #include "synth/DSPKernel.h"
 #include "synth/DSPParams.h"
+#include "synth/blockpull.h"
 #include "synth/resample.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
@@ -169,11 +170,9 @@ public:
     // callback; the editor reads it for display.
     std::atomic<int> soloState{1};
 
-    // Engine-rate output rendered but not yet delivered, oldest first.
-    static constexpr int kCarryOverFrames = DSPKernel::kBlock - 1;
-    float carryOverLeft[kCarryOverFrames] = {};
-    float carryOverRight[kCarryOverFrames] = {};
-    int carryOverCount = 0;
+    // The render callback's engine blocks and the output rendered but not
+    // yet delivered (the carry-over), oldest first.
+    dsp::BlockPull<DSPKernel::kBlock> outputPull;
 
     // The instrument's output as the analyzer page reads it (its rings are
     // written by the audio thread and read without a lock). Its pages are
@@ -260,9 +259,7 @@ private:
     // Where output goes for a channel the host's buffer lacks.
     float scratchLeft[dsp::HostRateOutput::kMaxSliceFrames] = {};
     float scratchRight[dsp::HostRateOutput::kMaxSliceFrames] = {};
-    // One engine block: the sum of the parts, and one part's output.
-    alignas(16) float blockLeft[DSPKernel::kBlock] = {};
-    alignas(16) float blockRight[DSPKernel::kBlock] = {};
+    // One part's output within an engine block.
     alignas(16) float partLeft[DSPKernel::kBlock] = {};
     alignas(16) float partRight[DSPKernel::kBlock] = {};
     // Per-record change flags of the group being polled.

@@ -34,15 +34,9 @@ bool hasSeparator(const juce::String& text) {
     return text.containsChar('/') || text.containsChar(juce::File::getSeparatorChar());
 }
 
-constexpr int kMultiModeRecord = DSPParams::kFirstMulti; // 209: "Single", "Multi"
-constexpr int kSoloOscRecord = DSPParams::kFirstPlugin;  // 241
-constexpr int kSendLiveParamsRecord = 243;               // 243: off, on
-
-// Program and multi images.
-constexpr int kProgramNameOffset = 148;
-constexpr int kMultiNameOffset = 10;
-constexpr int kImageNameBytes = 16;
-constexpr int kInstrumentProgramOffset = 2; // of an instrument's block, which starts at its InstEnable byte
+// Byte of an instrument's block in a multi image (the block starts at its
+// InstEnable byte) that holds the instrument's program.
+constexpr int kInstrumentProgramOffset = 2;
 
 // A record value (step index or normalised value) as a normalised value.
 float normalise(int record, float value) {
@@ -129,8 +123,8 @@ juce::String safeName(const juce::String& name, bool latin1) {
 
 // An image's name field up to its first zero byte, each byte one character.
 juce::String imageName(const std::uint8_t* field) {
-    char text[kImageNameBytes + 1] = {};
-    for (int i = 0; i < kImageNameBytes && field[i] != 0; ++i)
+    char text[tul::kImageNameBytes + 1] = {};
+    for (int i = 0; i < tul::kImageNameBytes && field[i] != 0; ++i)
         text[i] = static_cast<char>(field[i]);
     return PluginProcessor::textFromLatin1(text);
 }
@@ -326,7 +320,7 @@ void PresetManager::loadInit(int part) {
         processor.presetLoading = true;
     }
     // The init sound in an instrument part means multi mode.
-    setRecord(processor, kMultiModeRecord, 0, part == 0 ? 0.0f : 1.0f);
+    setRecord(processor, DSPParams::kMultiMode, 0, part == 0 ? 0.0f : 1.0f);
     applyInitSound(part);
     bankNames[part] = {};
     programNames[part] = {};
@@ -334,7 +328,7 @@ void PresetManager::loadInit(int part) {
         isMulti = false;
         isFactory = false;
     }
-    setRecord(processor, kSoloOscRecord, 0, 0.0f);
+    setRecord(processor, DSPParams::kSoloOsc, 0, 0.0f);
     if (part == 0)
         processor.endPresetLoad();
 }
@@ -371,10 +365,10 @@ void PresetManager::loadFactoryProgram(int bank, int program, int part) {
     processor.cancelVoicesRequested = true;
     processor.presetLoading = true;
     if (part == 0)
-        setRecord(processor, kMultiModeRecord, 0, 0.0f);
+        setRecord(processor, DSPParams::kMultiMode, 0, 0.0f);
     applyProgramImage(image, part);
 
-    if (part == 0 && isOn(processor, kSendLiveParamsRecord)) {
+    if (part == 0 && isOn(processor, DSPParams::kSendLiveParamsToHW)) {
         processor.hardwareManager.sendBPRD(image);
         if (loadedSet != bank)
             processor.hardwareManager.sendUWVD(&data.wavetable);
@@ -382,7 +376,7 @@ void PresetManager::loadFactoryProgram(int bank, int program, int part) {
 
     bankNames[part] = PluginProcessor::textFromLatin1(tul::FactoryBankNames[bank]);
     programNames[part] = PluginProcessor::textFromLatin1(tul::FactoryProgramNames[bank][program]);
-    isMulti = part != 0 && isOn(processor, kMultiModeRecord);
+    isMulti = part != 0 && isOn(processor, DSPParams::kMultiMode);
     isFactory = true;
     processor.endPresetLoad();
     processor.saveParamsToLastLoaded();
@@ -397,14 +391,14 @@ void PresetManager::loadFromMemory(juce::MemoryBlock& block, const juce::String&
                                                        block.getSize(), static_cast<std::size_t>(INT_MAX))));
     bankNames[0] = bank;
     programNames[0] = program;
-    isMulti = isOn(processor, kMultiModeRecord);
+    isMulti = isOn(processor, DSPParams::kMultiMode);
     isFactory = false;
     processor.endPresetLoad();
 
-    if (!isMulti && isOn(processor, kSendLiveParamsRecord)) {
+    if (!isMulti && isOn(processor, DSPParams::kSendLiveParamsToHW)) {
         // Built from the parameter tree, which already holds the loaded
         // sound, with the name just recorded.
-        std::uint8_t image[HardwareManager::kProgramImageBytes];
+        std::uint8_t image[tul::kProgramBytes];
         processor.fillBPRD(image, static_cast<int>(sizeof image));
         processor.hardwareManager.sendBPRD(image);
     }
@@ -444,7 +438,7 @@ void PresetManager::loadSingleFromMemoryIntoPart(const juce::String& bank, const
     }
     bankNames[part] = bank;
     programNames[part] = program;
-    isMulti = isOn(processor, kMultiModeRecord);
+    isMulti = isOn(processor, DSPParams::kMultiMode);
     isFactory = false;
     processor.endPresetLoad();
 }
@@ -483,7 +477,7 @@ bool PresetManager::isUserProgramMulti(const juce::String& bank, const juce::Str
             if (state != nullptr && juce::ValueTree::fromXml(*state).isValid()) {
                 for (const juce::XmlElement* child = state->getFirstChildElement(); child != nullptr;
                      child = child->getNextElement()) {
-                    if (child->getStringAttribute("id") == DSPParams::Infos[kMultiModeRecord].id) {
+                    if (child->getStringAttribute("id") == DSPParams::Infos[DSPParams::kMultiMode].id) {
                         answer = static_cast<float>(child->getDoubleAttribute("value")) == 1.0f;
                         break;
                     }
@@ -605,16 +599,16 @@ PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String&
     };
 
     // 2, 3. The 64 singles, in order.
-    setRecord(processor, kMultiModeRecord, 0, 0.0f);
+    setRecord(processor, DSPParams::kMultiMode, 0, 0.0f);
     for (int p = 0; p < tul::kNumPrograms; ++p) {
         applyProgramImage(data.programs[p], 0);
         isMulti = false;
-        writePreset(numberedName({}, p + 1, data.programs[p] + kProgramNameOffset));
+        writePreset(numberedName({}, p + 1, data.programs[p] + tul::kProgramNameOffset));
     }
 
     // 4. The multis, from the last down.
     if (multiCount > 0) {
-        setRecord(processor, kMultiModeRecord, 0, 1.0f);
+        setRecord(processor, DSPParams::kMultiMode, 0, 1.0f);
         for (int m = multiCount - 1; m >= 0; --m) {
             const std::uint8_t* multi = data.multis[m];
             applyMultiImage(multi);
@@ -627,7 +621,7 @@ PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String&
                     bankNames[k] = bankName;
                     // The name of the single file of that program, so the
                     // instrument's browser finds it.
-                    programNames[k] = numberedName({}, n + 1, data.programs[n] + kProgramNameOffset);
+                    programNames[k] = numberedName({}, n + 1, data.programs[n] + tul::kProgramNameOffset);
                 } else {
                     // Programs from 64 up are not in the data (the instrument
                     // names sounds of its other banks): the instrument plays
@@ -638,7 +632,7 @@ PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String&
                 }
             }
             isMulti = true;
-            writePreset(numberedName("M", m + 1, multi + kMultiNameOffset));
+            writePreset(numberedName("M", m + 1, multi + tul::kMultiNameOffset));
         }
     }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kSoloOsc = DSPParams::kFirstPlugin; // record 241
 constexpr int kControlTableBytes = dsp::kTablePositions * 2; // uint16 little-endian ids
 
 // Attribute names of the last loaded program.
@@ -237,7 +236,7 @@ void PluginProcessor::applyState(const juce::XmlElement& root, bool keepSettings
         editorXml = std::move(copy);
     }
 
-    if (juce::RangedAudioParameter* soloOsc = pluginParams[kSoloOsc - DSPParams::kFirstPlugin])
+    if (juce::RangedAudioParameter* soloOsc = pluginParams[DSPParams::kSoloOsc - DSPParams::kFirstPlugin])
         soloOsc->setValueNotifyingHost(0.0f);
     saveParamsToLastLoaded();
     guiRefreshRequested = true;

@@ -16,6 +16,8 @@ PACKAGES=(
   libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
   # a virtual X server for the window tests
   xvfb xauth
+  # sanitizer run-times for scripts/sanitize.sh (ASan, LSan, UBSan, TSan)
+  libasan8 liblsan0 libubsan1 libtsan2
 )
 
 # The fuzz build (scripts/fuzz.sh) alone needs clang and its libFuzzer.

@@ -51,6 +51,14 @@ public:
     // Instrument n (1 to 8) keeps its byte at hwNumber + kInstrumentStride x (n - 1).
     static constexpr int kInstrumentStride = 25;
 
+    // Records the plug-in's own code acts on.
+    static constexpr int kInstEnable = kFirstInstrument; // off, on, solo
+    static constexpr int kMultiMode = kFirstMulti;       // "Single", "Multi"
+    static constexpr int kMultiInstCount = 215;          // 1 to 8 instruments in play
+    static constexpr int kSoloOsc = kFirstPlugin;
+    static constexpr int kSendLiveParamsToHW = 243;      // off, on
+    static constexpr int kForwardMidiToHW = 244;         // off, on
+
     static const Info Infos[kNumInfos];
 
     // Size of the text buffer PrintParam writes. Callers keep a

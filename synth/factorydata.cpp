@@ -21,10 +21,6 @@ std::atomic<bool> FactoryData_didInit{false};
 
 namespace {
 
-constexpr int kNameBytes = 16;
-constexpr int kProgramNameOffset = 148;
-constexpr int kMultiNameOffset = 10;
-
 // Reads the whole set into the sound data: the set's user waves and tables
 // replace the user data, its programs, multis and tables overwrite those of
 // the data, and what the set does not hold stays cleared.
@@ -43,7 +39,7 @@ void copyName(char* dst, const std::uint8_t* src) {
     std::memset(dst, 0, kFactoryNameBytes);
     if (src == nullptr)
         return;
-    for (int i = 0; i < kNameBytes && src[i] != 0; ++i)
+    for (int i = 0; i < kImageNameBytes && src[i] != 0; ++i)
         dst[i] = static_cast<char>(src[i]);
 }
 

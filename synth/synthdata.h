@@ -3,6 +3,7 @@
 #pragma once
 
 #include "synth/dsptables.h"
+#include "synth/programimage.h"
 
 #include <cstdint>
 
@@ -138,9 +139,7 @@ struct SV1Wavetable {
 namespace tul {
 
 constexpr int kNumPrograms = 64;
-constexpr int kProgramBytes = 180;
 constexpr int kNumMultis = 64;
-constexpr int kMultiBytes = 226;
 
 // User tuning and velocity tables are replaced on the message thread (sysex
 // reads, state restores) while voices read them on the audio thread: every

@@ -13,8 +13,8 @@ namespace sysex {
 
 int messageLength(std::uint8_t type) {
     switch (type) {
-    case kProgramDump: return kFrameBytes + kProgramImageBytes;             // 187
-    case kMulti: return kFrameBytes + kMultiImageBytes;                     // 233
+    case kProgramDump: return kFrameBytes + kProgramBytes;                  // 187
+    case kMulti: return kFrameBytes + kMultiBytes;                          // 233
     case kUserWave: return kFrameBytes + kUserWavePayload;             // 139
     case kControlTable: return kFrameBytes + kControlTablePayload;     // 264
     case kTuning: return kFrameBytes + kTuningPayload;                 // 264
@@ -68,7 +68,6 @@ namespace {
 
 using namespace sysex;
 
-static_assert(kProgramImageBytes == tul::kProgramBytes && kMultiImageBytes == tul::kMultiBytes, "image sizes");
 static_assert(sizeof(SynthData::programs) == kProgramsPayload, "program block");
 static_assert(sizeof(SynthData::multis) == kMultisPayload, "multi block");
 void decodeTableBlock(const std::uint8_t* block, std::uint16_t* ids) {
@@ -116,7 +115,7 @@ bool SysexLoader::apply(const std::uint8_t* data, int length) {
     const std::uint8_t* p = data + kHeaderBytes;
     switch (type) {
     case kMulti:
-        std::memcpy(tempMulti, p, kMultiImageBytes);
+        std::memcpy(tempMulti, p, kMultiBytes);
         tempMultiValid = true;
         return true;
     case kUserWave:
@@ -164,7 +163,7 @@ bool SysexLoader::apply(const std::uint8_t* data, int length) {
         const int slot = p[0];
         if (!tempMultiValid || slot >= kNumMultis)
             return false;
-        std::memcpy(d.multis[slot], tempMulti, kMultiImageBytes);
+        std::memcpy(d.multis[slot], tempMulti, kMultiBytes);
         multisLoaded = true;
         if (slot > highestMultiSlot)
             highestMultiSlot = slot;

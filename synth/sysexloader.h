@@ -7,6 +7,8 @@
 // nibbles, most significant first; a reader uses the low 4 bits of each.
 #pragma once
 
+#include "synth/programimage.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -39,9 +41,7 @@ constexpr std::uint8_t kLiveSound = 0x60;    // live sound parameter (sent only)
 constexpr std::uint8_t kLiveGlobal = 0x62;   // live global parameter (sent only)
 constexpr std::uint8_t kStoreMulti = 'p';    // store the held multi in a slot
 
-// Payload sizes.
-constexpr int kProgramImageBytes = 180;
-constexpr int kMultiImageBytes = 226;
+// Payload sizes (a program or multi image: kProgramBytes, kMultiBytes).
 constexpr int kWaveIdBytes = 4;                     // one 16-bit wave id
 constexpr int kWaveSampleBytes = 128;               // 64 samples as nibble pairs
 constexpr int kTableIdBytes = 61 * kWaveIdBytes;    // 244
@@ -52,8 +52,8 @@ constexpr int kUserWavePayload = kWaveIdBytes + kWaveSampleBytes;          // 13
 constexpr int kControlTablePayload = 1 + kTableBlockBytes;                 // 257
 constexpr int kTuningPayload = 1 + 256;
 constexpr int kVelocityPayload = 1 + 128;
-constexpr int kProgramsPayload = 64 * kProgramImageBytes;                       // 11520
-constexpr int kMultisPayload = 64 * kMultiImageBytes;                           // 14464
+constexpr int kProgramsPayload = 64 * kProgramBytes;                            // 11520
+constexpr int kMultisPayload = 64 * kMultiBytes;                                // 14464
 constexpr int kTablesPayload = 1024;
 constexpr int kWaveDumpPayload = kWaveDumpTables * kTableBlockBytes + kWaveDumpWaves * kWaveSampleBytes; // 10880
 constexpr int kCompleteGap = 128;                   // unread bytes before the 'S' part
@@ -119,7 +119,7 @@ public:
     bool programsLoaded = false;  // a 'P' or 'T' was applied
     bool multisLoaded = false;    // a 'Q', 'T' or 'p' was applied
     SynthData* synthData;
-    std::uint8_t tempMulti[sysex::kMultiImageBytes] = {};
+    std::uint8_t tempMulti[kMultiBytes] = {};
     bool tempMultiValid = false;
     int highestMultiSlot = 0;     // 63 after 'Q' or 'T', else the highest 'p' slot
 

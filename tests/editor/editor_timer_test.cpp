@@ -146,7 +146,7 @@ TEST_F(EditorTest, TheChangingThreadAllocatesNothing) {
         allocations = counter.count();
     });
     audio.join();
-    EXPECT_EQ(allocations, 0);
+    SV1_EXPECT_NO_ALLOCATIONS(allocations);
     open.editor->timerCallback();
     EXPECT_EQ(open.probe.changes.size(), std::size(ids));
 }

@@ -364,7 +364,7 @@ TEST_F(EditorTest, ControlsFollowChangesMadeOnTheAudioThreadWhichAllocatesNothin
         allocations = counter.count();
     });
     audio.join();
-    EXPECT_EQ(allocations, 0);
+    SV1_EXPECT_NO_ALLOCATIONS(allocations);
     EXPECT_TRUE(runLoopUntil([&] {
         return knob.slider.getValue() == 1.0 && wavetableKnob.slider.getValue() == 50.0 &&
                list.comboBox.getSelectedId() == 51 && selector.currentIndex == 0;

@@ -6,12 +6,14 @@
 
 namespace sv1test {
 
-// A left click on a row of a table editor's list (scrolled into view first).
+// A left click on a row of a table editor's list (scrolled into view first),
+// with what the click posted delivered.
 inline void clickRow(SV1Table& t, int row) {
     t.table.scrollToEnsureRowIsOnscreen(row);
     const juce::Point<float> at = t.table.getRowPosition(row, true).getCentre().toFloat();
     mouseDown(t.table, at);
     mouseUp(t.table, at);
+    deliverPostedMessages();
 }
 
 // Presses a menu button and returns the items of the menu it opens (the

@@ -99,6 +99,12 @@ bool runLoopUntil(const std::function<bool()>& done, int maxMs) {
     return true;
 }
 
+void deliverPostedMessages() {
+    // Bounded: timers keep posting while the loop runs.
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
+    }
+}
+
 void mouseDown(juce::Component& c, juce::Point<float> at, bool right) {
     mouseEvent(c, at, juce::ModifierKeys(right ? juce::ModifierKeys::rightButtonModifier
                                                : juce::ModifierKeys::leftButtonModifier));

@@ -42,6 +42,9 @@ void showInWindow(juce::Component& c);
 // Runs the message loop for about ms milliseconds, or until done() holds.
 void runLoop(int ms);
 bool runLoopUntil(const std::function<bool()>& done, int maxMs = 5000);
+// Delivers the messages already posted (the asynchronous calls an input
+// made), as the host's message loop does next.
+void deliverPostedMessages();
 
 // Mouse input as the window system delivers it, at a position in c's own
 // coordinates (c must be inside a window).

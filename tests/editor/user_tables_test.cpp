@@ -202,6 +202,30 @@ TEST_F(EditorTest, AKnobEditKeepsWhatChangedElsewhereInTheTable) {
     }
 }
 
+// A press that selects a row makes the list shorter, and a shorter list has
+// fewer row components: none of them goes while the press is still handled
+// by it, whichever row is pressed.
+TEST_F(EditorTest, ThePressedRowOutlivesThePressThatSelectsIt) {
+    GlobalPageInWindow w;
+    GlobalPane& g = w.page();
+    for (UserTableEditor* t : {static_cast<UserTableEditor*>(&g.tuningTable), static_cast<UserTableEditor*>(&g.veloTable)}) {
+        SCOPED_TRACE(t->getNumRows());
+        for (int row = 0; row < t->getNumRows(); ++row) {
+            ASSERT_EQ(t->table.getNumSelectedRows(), 0);
+            t->table.scrollToEnsureRowIsOnscreen(row);
+            const juce::Component::SafePointer<juce::Component> pressed(t->table.getComponentForRowNumber(row));
+            ASSERT_NE(pressed, nullptr) << row;
+            const juce::Point<float> at = t->table.getRowPosition(row, true).getCentre().toFloat();
+            mouseDown(t->table, at);
+            EXPECT_NE(pressed, nullptr) << row;
+            mouseUp(t->table, at);
+            deliverPostedMessages();
+            EXPECT_EQ(t->table.getSelectedRow(0), row);
+            clickRow(*t, row); // the second click clears the selection
+        }
+    }
+}
+
 TEST_F(EditorTest, CopyPasteAndUndoFollowTheTableShownNotTheOneCopied) {
     GlobalPageInWindow w;
     struct Case {

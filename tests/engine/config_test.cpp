@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using sv1test::StdoutCapture;
 
@@ -73,7 +75,7 @@ TEST_F(ConfigStore, ReadsLinesWithTheirNameAndValueRules) {
     EXPECT_STREQ(audio.entries[0].name, "Transpose");
     EXPECT_STREQ(audio.entries[0].value, "3");
     EXPECT_STREQ(audio.entries[3].value, "a\tb"); // a second tab stays in the value
-    EXPECT_STREQ(audio.entries[4].value, "x\r");  // no trimming
+    EXPECT_STREQ(audio.entries[4].value, "x");    // CRLF ends a line as LF does
     EXPECT_EQ(value(tul::kConfigAudio, name126.c_str()), value126);
 
     // Both "Tuning" lines are kept; every lookup finds the first.
@@ -86,16 +88,48 @@ TEST_F(ConfigStore, ReadsLinesWithTheirNameAndValueRules) {
     EXPECT_EQ(transpose, 3);
 }
 
-TEST_F(ConfigStore, UnterminatedOrOverlongLineEndsTheFileKeepingEarlierLines) {
-    writeGroup("midi", "SendCC\t1\nTimeSync\t1");
-    writeGroup("pitch", "PidForCC7\t40\nHuge\t" + std::string(10000, 'x') + "\nPidForCC1\t41\n");
-    StdoutCapture out;
+// No line is lost to how the file ends its lines: an unended last line is
+// kept, and an overlong line is skipped without ending the read.
+TEST_F(ConfigStore, EveryLineThatFitsIsKept) {
+    const std::string huge(10000, 'x');
+    struct Case {
+        const char* what;
+        std::string content;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string printed;
+    };
+    const std::string skipped = "CosFile::readLine: Line too long, skipped!\n";
+    const Case cases[] = {
+        {"last line unended", "SendCC\t1\nTimeSync\t1", {{"SendCC", "1"}, {"TimeSync", "1"}}, ""},
+        {"CRLF", "Tuning\tJust C\r\nTranspose\t3\r\n", {{"Tuning", "Just C"}, {"Transpose", "3"}}, ""},
+        {"CRLF, last line unended", "Tuning\tJust C\r\nTranspose\t3", {{"Tuning", "Just C"}, {"Transpose", "3"}}, ""},
+        {"overlong line", "PidForCC7\t40\nHuge\t" + huge + "\nPidForCC1\t41\n", {{"PidForCC7", "40"}, {"PidForCC1", "41"}}, skipped},
+        {"two overlong lines in a row", "A\t1\n" + huge + "\n" + huge + huge + "\r\nB\t2", {{"A", "1"}, {"B", "2"}},
+         skipped + skipped},
+        {"overlong unended last line", "A\t1\n" + huge, {{"A", "1"}}, skipped},
+        {"only a line end", "\r\n", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeGroup("audio", c.content);
+        StdoutCapture out;
+        tul::Config::readStore();
+        EXPECT_EQ(out.text(), c.printed);
+        const tul::ConfigCacheGroup& audio = group(tul::kConfigAudio);
+        ASSERT_EQ(audio.count, static_cast<int>(c.entries.size()));
+        for (int i = 0; i < audio.count; ++i) {
+            EXPECT_EQ(audio.entries[i].name, c.entries[i].first);
+            EXPECT_EQ(audio.entries[i].value, c.entries[i].second);
+        }
+    }
+
+    // A CRLF file's tuning name matches the name it spells.
+    writeGroup("audio", "Tuning\tVallotti\r\n");
     tul::Config::readStore();
-    EXPECT_EQ(out.text(), "CosFile::readLine: No newline found!\nCosFile::readLine: No newline found!\n");
-    EXPECT_EQ(group(tul::kConfigMidi).count, 1);
-    EXPECT_EQ(value(tul::kConfigMidi, "SendCC"), "1");
-    EXPECT_EQ(group(tul::kConfigPitch).count, 1);
-    EXPECT_EQ(value(tul::kConfigPitch, "PidForCC1"), "<missing>");
+    const char* const names[] = {"Equal", "Vallotti"};
+    int index = -1;
+    EXPECT_TRUE(tul::Config::readIndexedString(tul::kConfigAudio, "Tuning", names, 2, index));
+    EXPECT_EQ(index, 1);
 }
 
 TEST_F(ConfigStore, CreatesTheFolderAndKeepsGroupsWhoseFileIsGone) {
@@ -380,4 +414,40 @@ TEST_F(ConfigStore, FileReadsSeeksAndReportsAClosedFile) {
     EXPECT_EQ(f.seekSet(4), 4);
     EXPECT_STREQ(f.readLine(line), "two\n");
     EXPECT_TRUE(f.isEOF());
+    EXPECT_EQ(f.readLine(line), nullptr);
+}
+
+TEST_F(ConfigStore, LinesUpToTheBufferFitAndLongerOnesAreSkipped) {
+    // The longest line that fits ends within the first kLineBufferSize - 1
+    // bytes read; one byte more and it is skipped, the next line read.
+    const int longest = CosFile::kLineBufferSize - 2;
+    struct Case {
+        std::string content;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {std::string(longest, 'a') + "\nnext\n", {std::string(longest, 'a') + "\n", "next\n"}},
+        {std::string(longest + 1, 'a') + "\nnext\n", {"next\n"}},
+        {std::string(longest - 1, 'a') + "\r\nnext", {std::string(longest - 1, 'a') + "\n", "next\n"}},
+        {std::string(longest, 'a') + "\r\nnext", {"next\n"}},
+        {std::string(longest, 'a'), {std::string(longest, 'a') + "\n"}},
+        {std::string(longest + 1, 'a'), {}},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir + "/lines", std::ios::binary) << c.content;
+        CosFile f;
+        f.open((dir + "/lines").c_str());
+        ASSERT_TRUE(f.isOpen());
+        char line[CosFile::kLineBufferSize];
+        std::vector<std::string> read;
+        StdoutCapture out;
+        int length = 0;
+        while (!f.isEOF() && f.readLine(line, &length)) {
+            read.emplace_back(line);
+            EXPECT_EQ(length, static_cast<int>(read.back().size()));
+        }
+        EXPECT_EQ(read, c.lines) << c.content.size() << " bytes";
+        EXPECT_TRUE(f.isEOF());
+        out.text();
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -202,13 +203,19 @@ TEST_F(Endpoints, TraceRecordsEverySetAndStaysInRange) {
     timbre().time.sampleClock = 4096;
     timbre().setParam(631, 0.5f, 3);
     const tul::ParamTraceEntry& e = tul::gParamTrace.entries[0][start % tul::kParamTraceSize];
-    EXPECT_EQ(e.pid, 631);
-    EXPECT_EQ(e.value, 0.5f);
-    EXPECT_EQ(e.time, 4096u);
-    EXPECT_EQ(e.source, 3);
+    EXPECT_EQ(e.pid.load(), 631);
+    EXPECT_EQ(e.value.load(), 0.5f);
+    EXPECT_EQ(e.time.load(), 4096u);
+    EXPECT_EQ(e.source.load(), 3);
 
-    // Two instances writing at once: every write lands inside the ring.
+    // Two instances writing at once, each from its own audio thread, more
+    // than a ring's worth each: every write lands inside the ring, and every
+    // field of every entry holds what one of the writers stored (a writer
+    // stalled mid-entry for a whole ring may leave an entry of mixed fields,
+    // never a broken one; the thread sanitizer run checks that the writers
+    // never race on an entry).
     const int perThread = 20000;
+    second->timbres[0].time.sampleClock = 16;
     std::thread a([&] {
         for (int i = 0; i < perThread; ++i)
             timbre().setParam(700, 0.1f);
@@ -220,4 +227,14 @@ TEST_F(Endpoints, TraceRecordsEverySetAndStaysInRange) {
     a.join();
     b.join();
     EXPECT_EQ(tul::gParamTrace.writeIndex[0].load() - start, 1u + 2u * perThread);
+    int broken = 0;
+    for (const tul::ParamTraceEntry& entry : tul::gParamTrace.entries[0]) {
+        const int pid = entry.pid.load();
+        const float value = entry.value.load();
+        const std::uint64_t time = entry.time.load();
+        const bool written = (pid == 700 || pid == 701) && (value == 0.1f || value == 0.2f) &&
+                             (time == 4096u || time == 16u) && entry.source.load() == 4;
+        broken += written ? 0 : 1;
+    }
+    EXPECT_EQ(broken, 0);
 }

@@ -607,7 +607,8 @@ TEST_F(EnsembleTest, SplitAndLayeredModesKeepTheSingleAssignment) {
               std::string::npos);
 }
 
-// A real configuration folder, read as a preparation reads it.
+// A real configuration folder, read as a preparation reads it, written with
+// either line end and with or without an end on the last line.
 TEST_F(EnsembleTest, ConfigurationFolderSetsTuningControllerMapAndSync) {
     char tmpl[] = "/tmp/sv1-ensemble-config-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -617,42 +618,60 @@ TEST_F(EnsembleTest, ConfigurationFolderSetsTuningControllerMapAndSync) {
         mkdir((dir + "/config").c_str(), 0755);
         std::ofstream(dir + "/config/group-" + group, std::ios::binary) << content;
     };
-    writeGroup("audio", "Transpose\t-12\nTuning\tUser 3\nTuningRoot\t5\nStandardFreq\t442\n");
-    writeGroup("pitch", "PidForCC7\t1413\nPidForCC1\t610\n");
-    writeGroup("midi", "TimeSync\t1\n");
-    writeGroup("plexon", "FinalColor\t1\n");
-    tul::Config::prepare();
 
-    EnsembleRig rig;
-    rig.prepare();
-    tul::Ensemble& e = *rig.ens;
-    EXPECT_FLOAT_EQ(e.tuning.transpose, -12.0f);
-    EXPECT_EQ(e.tuning.tuningIndex, 11); // user tuning 2, named "User 3"
-    EXPECT_EQ(e.tuning.root, 5);
-    EXPECT_FLOAT_EQ(e.tuning.pitchForNote(60), 48.0f);
-    EXPECT_FLOAT_EQ(e.tuning.standardFreq, 442.0f);
-    EXPECT_EQ(e.pidForCC[7], 1413);
-    EXPECT_EQ(e.pidForCC[1], 610);
-    EXPECT_EQ(e.ccForPid[610], 1);
-    EXPECT_FLOAT_EQ(rig.timbre().getParam(617), 1.0f);
-    EXPECT_FLOAT_EQ(rig.timbre().getParam(1411), 1.0f);
-    EXPECT_STREQ(tul::sConfigCache[tul::kConfigAudio].find("Transpose"), "-12");
-    EXPECT_STREQ(tul::sConfigCache[tul::kConfigAudio].find("Tuning"), "User 3");
+    struct Style {
+        const char* name;
+        std::string end;
+        bool lastLineEnded;
+    };
+    for (const Style& style : {Style{"LF", "\n", true}, Style{"CRLF", "\r\n", true}, Style{"LF, last line unended", "\n", false},
+                               Style{"CRLF, last line unended", "\r\n", false}}) {
+        SCOPED_TRACE(style.name);
+        auto file = [&](std::initializer_list<const char*> lines) {
+            std::string text;
+            for (const char* line : lines)
+                text += line + style.end;
+            if (!style.lastLineEnded)
+                text.resize(text.size() - style.end.size());
+            return text;
+        };
+        writeGroup("audio", file({"Transpose\t-12", "Tuning\tUser 3", "TuningRoot\t5", "StandardFreq\t442"}));
+        writeGroup("pitch", file({"PidForCC7\t1413", "PidForCC1\t610"}));
+        writeGroup("midi", file({"TimeSync\t1"}));
+        writeGroup("plexon", file({"FinalColor\t1"}));
+        tul::Config::prepare();
 
-    // A note plays transposed; controller 1 now latches.
-    rig.on(60);
-    rig.voice(0).calc16();
-    EXPECT_FLOAT_EQ(rig.voice(0).pitch, 48.0f);
-    rig.cc(1, 1.0f);
-    rig.block();
-    EXPECT_TRUE(rig.performer().latch);
+        EnsembleRig rig;
+        rig.prepare();
+        tul::Ensemble& e = *rig.ens;
+        EXPECT_FLOAT_EQ(e.tuning.transpose, -12.0f);
+        EXPECT_EQ(e.tuning.tuningIndex, 11); // user tuning 2, named "User 3"
+        EXPECT_EQ(e.tuning.root, 5);
+        EXPECT_FLOAT_EQ(e.tuning.pitchForNote(60), 48.0f);
+        EXPECT_FLOAT_EQ(e.tuning.standardFreq, 442.0f);
+        EXPECT_EQ(e.pidForCC[7], 1413);
+        EXPECT_EQ(e.pidForCC[1], 610);
+        EXPECT_EQ(e.ccForPid[610], 1);
+        EXPECT_FLOAT_EQ(rig.timbre().getParam(617), 1.0f);
+        EXPECT_FLOAT_EQ(rig.timbre().getParam(1411), 1.0f);
+        EXPECT_STREQ(tul::sConfigCache[tul::kConfigAudio].find("Transpose"), "-12");
+        EXPECT_STREQ(tul::sConfigCache[tul::kConfigAudio].find("Tuning"), "User 3");
 
-    // 13 is out of range: the transpose stays where the last preparation put it.
-    writeGroup("audio", "Transpose\t13\n");
-    tul::Config::prepare();
-    rig.prepare();
-    EXPECT_FLOAT_EQ(e.tuning.transpose, -12.0f);
-    EXPECT_EQ(e.tuning.tuningIndex, 0);
+        // A note plays transposed; controller 1 now latches.
+        rig.on(60);
+        rig.voice(0).calc16();
+        EXPECT_FLOAT_EQ(rig.voice(0).pitch, 48.0f);
+        rig.cc(1, 1.0f);
+        rig.block();
+        EXPECT_TRUE(rig.performer().latch);
+
+        // 13 is out of range: the transpose stays where the last preparation put it.
+        writeGroup("audio", "Transpose\t13\n");
+        tul::Config::prepare();
+        rig.prepare();
+        EXPECT_FLOAT_EQ(e.tuning.transpose, -12.0f);
+        EXPECT_EQ(e.tuning.tuningIndex, 0);
+    }
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 

@@ -1,11 +1,34 @@
 // Replacement allocation functions for the whole test program. They only
 // count (per thread, while a counter is alive) and hand the work to glibc.
+// Not compiled in a sanitizer build, whose run-time replaces them itself.
 #include "allocation_counter.h"
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+namespace {
+
+// Plain thread-locals of the executable: reading them never allocates.
+thread_local int tCounting = 0;
+thread_local long tAllocations = 0;
+
+} // namespace
+
+namespace sv1test {
+
+ThreadAllocationCounter::ThreadAllocationCounter() : start(tAllocations) { ++tCounting; }
+ThreadAllocationCounter::~ThreadAllocationCounter() { --tCounting; }
+long ThreadAllocationCounter::count() const { return tAllocations - start; }
+
+void skipUncountedAllocations() {
+    GTEST_SKIP() << "heap allocations are not counted in a sanitizer build (its run-time owns malloc and operator new)";
+}
+
+} // namespace sv1test
+
+#if SV1_COUNTS_ALLOCATIONS
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -16,10 +39,6 @@ void __libc_free(void*);
 }
 
 namespace {
-
-// Plain thread-locals of the executable: reading them never allocates.
-thread_local int tCounting = 0;
-thread_local long tAllocations = 0;
 
 inline void note() {
     if (tCounting > 0)
@@ -93,10 +112,4 @@ void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
 
-namespace sv1test {
-
-ThreadAllocationCounter::ThreadAllocationCounter() : start(tAllocations) { ++tCounting; }
-ThreadAllocationCounter::~ThreadAllocationCounter() { --tCounting; }
-long ThreadAllocationCounter::count() const { return tAllocations - start; }
-
-} // namespace sv1test
+#endif // SV1_COUNTS_ALLOCATIONS

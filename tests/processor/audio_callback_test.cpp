@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kOsc1Detune = 2;
 constexpr int kMasterTune = 218; // global, engine pid 203
-constexpr int kLiveMode = 243;
-constexpr int kForwardMidi = 244;
+constexpr int kLiveMode = DSPParams::kSendLiveParamsToHW;
+constexpr int kForwardMidi = DSPParams::kForwardMidiToHW;
 
 class AudioCallback : public ProcessorTest {};
 

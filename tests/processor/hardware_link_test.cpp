@@ -421,7 +421,9 @@ TEST_F(HardwareLink, AudioThreadSendsDoNotAllocate) {
         juce::MidiMessage m(live, sizeof live, 0.0);
         frameworkAllocations = counter.count();
     }).join();
-    EXPECT_GT(frameworkAllocations, 0);
+    if (kCountsAllocations) {
+        EXPECT_GT(frameworkAllocations, 0);
+    }
 
     auto p = std::make_unique<PluginProcessor>();
     setEngineValue(*p, 244, 1.0f);
@@ -452,11 +454,11 @@ TEST_F(HardwareLink, AudioThreadSendsDoNotAllocate) {
 
     Recording direct;
     p->hardwareManager.setOutput(std::make_unique<RecordingOutput>(direct));
-    EXPECT_EQ(runAudioThread(), 0);
+    SV1_EXPECT_NO_ALLOCATIONS(runAudioThread());
 
     Recording queued;
     p->hardwareManager.setOutput(std::make_unique<QueuedRecordingOutput>(queued));
-    EXPECT_EQ(runAudioThread(), 0);
+    SV1_EXPECT_NO_ALLOCATIONS(runAudioThread());
     p->hardwareManager.closeMidiOutput(); // delivers what is still queued
 
     // Both outputs saw the same messages in the same order.
@@ -688,6 +690,9 @@ int threadCount() {
 // An instance with no output starts no sender thread; one comes with an
 // open output and goes with it.
 TEST_F(HardwareLink, SenderThreadRunsOnlyWhileAnOutputIsOpen) {
+    // A thread started and ended first: a run-time's own helper thread (a
+    // sanitizer's comes with the first thread made) is there before the count.
+    std::thread([] {}).join();
     const int before = threadCount();
     auto p = std::make_unique<PluginProcessor>();
     p->prepareToPlay(48000.0, 512);

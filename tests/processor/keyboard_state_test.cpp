@@ -165,7 +165,7 @@ TEST_F(KeyboardPath, TheAudioThreadTakesKeyboardNotesWithoutAllocating) {
     audio.join();
     p.processBlock(buffer, midi); // takes what the last block left
 
-    EXPECT_EQ(allocations, 0);
+    SV1_EXPECT_NO_ALLOCATIONS(allocations);
     EXPECT_FALSE(rec.overflow.load());
     int ons = 0, offs = 0;
     for (const Bytes& m : rec.all())

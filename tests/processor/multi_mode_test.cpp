@@ -262,9 +262,9 @@ TEST_F(MultiMode, TheSumIsScaledByTheLevelOfTheInstrumentCount) {
         rig.run(0.05);
         PluginProcessor& p = rig.p;
         float left[16], right[16];
-        if (p.carryOverCount > 0)
-            PluginProcessor_StreamResampleCallback(left, right, p.carryOverCount, &p);
-        ASSERT_EQ(p.carryOverCount, 0);
+        if (p.outputPull.carriedFrames() > 0)
+            PluginProcessor_StreamResampleCallback(left, right, p.outputPull.carriedFrames(), &p);
+        ASSERT_EQ(p.outputPull.carriedFrames(), 0);
         PluginProcessor_StreamResampleCallback(left, right, 16, &p);
         float loudest = 0.0f;
         for (int i = 0; i < 16; ++i) {
@@ -311,20 +311,20 @@ TEST_F(ProcessorTest, TheRenderCallbackKeepsWhatItRenderedBeyondTheRequest) {
     float left[64], right[64];
     const std::uint64_t time = p.kernel.sampleTime;
     const std::uint64_t blocks = single.blockSampleCounter;
-    ASSERT_EQ(p.carryOverCount, 0);
+    ASSERT_EQ(p.outputPull.carriedFrames(), 0);
 
     PluginProcessor_StreamResampleCallback(left, right, 40, &p);
     EXPECT_EQ(single.blockSampleCounter - blocks, 48u);
-    EXPECT_EQ(p.carryOverCount, 8);
+    EXPECT_EQ(p.outputPull.carriedFrames(), 8);
     EXPECT_EQ(p.kernel.sampleTime - time, 40u);
 
     PluginProcessor_StreamResampleCallback(left, right, 5, &p);
     EXPECT_EQ(single.blockSampleCounter - blocks, 48u);
-    EXPECT_EQ(p.carryOverCount, 3);
+    EXPECT_EQ(p.outputPull.carriedFrames(), 3);
     EXPECT_EQ(p.kernel.sampleTime - time, 45u);
 
     PluginProcessor_StreamResampleCallback(left, right, 0, &p);
-    EXPECT_EQ(p.carryOverCount, 3);
+    EXPECT_EQ(p.outputPull.carriedFrames(), 3);
     EXPECT_EQ(p.kernel.sampleTime - time, 45u);
 
     // Single mode never renders an instrument that has nothing to play.

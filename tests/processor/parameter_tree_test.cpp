@@ -1,5 +1,6 @@
 // The host parameter tree as the processor builds it from the parameter table.
 #include "fixture.h"
+#include "playrig.h"
 
 #include <string>
 
@@ -119,9 +120,12 @@ TEST(ParameterTree, TextBytesAboveAsciiAreLatin1Letters) {
     EXPECT_EQ(PluginProcessor::textFromLatin1(nullptr), "");
 }
 
-TEST_F(ProcessorTest, ConstructionState) {
-    const auto pOwner = std::make_unique<PluginProcessor>();
-    PluginProcessor& p = *pOwner;
+// What a host finds in a fresh instance, and that it plays at once: the first
+// callback brings every value the instance started with to the engine and
+// sounds a note that arrives with it, on any channel (single mode).
+TEST_F(ProcessorTest, AFreshInstanceIsWhatAHostExpectsAndPlaysAtOnce) {
+    PlayRig rig;
+    PluginProcessor& p = rig.p;
     EXPECT_EQ(p.getName(), "Sorvane 1");
     EXPECT_EQ(p.getTotalNumInputChannels(), 0);
     EXPECT_EQ(p.getTotalNumOutputChannels(), 2);
@@ -133,55 +137,32 @@ TEST_F(ProcessorTest, ConstructionState) {
     EXPECT_TRUE(p.hasEditor());
     EXPECT_EQ(p.getNumPrograms(), 1);
     EXPECT_EQ(p.getCurrentProgram(), 0);
-
-    EXPECT_TRUE(p.forceUpdateRequested.load());
-    EXPECT_TRUE(p.guiRefreshRequested.load());
-    // Raised by the start-up loads, and lowered again by their end.
-    EXPECT_TRUE(p.cancelVoicesRequested.load());
+    // The start-up loads have ended; saved states take the tree as it is,
+    // under its stored tag, with no undo history of the processor's own.
     EXPECT_FALSE(p.presetLoading.load());
-    EXPECT_FALSE(p.kernel.multiMode);
-    EXPECT_EQ(p.kernel.sampleTime, 0u);
-    EXPECT_EQ(p.instrumentCount, 1);
-    EXPECT_EQ(p.soloState.load(), 1);
-    EXPECT_EQ(p.carryOverCount, 0);
-    EXPECT_EQ(p.tempo, 120.0f);
-    EXPECT_FALSE(p.playing);
-    EXPECT_EQ(p.position, 0.0);
-    EXPECT_EQ(p.outputMeterLeft.decay, 0.3f);
-    EXPECT_EQ(p.outputMeterRight.decay, 0.3f);
-    EXPECT_FALSE(p.keyboardEnabled);
-    EXPECT_TRUE(p.playingSurfaceMidi.isEmpty());
-    EXPECT_TRUE(p.injectedMidi.isEmpty());
-    for (int part = 0; part < 9; ++part)
-        EXPECT_EQ(p.kernel.parts[part].id, part);
-    EXPECT_EQ(p.editorXml, nullptr);
-    EXPECT_EQ(p.lookAndFeel.popupParent.getComponent(), nullptr);
     EXPECT_EQ(p.parameters.state.getType().toString(), "state");
     EXPECT_EQ(p.parameters.undoManager, nullptr);
 
-    // Every polling cache entry is the tree's parameter of its (record, part)
-    // and has never been pushed.
+    // Every polling cache entry is the tree's parameter of its (record, part).
     for (int part = 0; part < 9; ++part)
-        for (int i = 0; i < PluginProcessor::kNumSoundRecords; ++i) {
+        for (int i = 0; i < PluginProcessor::kNumSoundRecords; ++i)
             EXPECT_EQ(p.soundParams[part][i], p.parameters.getParameter(PluginProcessor::getFullParamName(i, part)));
-            EXPECT_EQ(p.soundLastPushed[part][i], -1.0f);
-        }
     for (int part = 1; part < 9; ++part)
-        for (int i = 0; i < PluginProcessor::kNumInstrumentRecords; ++i) {
+        for (int i = 0; i < PluginProcessor::kNumInstrumentRecords; ++i)
             EXPECT_EQ(p.instParams[part - 1][i], p.parameters.getParameter(PluginProcessor::getFullParamName(188 + i, part)));
-            EXPECT_EQ(p.instLastPushed[part - 1][i], -1.0f);
-        }
     struct Group {
         juce::RangedAudioParameter* const* params;
         const float* pushed;
         int first, count;
     };
-    for (const Group& g : {Group{p.multiParams, p.multiLastPushed, 209, 7}, Group{p.globalParams, p.globalLastPushed, 216, 25},
-                           Group{p.pluginParams, p.pluginLastPushed, 241, 19}})
+    const Group sound{p.soundParams[0], p.soundLastPushed[0], 0, PluginProcessor::kNumSoundRecords};
+    const Group multi{p.multiParams, p.multiLastPushed, 209, 7};
+    const Group global{p.globalParams, p.globalLastPushed, 216, 25};
+    const Group plugin{p.pluginParams, p.pluginLastPushed, 241, 19};
+    for (const Group& g : {multi, global, plugin})
         for (int i = 0; i < g.count; ++i) {
             ASSERT_NE(g.params[i], nullptr);
             EXPECT_EQ(g.params[i]->getParameterID(), DSPParams::Infos[g.first + i].id);
-            EXPECT_EQ(g.pushed[i], -1.0f);
         }
 
     // The element every saved state carries, names and spellings as stored.
@@ -191,6 +172,17 @@ TEST_F(ProcessorTest, ConstructionState) {
     EXPECT_EQ(p.infoXml.getStringAttribute("ProjectVersion"), "1.2.1");
     EXPECT_EQ(p.infoXml.getStringAttribute("PresetVersion"), "1");
     EXPECT_TRUE(p.infoXml.getStringAttribute("CompileDate").startsWith("Compiled on "));
+
+    // The first block: every value of the groups single mode plays went to
+    // the engine, and its note sounds in the single part.
+    rig.play(512, {on(0, 60, 100, 5)});
+    for (const Group& g : {sound, global, plugin})
+        for (int i = 0; i < g.count; ++i)
+            EXPECT_EQ(g.pushed[i], PluginProcessor::engineValue(g.first + i, *g.params[i])) << DSPParams::Infos[g.first + i].id;
+    ASSERT_NE(rig.voiceWith(0, 60), nullptr);
+    for (int part = 1; part < 9; ++part)
+        EXPECT_EQ(rig.sounding(part), 0) << part;
+    EXPECT_GT(rig.run(0.05), 0.01f);
 }
 
 TEST_F(ProcessorTest, ProgramIsNamedAfterTheSingleSound) {

@@ -18,7 +18,7 @@ constexpr int kOsc1Detune = 2;  // continuous
 constexpr int kOsc1Octave = 0;  // five steps, default 2
 constexpr int kMultiMode = 209;
 constexpr int kSoloOsc = 241;
-constexpr int kLiveMode = 243;
+constexpr int kLiveMode = DSPParams::kSendLiveParamsToHW;
 
 float engineValueOf(PluginProcessor& p, int record, int part) {
     return PluginProcessor::engineValue(record, param(p, PluginProcessor::getFullParamName(record, part)));

@@ -6,6 +6,7 @@
 #include "allocation_counter.h"
 #include "fixture.h"
 #include "recording.h"
+#include "tests/support/sanitizer.h"
 
 #include <sys/resource.h>
 
@@ -86,6 +87,7 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
     std::atomic<int> blocksDone{0};
     std::atomic<bool> heard{false};
     long allocations = -1;
+    int sawMulti = 0; // blocks played in multi mode, counted on the audio thread that sets the mode
     std::thread audio([&] {
         ThreadAllocationCounter counter;
         for (int b = 0; b < kBlocks; ++b) {
@@ -93,6 +95,7 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
             p.processBlock(buffer, midi[static_cast<std::size_t>(b)]);
             if (buffer.getNumSamples() > 0 && buffer.getMagnitude(0, 0, buffer.getNumSamples()) > 0.01f)
                 heard = true;
+            sawMulti += p.kernel.multiMode;
             blocksDone = b + 1;
         }
         allocations = counter.count();
@@ -100,7 +103,6 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
 
     // The message thread meanwhile: sound, instrument, multi, global and
     // plug-in values, mode switches, requests, notes from the editor side.
-    int sawMulti = 0;
     for (int step = 0; blocksDone.load() < kBlocks; ++step) {
         const float x = static_cast<float>(step % 97) / 96.0f;
         setEngineValue(p, 2, 0, x);                        // Osc1Detune: a live message in single mode
@@ -112,7 +114,6 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
         setEngineValue(p, 249, 0, x);                      // a plug-in record
         if (step % 10 == 0)
             setEngineValue(p, 209, 0, (step / 10) % 2 == 1 ? 1.0f : 0.0f); // MultiMode
-        sawMulti += p.kernel.multiMode;
         if (step % 7 == 0) {
             p.playingSurfaceMidi.add(juce::MidiMessage::noteOn(1, 60 + step % 12, static_cast<juce::uint8>(90)), 0);
             p.playingSurfaceMidi.add(juce::MidiMessage::noteOff(1, 60 + (step + 5) % 12), 0);
@@ -131,7 +132,7 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
 
     p.storeLearnedControllers();
 
-    EXPECT_EQ(allocations, 0);
+    SV1_EXPECT_NO_ALLOCATIONS(allocations);
     EXPECT_TRUE(heard.load());
     EXPECT_GT(learned, 10);
     EXPECT_NE(param(p, "FilterFreq").getValue(), 0.123f);
@@ -159,6 +160,8 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
 // pages it has written before, whether it plays or rests (the output capture
 // reaches new storage every 2^18 engine samples, about once a second).
 TEST_F(ProcessorTest, TheRunningCallbackTakesNoPageFault) {
+    if (SV1_UNDER_SANITIZER)
+        GTEST_SKIP() << "a sanitizer's run-time maps memory of its own as the callback runs";
     const auto owner = std::make_unique<PluginProcessor>();
     PluginProcessor& p = *owner;
     p.prepareToPlay(48000.0, 512);

@@ -16,7 +16,7 @@ using namespace sv1test;
 namespace {
 
 constexpr int kMultiMode = 209;
-constexpr int kLiveMode = 243;
+constexpr int kLiveMode = DSPParams::kSendLiveParamsToHW;
 
 float plain(PluginProcessor& p, const juce::String& id) {
     juce::RangedAudioParameter& r = param(p, id);

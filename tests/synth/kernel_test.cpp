@@ -373,8 +373,9 @@ TEST(Kernel, EditorReadersBesideTheRenderingThread) {
             for (const DSPKernel::Part::PlayPos& e : {p.ampEnvPlayPos(v), p.filterEnvPlayPos(v)}) {
                 ASSERT_GE(e.stage, -1);
                 ASSERT_LE(e.stage, dsp::kEnvFinished);
-                if (e.stage >= 0)
+                if (e.stage >= 0) {
                     ASSERT_TRUE(e.level >= 0.0f && e.level <= 1.0f) << e.level;
+                }
             }
             const DSPKernel::Part::PlayPos w = p.waveEnvPlayPos(v);
             ASSERT_GE(w.stage, -1);
@@ -390,8 +391,9 @@ TEST(Kernel, EditorReadersBesideTheRenderingThread) {
         ASSERT_GE(newest, -1);
         ASSERT_LT(newest, tul::kNumVoices);
         DSPKernel::Part::FilterReadout r{};
-        if (p.filterReadout(newest, r))
+        if (p.filterReadout(newest, r)) {
             ASSERT_TRUE(std::isfinite(r.pitch) && std::isfinite(r.resonance));
+        }
     }
     audio.join();
     EXPECT_GT(sounding, 0);

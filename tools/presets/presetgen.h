@@ -25,6 +25,7 @@
 
 #include "../soundsets/levels.h"
 #include "../soundsets/soundgen.h"
+#include "synth/DSPParams.h"
 
 #include <array>
 #include <cstdint>
@@ -44,7 +45,7 @@ extern const char* const kSourceFiles[kNumBanks];
 extern const char* const kBankNames[kNumBanks];
 extern const int kBankSizes[kNumBanks];
 
-constexpr int kNumSoundRecords = 188;
+constexpr int kNumSoundRecords = DSPParams::kFirstInstrument;
 constexpr int kMinNameLength = 4;
 constexpr int kMaxNameLength = 33;
 

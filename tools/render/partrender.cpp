@@ -6,7 +6,6 @@
 #include "synth/synthdata.h"
 #include "synth/sysexloader.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -80,28 +79,8 @@ void PartRender::source(float* left, float* right, int frames, void* self) {
     static_cast<PartRender*>(self)->pull(left, right, frames);
 }
 
-// Engine frames: what the last block left over first, then whole blocks,
-// keeping what was not asked for.
 void PartRender::pull(float* left, float* right, int n) {
-    const int fromCarry = std::min(carried_, n);
-    std::copy(carryLeft_, carryLeft_ + fromCarry, left);
-    std::copy(carryRight_, carryRight_ + fromCarry, right);
-    std::copy(carryLeft_ + fromCarry, carryLeft_ + carried_, carryLeft_);
-    std::copy(carryRight_ + fromCarry, carryRight_ + carried_, carryRight_);
-    carried_ -= fromCarry;
-    int done = fromCarry;
-    alignas(16) float l[DSPKernel::kBlock];
-    alignas(16) float r[DSPKernel::kBlock];
-    while (done < n) {
-        part().process16(l, r, 120.0f, false, 0.0);
-        const int take = std::min(DSPKernel::kBlock, n - done);
-        std::copy(l, l + take, left + done);
-        std::copy(r, r + take, right + done);
-        std::copy(l + take, l + DSPKernel::kBlock, carryLeft_);
-        std::copy(r + take, r + DSPKernel::kBlock, carryRight_);
-        carried_ = DSPKernel::kBlock - take;
-        done += take;
-    }
+    blocks_.pull(left, right, n, [this](float* l, float* r) { part().process16(l, r, 120.0f, false, 0.0); });
     kernel_->sampleTime += static_cast<std::uint64_t>(n);
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "synth/DSPKernel.h"
+#include "synth/blockpull.h"
 #include "synth/resample.h"
 
 #include <cstddef>
@@ -64,9 +65,7 @@ private:
     int part_ = 0;
     int rate_ = kEngineRate;
     dsp::HostRateOutput host_;
-    float carryLeft_[DSPKernel::kBlock] = {};
-    float carryRight_[DSPKernel::kBlock] = {};
-    int carried_ = 0;
+    dsp::BlockPull<DSPKernel::kBlock> blocks_;
 };
 
 } // namespace sv1render

@@ -30,10 +30,10 @@ void readBack(const SoundSet& set, const std::vector<std::uint8_t>& bytes, const
     };
     check(loader.programsLoaded, "programs");
     for (int p = 0; p < 64; ++p)
-        check(std::memcmp(data->programs[p], set.programs[p].data(), 180) == 0, "programs");
+        check(std::memcmp(data->programs[p], set.programs[p].data(), tul::kProgramBytes) == 0, "programs");
     check(loader.multiCount() == kSetMultiCount[set.index], "multi counts");
     for (std::size_t m = 0; m < set.multis.size(); ++m)
-        check(std::memcmp(data->multis[m], set.multis[m].data(), 226) == 0, "multis");
+        check(std::memcmp(data->multis[m], set.multis[m].data(), tul::kMultiBytes) == 0, "multis");
     for (int t = 0; t < 2; ++t) {
         if (set.hasTuning[t])
             check(std::memcmp(data->userTunings[t], set.tunings[t].pairs.data(), 256) == 0, "tunings");

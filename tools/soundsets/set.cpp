@@ -5,6 +5,7 @@
 #include "soundgen.h"
 
 #include "synth/DSPParams.h"
+#include "synth/programimage.h"
 
 #include <cctype>
 #include <cmath>
@@ -18,12 +19,13 @@ namespace soundgen {
 
 namespace {
 
-constexpr int kProgramBytes = 180;
-constexpr int kMultiBytes = 226;
-constexpr int kNameBytes = 16;
-constexpr int kProgramName = 148;
-constexpr int kMultiName = 10;
-constexpr int kMarker = 0x55; // byte 179 of a program, byte 9 of a multi
+using tul::kImageMarker;
+using tul::kImageNameBytes;
+using tul::kMultiBytes;
+using tul::kMultiMarkerByte;
+using tul::kMultiNameOffset;
+using tul::kProgramBytes;
+using tul::kProgramNameOffset;
 constexpr int kInstrumentBlock = 26;
 constexpr int kInstrumentProgram = 2; // byte of a block holding the program number
 constexpr int kUserTableRecordBase = 32;
@@ -33,7 +35,6 @@ constexpr int kOsc1Wavetable = 11;
 constexpr int kTemperament = 184;
 constexpr int kInstTemperament = 199;
 constexpr int kInstVeloCurve = 198;
-constexpr int kMultiInstCount = 215;
 constexpr int kInstKeyLimitLow = 194;  // its texts are the key names
 constexpr int kTemperamentUser1 = 4;  // "User 1" .. "User 4" = 4..7
 constexpr int kVeloCurveUser1 = 6;    // "User 1" .. "User 4" = 6..9
@@ -118,7 +119,7 @@ float startValue(int record) {
 }
 
 void checkName(const std::string& name, const std::string& file, int line) {
-    if (name.empty() || name.size() > kNameBytes)
+    if (name.empty() || name.size() > static_cast<std::size_t>(kImageNameBytes))
         fail(file, line, "names have 1 to 16 characters: '" + name + "'");
     for (char c : name)
         if (c < 0x20 || c > 0x7E)
@@ -224,8 +225,8 @@ struct Builder {
                 fail(file(), line, std::string(DSPParams::Infos[r].id) + " gives a byte above 127");
             img[number] = byte;
         }
-        putName(img, kProgramName, n);
-        img[kProgramBytes - 1] = kMarker;
+        putName(img, kProgramNameOffset, n);
+        img[kProgramBytes - 1] = kImageMarker;
         return img;
     }
 
@@ -277,7 +278,7 @@ struct Builder {
             const bool multiRecord = r >= DSPParams::kFirstMulti && r < DSPParams::kFirstGlobal;
             if (inst > 0 ? !instRecord : !multiRecord)
                 fail(file(), a.line, "'" + key + "' is not " + (inst > 0 ? "an instrument" : "a multi") + " parameter");
-            if (r == kMultiInstCount)
+            if (r == DSPParams::kMultiInstCount)
                 fail(file(), a.line, "the instrument count follows from the instruments listed");
             if (DSPParams::Infos[r].hwNumber < 0)
                 fail(file(), a.line, "'" + key + "' has no byte in a multi");
@@ -290,7 +291,7 @@ struct Builder {
         }
         if (count == 0)
             fail(file(), b.line, "a multi needs at least one instrument");
-        put(kMultiInstCount, 0, count - 1);
+        put(DSPParams::kMultiInstCount, 0, count - 1);
         for (int k = 1; k <= count; ++k) {
             // An instrument plays its sound's own temperament unless told otherwise.
             const int t = static_cast<int>(programValues[programOf[k]][kTemperament] + 0.0001f);
@@ -304,8 +305,8 @@ struct Builder {
             if (vc >= kVeloCurveUser1 && vc < kVeloCurveUser1 + 4)
                 usedVelocities.insert(vc - kVeloCurveUser1);
         }
-        img[9] = kMarker;
-        putName(img, kMultiName, n);
+        img[kMultiMarkerByte] = kImageMarker;
+        putName(img, kMultiNameOffset, n);
         for (std::uint8_t byte : img)
             if (byte > 127)
                 fail(file(), b.line, "multi byte above 127");

@@ -43,9 +43,9 @@ void printType(const tul::SysexLoader& loader, int type) {
 
 // Names come from files: anything but printable 7-bit text shows as '?'.
 void printName(const char* what, int number, const std::uint8_t* field) {
-    char name[17];
+    char name[tul::kImageNameBytes + 1];
     int n = 0;
-    for (; n < 16 && field[n] != 0; ++n)
+    for (; n < tul::kImageNameBytes && field[n] != 0; ++n)
         name[n] = field[n] >= 0x20 && field[n] < 0x7F ? static_cast<char>(field[n]) : '?';
     name[n] = 0;
     std::printf("%s %d %s\n", what, number, name);
@@ -95,9 +95,9 @@ const Command kSyx = {"syx", "syx FILE", [](const Args& args) -> int {
     std::printf("programs %d\n", programs);
     std::printf("multis %d\n", loader.multiCount());
     for (int p = 0; p < programs; ++p)
-        printName("program", p, data->programs[p] + 148);
+        printName("program", p, data->programs[p] + tul::kProgramNameOffset);
     for (int m = 0; m < loader.multiCount(); ++m)
-        printName("multi", m, data->multis[m] + 10);
+        printName("multi", m, data->multis[m] + tul::kMultiNameOffset);
     return 0;
 }};
 

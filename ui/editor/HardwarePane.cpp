@@ -2,6 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "plugin/Settings.h"
+#include "synth/programimage.h"
 #include "ui/editor/ParameterWrites.h"
 #include "ui/editor/ToolPaneSupport.h"
 
@@ -12,8 +13,6 @@ constexpr int kDesignWidth = 270;
 
 constexpr ParameterPane::SectionHeader kHeaders[] = {{"HARDWARE CONTROL", 20, 20, 235},
                                                      {"SEND TO HARDWARE", 295, 20, 235}};
-
-constexpr int kMultiModeRecord = 209;
 
 // Layout in design units: the list in the first row; the switches and
 // buttons keep their natural height with their lower edges on the row's.
@@ -38,8 +37,8 @@ HardwarePane::HardwarePane(PluginProcessor& processor)
     paramsButton.onTrigger = [this] { sendParams(); };
     addAndMakeVisible(wavesButton);
     wavesButton.onTrigger = [this] { sendWaves(); };
-    addComponent(&liveSwitch, kLiveRecord, -1);
-    addComponent(&forwardSwitch, kForwardRecord, -1);
+    addComponent(&liveSwitch, DSPParams::kSendLiveParamsToHW, -1);
+    addComponent(&forwardSwitch, DSPParams::kForwardMidiToHW, -1);
 }
 
 void HardwarePane::willShow() { updateMidiDevices(); }
@@ -71,11 +70,11 @@ void HardwarePane::chooseOutput() {
 }
 
 void HardwarePane::sendParams() {
-    const juce::RangedAudioParameter* multiMode = parameterwrites::find(processor, kMultiModeRecord, 0);
+    const juce::RangedAudioParameter* multiMode = parameterwrites::find(processor, DSPParams::kMultiMode, 0);
     if (multiMode != nullptr && multiMode->getValue() == 1.0f)
         return; // a multi has no program dump
-    juce::uint8 image[HardwareManager::kProgramImageBytes] = {};
-    processor.fillBPRD(image, HardwareManager::kProgramImageBytes);
+    juce::uint8 image[tul::kProgramBytes] = {};
+    processor.fillBPRD(image, tul::kProgramBytes);
     processor.hardwareManager.sendBPRD(image);
 }
 

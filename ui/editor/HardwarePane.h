@@ -14,15 +14,13 @@
 // hand-over safe.
 #pragma once
 
+#include "synth/DSPParams.h"
 #include "ui/toolkit/ParameterPane.h"
 #include "ui/toolkit/SV1Controls.h"
 #include "ui/toolkit/SV1Widgets.h"
 
 class HardwarePane : public ParameterPane {
 public:
-    static constexpr int kLiveRecord = 243;    // SendLiveParamsToHW
-    static constexpr int kForwardRecord = 244; // ForwardMIDIToHW
-
     explicit HardwarePane(PluginProcessor& processor);
 
     void paint(juce::Graphics& g) override;
@@ -41,8 +39,8 @@ public:
 
     // --- Members ----------------------------------------------------------
     SV1ComboBox midiOutputBox;
-    SV1LEDSelector liveSwitch{kLiveRecord, true};
-    SV1LEDSelector forwardSwitch{kForwardRecord, true};
+    SV1LEDSelector liveSwitch{DSPParams::kSendLiveParamsToHW, true};
+    SV1LEDSelector forwardSwitch{DSPParams::kForwardMidiToHW, true};
     SV1TriggerButton paramsButton{"Params", 1};
     SV1TriggerButton wavesButton{"Waves", 1};
     // The MIDI output names listed after "(disabled)"; the system's by

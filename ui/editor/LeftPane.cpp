@@ -29,8 +29,6 @@ constexpr int kLedDrop = 4;
 constexpr const char* kUpperTexts[UpperLeftPane::kNumButtons] = {"Main", "Osc 1", "Osc 2", "Filter", "Global", "Multi"};
 constexpr const char* kLowerTexts[LowerLeftPane::kNumButtons] = {"Wave Env", "Filter Env", "Vol Env", "LFOs"};
 
-constexpr int kSoloOscRecord = 241;
-
 template <typename Page>
 EditorPane& ofCurrentPart(VelmoraASICEditor& editor, VelmoraASICEditor::PartPages<Page>& pages) {
     return pages[static_cast<std::size_t>(editor.currentPart)];
@@ -120,7 +118,7 @@ void UpperLeftPane::showPage(VelmoraASICEditor& editor, int i) {
 }
 
 void UpperLeftPane::parameterChanged(const juce::String& id, float value) {
-    if (id != DSPParams::Infos[kSoloOscRecord].id)
+    if (id != DSPParams::Infos[DSPParams::kSoloOsc].id)
         return;
     const int n = static_cast<int>(static_cast<double>(value) + 0.0001);
     pageButtons[kOsc1].soloMark = n == 1;

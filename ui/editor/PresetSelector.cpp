@@ -15,11 +15,6 @@ namespace {
 constexpr float kPresetButtonFontSize = 17.0f;
 constexpr int kButtonLabelEntry = 6;
 
-// Records the browser writes itself.
-constexpr int kMultiModeRecord = DSPParams::kFirstMulti;  // 209
-constexpr int kInstCountRecord = 215;                     // MultiInstCount
-constexpr int kSoloOscRecord = DSPParams::kFirstPlugin;   // 241
-
 // The headings of the bank list.
 constexpr const char* kFactorySinglesHeading = "Factory Singles";
 constexpr const char* kFactoryHeading = "Factory";
@@ -401,7 +396,7 @@ void PresetSelector::applyFactoryMulti(int bank, int multi) {
     // 2 to 6. Multi mode, the multi settings and the instruments' settings.
     processor.cancelVoicesRequested = true;
     processor.presetLoading = true;
-    presetManager.writeRecord(kMultiModeRecord, 0, 1.0f);
+    presetManager.writeRecord(DSPParams::kMultiMode, 0, 1.0f);
     int programOf[kNumInstruments + 1] = {};
     for (int k = 1; k <= kNumInstruments; ++k)
         programOf[k] = image[kInstrumentBlockBytes * k + kProgramByteInBlock];
@@ -410,8 +405,8 @@ void PresetSelector::applyFactoryMulti(int bank, int multi) {
     // 7, 8. The instruments in play get their programs, the others the init
     // sound.
     const juce::RangedAudioParameter* count =
-        processor.parameters.getParameter(PluginProcessor::getFullParamName(kInstCountRecord, 0));
-    const int steps = DSPParams::Infos[kInstCountRecord].numValues - 1;
+        processor.parameters.getParameter(PluginProcessor::getFullParamName(DSPParams::kMultiInstCount, 0));
+    const int steps = DSPParams::Infos[DSPParams::kMultiInstCount].numValues - 1;
     const int n = count != nullptr ? static_cast<int>(count->getValue() * static_cast<float>(steps) + 0.0001f) : 0;
     for (int k = 1; k <= kNumInstruments; ++k) {
         if (k <= n + 1)
@@ -443,7 +438,7 @@ void PresetSelector::initMulti() {
     processor.presetLoading = true;
 
     // 3, 4.
-    presetManager.writeRecord(kMultiModeRecord, 0, 1.0f);
+    presetManager.writeRecord(DSPParams::kMultiMode, 0, 1.0f);
     presetManager.isMulti = true;
     presetManager.isFactory = false;
 
@@ -457,11 +452,11 @@ void PresetSelector::initMulti() {
     for (int p = 1; p < PresetManager::kNumParts; ++p)
         for (int r = DSPParams::kFirstInstrument; r < DSPParams::kFirstMulti; ++r)
             presetManager.writeRecord(r, p, PresetManager::initValueOf(r));
-    for (int r = kMultiModeRecord + 1; r < DSPParams::kFirstGlobal; ++r)
+    for (int r = DSPParams::kMultiMode + 1; r < DSPParams::kFirstGlobal; ++r)
         presetManager.writeRecord(r, 0, PresetManager::initValueOf(r));
 
     // 8, 9.
-    presetManager.writeRecord(kSoloOscRecord, 0, 0.0f);
+    presetManager.writeRecord(DSPParams::kSoloOsc, 0, 0.0f);
     processor.endPresetLoad();
 }
 

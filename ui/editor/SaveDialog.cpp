@@ -1,6 +1,8 @@
 #include "ui/editor/SaveDialog.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
+#include "synth/programimage.h"
 #include "ui/editor/VelmoraASICEditor.h"
 #include "ui/toolkit/Overlay.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
@@ -21,9 +23,6 @@ constexpr Place kSaveButton{40, 60, 110, 30};
 // The two boxes' label column.
 constexpr float kLabelColumn = 150.0f;
 constexpr int kPanelEntry = 2;
-
-constexpr int kMultiModeRecord = 209;
-constexpr int kSendLiveParamsRecord = 243;
 
 bool isOn(PluginProcessor& processor, int record) {
     const juce::RangedAudioParameter* p = processor.parameters.getParameter(PluginProcessor::getFullParamName(record, 0));
@@ -227,12 +226,12 @@ void SaveDialogOverlay::saveConfirmed() {
     // 5. What the single part now holds.
     presets.bankNames[0] = bank;
     presets.programNames[0] = name;
-    presets.isMulti = isOn(processor, kMultiModeRecord);
+    presets.isMulti = isOn(processor, DSPParams::kMultiMode);
     presets.isFactory = false;
 
     // 6. The hardware gets the saved sound under its new name.
-    if (!presets.isMulti && isOn(processor, kSendLiveParamsRecord)) {
-        juce::uint8 image[HardwareManager::kProgramImageBytes];
+    if (!presets.isMulti && isOn(processor, DSPParams::kSendLiveParamsToHW)) {
+        juce::uint8 image[tul::kProgramBytes];
         processor.fillBPRD(image, static_cast<int>(sizeof image));
         processor.hardwareManager.sendBPRD(image);
     }

@@ -40,8 +40,6 @@ constexpr float kMasterLabelFontSize = 17.0f;
 constexpr int kTextEntry = 6;
 constexpr int kBarEntry = 5;
 
-constexpr int kMultiModeRecord = 209;
-constexpr int kInstCountRecord = 215;
 constexpr int kMasterVolumeRecord = 216;
 constexpr int kSelectedInstrumentRecord = 242;
 constexpr int kNumInstruments = 8;
@@ -136,9 +134,9 @@ void TopPane::timerUpdate() {
 }
 
 void TopPane::parameterChanged(const juce::String& id, float value) {
-    if (id == DSPParams::Infos[kMultiModeRecord].id)
+    if (id == DSPParams::Infos[DSPParams::kMultiMode].id)
         showMultiControls(value != 0.0f);
-    else if (id == DSPParams::Infos[kInstCountRecord].id)
+    else if (id == DSPParams::Infos[DSPParams::kMultiInstCount].id)
         limitInstruments(static_cast<int>(static_cast<double>(value) + 0.0001));
     else
         return;

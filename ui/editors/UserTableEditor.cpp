@@ -118,10 +118,15 @@ void UserTableEditor::paintCell(juce::Graphics& g, int row, int column, int widt
 
 void UserTableEditor::selectedRowsChanged(int lastRowSelected) {
     const int before = keepSingleSelection(lastRowSelected);
-    updateControls();
-    // A first selection makes the list shorter: keep the row on screen.
-    if (before == -1 && lastRowSelected >= 0 && lastRowSelected < kind.rows && table.getNumSelectedRows() > 0)
-        table.scrollToEnsureRowIsOnscreen(table.getSelectedRow(0));
+    // The list's height follows the selection, and a shorter list deletes
+    // row components: placed again once the press that selected is handled,
+    // never under the row component still handling it.
+    juce::MessageManager::callAsync(whileAlive(*this, [this, first = before == -1] {
+        updateControls();
+        // A first selection makes the list shorter: keep the row on screen.
+        if (first && table.getNumSelectedRows() > 0 && table.getSelectedRow(0) < kind.rows)
+            table.scrollToEnsureRowIsOnscreen(table.getSelectedRow(0));
+    }));
 }
 
 // --- Menus -------------------------------------------------------------------
