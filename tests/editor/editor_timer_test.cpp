@@ -266,24 +266,29 @@ TEST_F(EditorTest, NothingReachesAPaneOnceTheEditorIsGone) {
         auto editor = openEditor(*p);
         editor->allPanes.push_back(&outlives);
         // Changes pending, a timer tick due, and a popup menu open on a
-        // page with its answer still to come.
+        // pane with its answer still to come (the top bar: the multi mode
+        // switched here hides the single part's pages, which would close a
+        // menu shown on one of them at once).
         changeOnAnotherThread(param(*p, "MultiMode"), 1.0f);
         changeOnAnotherThread(param(*p, "KeyboardRoot"), 0.5f);
         showInWindow(*editor);
         bool answered = false, reachedThePage = false;
         juce::PopupMenu menu;
         menu.addItem(1, "one");
-        MainPane& page = editor->mainPanes[0];
+        TopPane& page = editor->topPane;
         menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&page).withParentComponent(editor.get()),
                            [&answered, callback = whileAlive(page, [&](int) { reachedThePage = true; })](int result) mutable {
                                answered = true;
                                callback(result);
                            });
         runLoop(20);
+        // A busy display can close the menu before the editor goes (its
+        // window not yet focused); such an answer may reach the page.
+        const bool answeredWhileOpen = answered;
         editor->allPanes.pop_back();
         editor.reset();
         ASSERT_TRUE(runLoopUntil([&] { return answered; }));
-        EXPECT_FALSE(reachedThePage);
+        EXPECT_EQ(reachedThePage, answeredWhileOpen);
     }
     const std::size_t delivered = outlives.changes.size();
     const int ticks = outlives.ticks;
