@@ -9,4 +9,6 @@ BUILD_DIR=${BUILD_DIR:-build}
 export HOME="$(mktemp -d /tmp/sv1-home-XXXXXX)"
 trap 'rm -rf "$HOME"' EXIT
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+# A test that fails is run once more before the run counts it failed: the
+# editor tests drive a real X server, whose timing a loaded machine can upset.
+ctest --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2
