@@ -31,7 +31,9 @@ trap 'rm -rf "$HOME" "$LOGS"' EXIT
 
 run() {
   local kind=$1 dir target
-  local ctest_args=(--output-on-failure -j "$JOBS" --timeout 1800)
+  # A failed test runs once more, as in the test command; a report from
+  # either run still fails the run (the log folder keeps it).
+  local ctest_args=(--output-on-failure -j "$JOBS" --timeout 1800 --repeat until-pass:2)
   case "$kind" in
     address)
       dir=${ASAN_BUILD_DIR:-build-asan}
