@@ -18,15 +18,17 @@ function(sv1_juce_target target scope)
     JUCE_USE_OGGVORBIS=0)
   # JUCE's own code is not ours to fix: its headers count as system headers
   # and its module sources build without warnings, so the build log shows
-  # only warnings from this project.
+  # only warnings from this project. They also build without a target's
+  # precompiled header: each sets its own configuration before the module's
+  # header.
   target_include_directories(${target} SYSTEM ${scope} "${JUCE_MODULES_DIR}")
   file(GLOB _module_sources "${JUCE_MODULES_DIR}/*/juce_*.cpp")
   if(SV1_SANITIZE)
     # Under a sanitizer JUCE's module sources build unoptimised: they get the
     # same checks, the tests spend little of their time in them, and it
     # halves their compile time (most of a sanitizer build's).
-    set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-w;-O0")
+    set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-w;-O0" SKIP_PRECOMPILE_HEADERS ON)
   else()
-    set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-w")
+    set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-w" SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
