@@ -1,9 +1,9 @@
 #include "ui/pages/EnvelopePane.h"
 
 #include "plugin/PluginProcessor.h"
-#include "ui/pages/SoundPageSupport.h"
+#include "ui/pages/PagePlacement.h"
 
-using namespace soundpage;
+using pageplacement::placeAt;
 
 namespace {
 
@@ -34,11 +34,11 @@ void EnvelopePane::bindStages(const Stage* stages, int count) {
     const int row1 = headerY + headerHeight;
     const int row2 = row1 + cellHeight;
     for (int i = 0; i < count; ++i)
-        bind(*this, {stages[i].knob, stages[i].record, stages[i].x, row1, knobWidth, cellHeight});
+        placeAt(*this, *stages[i].knob, stages[i].record, -1, {stages[i].x, row1, knobWidth, cellHeight});
     for (int i = 0; i < count; ++i) {
-        bind(*this, {stages[i].modAmount, stages[i].modAmountRecord, stages[i].x, row2, knobWidth, cellHeight});
-        bind(*this,
-             {stages[i].modSource, stages[i].modSourceRecord, stages[i].x + cellWidth, row2, knobWidth, cellHeight});
+        placeAt(*this, *stages[i].modAmount, stages[i].modAmountRecord, -1, {stages[i].x, row2, knobWidth, cellHeight});
+        placeAt(*this, *stages[i].modSource, stages[i].modSourceRecord, -1,
+                {stages[i].x + cellWidth, row2, knobWidth, cellHeight});
     }
 }
 
@@ -50,9 +50,8 @@ void EnvelopePane::resized() {
 }
 
 void EnvelopePane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    drawSection(*this, ctx, title, headerX, headerY, headerWidth);
+    const SectionHeader header[] = {{title, headerX, headerY, headerWidth}};
+    paintPage(g, header);
 }
 
 // --- Hooks and play positions --------------------------------------------------------

@@ -2,9 +2,11 @@
 
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/VelmoraASICEditor.h"
+#include "ui/pages/PagePlacement.h"
 #include "ui/pages/SoundPageSupport.h"
 
 using namespace soundpage;
+using pageplacement::Binding;
 
 namespace {
 
@@ -82,8 +84,7 @@ FilterPane::FilterPane(PluginProcessor& processor, int part)
         {&panMod, 183, mod[1], lowerRow, k, c},
         {&panModSource, 182, mod[2], lowerRow, k, c},
     };
-    for (const Binding& b : bindings)
-        bind(*this, b);
+    pageplacement::placeAll(*this, bindings);
 
     filterView.attachFilterParams(processor.parameters, kFilterFreq, kFilterReso, kRevision, idSuffix);
     addAndMakeVisible(filterView);
@@ -92,7 +93,7 @@ FilterPane::FilterPane(PluginProcessor& processor, int part)
     addAndMakeVisible(calibrateButton);
 
     // EXTRAS
-    bind(*this, {&revision, kRevision, extrasX + cellWidth, lowerRow, k, c});
+    pageplacement::placeAt(*this, revision, kRevision, -1, {extrasX + cellWidth, lowerRow, k, c});
 }
 
 // --- Layout --------------------------------------------------------------------------
@@ -106,19 +107,12 @@ void FilterPane::resized() {
 // --- Painting ------------------------------------------------------------------------
 
 void FilterPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    struct Header {
-        const char* title;
-        int x, y, width;
-    };
-    const Header headers[] = {
+    const SectionHeader headers[] = {
         {"DAC MIX", leftX, upperY, sectionWidth},       {"FILTER", filterX, upperY, filterWidth},
         {"FILTER MODULATION", modulationX, upperY, sectionWidth}, {"VOLUME", leftX, lowerY, volumeWidth},
         {"EXTRAS", extrasX, lowerY, extrasWidth},       {"PAN", modulationX, lowerY, sectionWidth},
     };
-    for (const Header& h : headers)
-        drawSection(*this, ctx, h.title, h.x, h.y, h.width);
+    paintPage(g, headers);
 }
 
 // --- Hooks -----------------------------------------------------------------------------

@@ -1,9 +1,13 @@
 #include "ui/pages/MainPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "ui/pages/PagePlacement.h"
 #include "ui/pages/SoundPageSupport.h"
 
 using namespace soundpage;
+using pageplacement::Binding;
+using pageplacement::kAutoHeight;
+using pageplacement::topForBottom;
 
 namespace {
 
@@ -88,8 +92,7 @@ MainPane::MainPane(PluginProcessor& processor, int part)
         {&tuning, partRecord(*this, kTemperament, kInstTemperament), tuningX + kTuningInset, bottomRow, knobWidth,
          cellHeight},
     };
-    for (const Binding& b : bindings)
-        bind(*this, b);
+    pageplacement::placeAll(*this, bindings);
     wavetableList.setLabel({});
 
     osc1Solo.button.onClick = whileAlive(*this, [this] {
@@ -139,15 +142,19 @@ void MainPane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
     const int solo = soloState(processor);
-    drawSection(*this, ctx, "OSCILLATOR 1", oscX, topY, oscHeaderWidth, solo == 1 ? "Solo On" : "Solo Off", solo == 1);
-    drawSection(*this, ctx, "OSCILLATOR 2", oscX, osc2Y, oscHeaderWidth, solo == 2 ? "Solo On" : "Solo Off", solo == 2);
+    const tul::UXColor header = headerColour();
+    const tul::UXColor soloHeader = soloHeaderColour(*this, header);
+    drawSection(*this, ctx, solo == 1 ? soloHeader : header, "OSCILLATOR 1", oscX, topY, oscHeaderWidth,
+                solo == 1 ? "Solo On" : "Solo Off");
+    drawSection(*this, ctx, solo == 2 ? soloHeader : header, "OSCILLATOR 2", oscX, osc2Y, oscHeaderWidth,
+                solo == 2 ? "Solo On" : "Solo Off");
     fillWavetableBand(*this, ctx, wavetableX, wavetableWidth);
-    drawSection(*this, ctx, "WAVETABLE", wavetableX + 35, wavetableY, wavetableWidth - 70);
-    drawSection(*this, ctx, "FILTER", filterX, topY, filterWidth, "");
-    drawSection(*this, ctx, "NOISE", filterX, bottomY, noiseWidth, "");
-    drawSection(*this, ctx, "VOLUME & PAN", volumeX, bottomY, volumeWidth, "");
-    drawSection(*this, ctx, "GLIDE", glideX, bottomY, glideWidth, "");
-    drawSection(*this, ctx, "TUNING", tuningX, bottomY, tuningWidth, "");
+    drawSection(*this, ctx, header, "WAVETABLE", wavetableX + 35, wavetableY, wavetableWidth - 70);
+    drawSection(*this, ctx, header, "FILTER", filterX, topY, filterWidth, "");
+    drawSection(*this, ctx, header, "NOISE", filterX, bottomY, noiseWidth, "");
+    drawSection(*this, ctx, header, "VOLUME & PAN", volumeX, bottomY, volumeWidth, "");
+    drawSection(*this, ctx, header, "GLIDE", glideX, bottomY, glideWidth, "");
+    drawSection(*this, ctx, header, "TUNING", tuningX, bottomY, tuningWidth, "");
 }
 
 // --- Hooks -----------------------------------------------------------------------------
@@ -171,6 +178,6 @@ void MainPane::parameterChanged(const juce::String& id, float) {
 void MainPane::setClassicMode(bool classic) { wavetableSelector.setClassicLook(classic); }
 
 void MainPane::updateViews() {
-    pushWaveState(processor, part, 1, readWaveState(processor, idSuffix, kOsc1Wave, kOsc1Start), wavetableView);
+    pushWaveState(processor, part, 1, readWaveState(processor, part, kOsc1Wave, kOsc1Start), wavetableView);
     filterView.update();
 }

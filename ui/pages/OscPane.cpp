@@ -1,9 +1,12 @@
 #include "ui/pages/OscPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "ui/pages/PagePlacement.h"
 #include "ui/pages/SoundPageSupport.h"
 
 using namespace soundpage;
+using pageplacement::kAutoHeight;
+using pageplacement::topForBottom;
 
 namespace {
 
@@ -74,7 +77,7 @@ OscPane::OscPane(PluginProcessor& processor, int part, int oscillatorNumber)
     struct Row {
         GenComponent* control;
         int record[2];
-        int x, y, width, height;
+        pageplacement::DesignRect rect;
     };
     const Row rows[] = {
         // OSCILLATOR
@@ -114,7 +117,7 @@ OscPane::OscPane(PluginProcessor& processor, int part, int oscillatorNumber)
     for (const Row& r : rows) {
         const int record = r.record[oscillator == 2 ? 1 : 0];
         if (record != kNone)
-            bind(*this, {r.control, record, r.x, r.y, r.width, r.height});
+            pageplacement::placeAt(*this, *r.control, record, -1, r.rect);
     }
     wavetableList.setLabel({});
 
@@ -168,14 +171,17 @@ void OscPane::paint(juce::Graphics& g) {
     tul::UXDrawContext ctx(g, *this);
     const bool solo = soloState(processor) == oscillator;
     const bool second = oscillator == 2;
-    drawSection(*this, ctx, second ? "OSCILLATOR 2" : "OSCILLATOR 1", leftX, topY, headerWidth,
-                solo ? "Solo On" : "Solo Off", solo);
-    drawSection(*this, ctx, second ? "PITCH 2 MODULATION" : "PITCH 1 MODULATION", modulationX, topY, modulationWidth);
-    drawSection(*this, ctx, second ? "WAVE 2" : "WAVE 1", leftX, lowerY, headerWidth);
-    drawSection(*this, ctx, second ? "WAVE 2 MODULATION" : "WAVE 1 MODULATION", modulationX, lowerY, modulationWidth);
+    const tul::UXColor header = headerColour();
+    drawSection(*this, ctx, solo ? soloHeaderColour(*this, header) : header, second ? "OSCILLATOR 2" : "OSCILLATOR 1",
+                leftX, topY, headerWidth, solo ? "Solo On" : "Solo Off");
+    drawSection(*this, ctx, header, second ? "PITCH 2 MODULATION" : "PITCH 1 MODULATION", modulationX, topY,
+                modulationWidth);
+    drawSection(*this, ctx, header, second ? "WAVE 2" : "WAVE 1", leftX, lowerY, headerWidth);
+    drawSection(*this, ctx, header, second ? "WAVE 2 MODULATION" : "WAVE 1 MODULATION", modulationX, lowerY,
+                modulationWidth);
     fillWavetableBand(*this, ctx, wavetableX, wavetableWidth);
-    drawSection(*this, ctx, "CONTROL TABLE", controlTableX, lowerY, controlTableHeaderWidth, "Help");
-    drawSection(*this, ctx, "WAVETABLE", wavetableX + 35, wavetableY, wavetableWidth - 70);
+    drawSection(*this, ctx, header, "CONTROL TABLE", controlTableX, lowerY, controlTableHeaderWidth, "Help");
+    drawSection(*this, ctx, header, "WAVETABLE", wavetableX + 35, wavetableY, wavetableWidth - 70);
 }
 
 // --- Hooks -----------------------------------------------------------------------------
@@ -206,7 +212,7 @@ void OscPane::parameterChanged(const juce::String& id, float) {
 void OscPane::setClassicMode(bool classic) { wavetableSelector.setClassicLook(classic); }
 
 void OscPane::updateViews() {
-    const WaveState state = readWaveState(processor, idSuffix, waveRecord, startRecord);
+    const WaveState state = readWaveState(processor, part, waveRecord, startRecord);
     pushWaveState(processor, part, oscillator, state, stackView);
     pushWaveState(processor, part, oscillator, state, singleView);
     controlTable.update(state.wavetable);

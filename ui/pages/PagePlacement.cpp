@@ -14,13 +14,17 @@ constexpr float kLabelSideRoom = 1.0f;
 
 } // namespace
 
-void bindAt(EditorPane& page, GenComponent& control, int record, int part, DesignRect rect) {
+void placeAt(EditorPane& page, GenComponent& control, int record, int part, DesignRect rect) {
     page.addComponent(&control, record, part);
     int* r = page.elements.back()->designRect;
     r[0] = rect.x;
     r[1] = rect.y;
     r[2] = rect.width;
     r[3] = rect.height;
+}
+
+void bindAt(EditorPane& page, GenComponent& control, int record, int part, DesignRect rect) {
+    placeAt(page, control, record, part, rect);
     fitLabelBelow(control, rect.width);
 }
 

@@ -1,9 +1,8 @@
-// What the LFO, instrument, multi and wave-envelope pages share in building
-// their layouts: a control bound to a record at its design rectangle (which
-// EditorPane::resized then places at every scale), the top that stands an
-// LED selector on a given bottom edge, controls that come and go as
-// children and the parameter values the pages
-// read afresh from the tree.
+// What the pages share in building their layouts: a control bound to a
+// record at its design rectangle (which EditorPane::resized then places at
+// every scale), a page's table of such bindings, the top that stands an LED
+// selector on a given bottom edge, controls that come and go as children
+// and the parameter values the pages read afresh from the tree.
 //
 // Threading: message thread only.
 #pragma once
@@ -11,19 +10,42 @@
 #include "ui/toolkit/EditorPane.h"
 #include "ui/toolkit/SV1Controls.h"
 
+#include <cstddef>
+
 class PluginProcessor;
 
 namespace pageplacement {
 
-// x, y, width, height in design units; a height of -1 is the control's own
-// (an LED selector's natural height, an image's aspect).
+// A design rectangle's height that stands for the control's own (an LED
+// selector's natural height, an image's aspect).
+constexpr int kAutoHeight = -1;
+
+// x, y, width, height in design units; a height of kAutoHeight is the
+// control's own.
 struct DesignRect {
     int x, y, width, height;
 };
 
-// EditorPane::addComponent(control, record, part), the binding's design
-// rectangle, and a label below the control that fits its width.
+// EditorPane::addComponent(control, record, part) and the binding's design
+// rectangle.
+void placeAt(EditorPane& page, GenComponent& control, int record, int part, DesignRect rect);
+
+// placeAt, and a label below the control that fits its width.
 void bindAt(EditorPane& page, GenComponent& control, int record, int part, DesignRect rect);
+
+// One row of a page's layout table: a control, the record of the page's own
+// part it binds, and its design rectangle.
+struct Binding {
+    GenComponent* control;
+    int record;
+    DesignRect rect;
+};
+// placeAt for every row of a layout table, in its order.
+template <std::size_t N>
+void placeAll(EditorPane& page, const Binding (&bindings)[N]) {
+    for (const Binding& b : bindings)
+        placeAt(page, *b.control, b.record, -1, b.rect);
+}
 
 // A label below a control wider than the control (which clips it) gets a
 // smaller font, so that it stands whole within the width (design units).

@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "synth/synthdata.h"
 #include "ui/editors/WavetableView.h"
+#include "ui/pages/PagePlacement.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
@@ -22,17 +23,6 @@ juce::RangedAudioParameter* soloParameter(PluginProcessor& processor) {
 }
 
 } // namespace
-
-void bind(EditorPane& page, const Binding& b) {
-    page.addComponent(b.control, b.record, -1);
-    int* rect = page.elements.back()->designRect;
-    rect[0] = b.x;
-    rect[1] = b.y;
-    rect[2] = b.width;
-    rect[3] = b.height;
-}
-
-int topForBottom(const SV1LEDSelector& selector, int w, int bottom) { return bottom - selector.naturalHeight(w); }
 
 int partRecord(const EditorPane& page, int singleRecord, int instrumentRecord) {
     return page.idSuffix.isEmpty() ? singleRecord : instrumentRecord;
@@ -54,16 +44,16 @@ void toggleSolo(PluginProcessor& processor, int oscillator) {
     solo->sendValueChangedMessageToListeners(value);
 }
 
-tul::UXColor headerColour(const juce::Component& page, bool highlighted) {
-    tul::UXColor c = skinTable(&page)[highlighted ? 4 : 1];
-    c.a = kHeaderAlpha;
+tul::UXColor soloHeaderColour(const juce::Component& page, tul::UXColor header) {
+    tul::UXColor c = skinTable(&page)[4];
+    c.a = header.a;
     return c;
 }
 
-void drawSection(ParameterPane& page, tul::UXDrawContext& ctx, const char* title, int x, int y, int width,
-                 const char* rightText, bool highlighted) {
+void drawSection(ParameterPane& page, tul::UXDrawContext& ctx, tul::UXColor colour, const char* title, int x, int y,
+                 int width, const char* rightText) {
     page.drawHeader(ctx, title, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), 0.0f},
-                    rightText, headerColour(page, highlighted));
+                    rightText, colour);
 }
 
 void fillWavetableBand(ParameterPane& page, tul::UXDrawContext& ctx, int areaX, int areaWidth) {
@@ -83,15 +73,10 @@ bool isWaveViewId(const juce::String& id, const juce::String& suffix, int waveRe
 
 bool isSoloId(const juce::String& id) { return id == hostParameterId(kSoloOsc, {}); }
 
-WaveState readWaveState(PluginProcessor& processor, const juce::String& suffix, int waveRecord, int startRecord) {
-    auto valueOf = [&](int record) {
-        const juce::RangedAudioParameter* p = processor.parameters.getParameter(hostParameterId(record, suffix));
-        return p != nullptr ? p->getValue() : 0.0f;
-    };
-    // The wavetable's step index as the engine takes it: value x (values - 1)
-    // in single precision, plus 0.0001 in double.
-    const float steps = valueOf(kOsc1Wavetable) * static_cast<float>(dsp::kSelectableTables - 1);
-    const int wavetable = std::clamp(static_cast<int>(static_cast<double>(steps) + 0.0001), 0, dsp::kSelectableTables - 1);
+WaveState readWaveState(PluginProcessor& processor, int part, int waveRecord, int startRecord) {
+    auto valueOf = [&](int record) { return pageplacement::normalisedValue(processor, record, part); };
+    // The wavetable's step index as the engine takes it.
+    const int wavetable = pageplacement::stepOf(valueOf(kOsc1Wavetable), dsp::kSelectableTables);
     const int wave = std::clamp(static_cast<int>(valueOf(waveRecord) * kWavesPerUnit), 0, kLastWave);
     const int start = std::clamp(static_cast<int>(valueOf(startRecord) * kWavesPerUnit), 0, kLastWave);
     return {wavetable, wave, start};

@@ -1,23 +1,20 @@
 // What the sound pages of a part (main, oscillator, filter, envelope pages)
-// share: binding a control to a record of the page's part at its design
-// rectangle, bottom-aligning an LED selector, the oscillator solo switches
-// of the main and oscillator pages, the headers' colours, and the wavetable
-// state the main and oscillator pages read for their wave views.
+// share besides their layout tables (PagePlacement.h): the records they name
+// more than once, the oscillator solo switches of the main and oscillator
+// pages, the solo header's colour, and the wavetable state the main and
+// oscillator pages read for their wave views.
 //
 // Threading: message thread only.
 #pragma once
 
 #include "ui/toolkit/ParameterPane.h"
-#include "ui/toolkit/SV1Controls.h"
 
 class PluginProcessor;
 class WavetableView;
 
 namespace soundpage {
 
-// Section headers: skin entry 1 (entry 4 for an oscillator in solo) with
-// this alpha; the wavetable band behind the wave views: entry 1 at kBandAlpha.
-constexpr float kHeaderAlpha = 0.8f;
+// The wavetable band behind the wave views: skin entry 1 at this alpha.
 constexpr float kBandAlpha = 0.14f;
 
 // Records the pages name more than once.
@@ -41,21 +38,6 @@ constexpr int kSelectorInset = 90;
 constexpr int kSelectorWidth = 150;
 constexpr int kListHeight = 25;
 constexpr int kSelectorHeight = 175;
-// A control's own height (an LED selector's natural height).
-constexpr int kAutoHeight = -1;
-
-// A control bound to a record of the page's part (the page's suffix for
-// records up to 208), placed at (x, y, width, height) in design units; a
-// height of -1 is the control's own (an LED selector's natural height).
-struct Binding {
-    GenComponent* control;
-    int record;
-    int x, y, width, height;
-};
-void bind(EditorPane& page, const Binding& binding);
-
-// The y that puts the bottom edge of an LED selector of width w at bottom.
-int topForBottom(const SV1LEDSelector& selector, int w, int bottom);
 
 // The part-0 record or the instrument record of a pair (pan, tuning): the
 // single part has no instrument settings.
@@ -67,13 +49,14 @@ int soloState(PluginProcessor& processor);
 // off when it is on; set without a gesture, listeners told at once.
 void toggleSolo(PluginProcessor& processor, int oscillator);
 
-// A header's colour: skin entry 4 when highlighted, else entry 1, alpha 0.8.
-tul::UXColor headerColour(const juce::Component& page, bool highlighted = false);
+// The header of an oscillator in solo: skin entry 4 at the alpha of the
+// page's header colour.
+tul::UXColor soloHeaderColour(const juce::Component& page, tul::UXColor header);
 
-// A section header of a page at (x, y) over width (design units), in its
-// header colour, with an optional text at its right end.
-void drawSection(ParameterPane& page, tul::UXDrawContext& ctx, const char* title, int x, int y, int width,
-                 const char* rightText = nullptr, bool highlighted = false);
+// A section header of a page at (x, y) over width (design units), in colour,
+// with an optional text at its right end.
+void drawSection(ParameterPane& page, tul::UXDrawContext& ctx, tul::UXColor colour, const char* title, int x, int y,
+                 int width, const char* rightText = nullptr);
 // The band behind the wave views: from 20 units into the wavetable area to
 // 20 units before its end, over the page's whole height.
 void fillWavetableBand(ParameterPane& page, tul::UXDrawContext& ctx, int areaX, int areaWidth);
@@ -92,7 +75,7 @@ struct WaveState {
     int wave;
     int start;
 };
-WaveState readWaveState(PluginProcessor& processor, const juce::String& suffix, int waveRecord, int startRecord);
+WaveState readWaveState(PluginProcessor& processor, int part, int waveRecord, int startRecord);
 
 // Writes the state and, per voice of the part, the wave its oscillator 1 or
 // 2 plays and the marker's strength into a wave view, and repaints it when
