@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/VelmoraASICEditor.h"
 #include "ui/editors/WavetableView.h"
+#include "ui/pages/PagePlacement.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -72,16 +73,6 @@ bool isUserWave(int id) { return id >= dsp::kFirstUserWaveId && id < dsp::kFirst
 // number, every other id as it stands.
 juce::String waveName(int id) {
     return isUserWave(id) ? "User " + juce::String(id - dsp::kFirstUserWaveId + 1) : "Factory " + juce::String(id);
-}
-
-void show(juce::Component& parent, juce::Component& child, bool on) {
-    if (on) {
-        child.setVisible(true);
-        if (child.getParentComponent() != &parent)
-            parent.addChildComponent(child);
-    } else if (child.getParentComponent() == &parent) {
-        parent.removeChildComponent(&child);
-    }
 }
 
 } // namespace
@@ -216,12 +207,13 @@ void WaveControlTable::updateControls() {
     const Element* selected = selectedElement();
     const bool moveable = user && selected != nullptr && selectedRow >= 1;
 
-    show(*this, editButton, user || c == TableClass::Factory || c == TableClass::FixedWaves);
-    show(*this, createButton, user);
-    show(*this, addButton, user);
-    show(*this, removeButton, moveable);
-    show(*this, posKnob, moveable);
-    show(*this, waveKnob, user && selected != nullptr);
+    using pageplacement::showChild;
+    showChild(*this, editButton, user || c == TableClass::Factory || c == TableClass::FixedWaves);
+    showChild(*this, createButton, user);
+    showChild(*this, addButton, user);
+    showChild(*this, removeButton, moveable);
+    showChild(*this, posKnob, moveable);
+    showChild(*this, waveKnob, user && selected != nullptr);
 
     if (user && selected != nullptr) {
         posKnob.slider.setValue(selected->position, juce::dontSendNotification);
