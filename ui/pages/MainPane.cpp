@@ -116,15 +116,10 @@ MainPane::MainPane(PluginProcessor& processor, int part)
 
 // --- Layout --------------------------------------------------------------------------
 
-void MainPane::placeSoloSwitch(GenEmptyButton& button, int y) {
-    button.setScaledBounds(oscX + oscHeaderWidth - kHeaderSwitchInset, y, kHeaderSwitchWidth, kHeaderSwitchHeight,
-                           scale);
-}
-
 void MainPane::resized() {
     EditorPane::resized();
-    placeSoloSwitch(osc1Solo, topY);
-    placeSoloSwitch(osc2Solo, osc2Y);
+    placeHeaderSwitch(osc1Solo, oscX, topY, oscHeaderWidth, scale);
+    placeHeaderSwitch(osc2Solo, oscX, osc2Y, oscHeaderWidth, scale);
     wavetableView.setScaledBounds(wavetableX + 35, wavetableY + headerHeight, wavetableWidth - 70,
                                   wavetableHeight - 10 - headerHeight, scale);
     // The response view spans the filter section between the resonance and

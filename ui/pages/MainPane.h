@@ -83,8 +83,5 @@ public:
     FilterView filterView;
 
 private:
-    // A solo switch's rectangle: the right end of that oscillator's header.
-    void placeSoloSwitch(GenEmptyButton& button, int y);
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainPane)
 };

@@ -159,9 +159,8 @@ void OscPane::resized() {
     stackView.setScaledBounds(wavetableX + 35, viewY, viewWidth, viewHeight, scale);
     singleView.setScaledBounds(controlTableX, viewY, viewWidth, viewHeight, scale);
     controlTable.setScaledBounds(controlTableX, lowerY + kControlTableDrop, viewWidth, viewHeight, scale);
-    soloSwitch.setScaledBounds(leftX + headerWidth - kHeaderSwitchInset, topY, kHeaderSwitchWidth, kHeaderSwitchHeight, scale);
-    helpSwitch.setScaledBounds(controlTableX + controlTableHeaderWidth - kHeaderSwitchInset, lowerY, kHeaderSwitchWidth,
-                               kHeaderSwitchHeight, scale);
+    placeHeaderSwitch(soloSwitch, leftX, topY, headerWidth, scale);
+    placeHeaderSwitch(helpSwitch, controlTableX, lowerY, controlTableHeaderWidth, scale);
 }
 
 // --- Painting ------------------------------------------------------------------------

@@ -18,11 +18,20 @@ constexpr float kSoloStep = 0.5f;
 constexpr float kWavesPerUnit = 64.0f;
 constexpr int kLastWave = 63;
 
+// A header switch: this far in from the header's end, this wide and high.
+constexpr int kHeaderSwitchInset = 60;
+constexpr int kHeaderSwitchWidth = 65;
+constexpr int kHeaderSwitchHeight = 25;
+
 juce::RangedAudioParameter* soloParameter(PluginProcessor& processor) {
     return processor.parameters.getParameter(hostParameterId(kSoloOsc, {}));
 }
 
 } // namespace
+
+void placeHeaderSwitch(GenEmptyButton& button, int x, int y, int width, float scale) {
+    button.setScaledBounds(x + width - kHeaderSwitchInset, y, kHeaderSwitchWidth, kHeaderSwitchHeight, scale);
+}
 
 int partRecord(const EditorPane& page, int singleRecord, int instrumentRecord) {
     return page.idSuffix.isEmpty() ? singleRecord : instrumentRecord;

@@ -27,11 +27,6 @@ constexpr int kTemperament = 184, kInstTemperament = 199;
 constexpr int kRevision = 239;
 constexpr int kSoloOsc = 241;
 
-// Click areas on the right end of a header (the solo and help switches):
-// this far in from the header's end, this wide and high.
-constexpr int kHeaderSwitchInset = 60;
-constexpr int kHeaderSwitchWidth = 65;
-constexpr int kHeaderSwitchHeight = 25;
 // The wavetable list and the big wavetable knob below it, this far into the
 // wavetable area.
 constexpr int kSelectorInset = 90;
@@ -42,6 +37,10 @@ constexpr int kSelectorHeight = 175;
 // The part-0 record or the instrument record of a pair (pan, tuning): the
 // single part has no instrument settings.
 int partRecord(const EditorPane& page, int singleRecord, int instrumentRecord);
+
+// A click area on the right end of a header at (x, y), width long (design
+// units): the solo and help switches.
+void placeHeaderSwitch(GenEmptyButton& button, int x, int y, int width, float scale);
 
 // The oscillator in solo: 0 none, 1 or 2.
 int soloState(PluginProcessor& processor);
