@@ -195,14 +195,10 @@ void MultiPane::resized() {
     for (int k = 0; k < kColumns; ++k) {
         InstControls& c = columns[static_cast<std::size_t>(k)];
         const pageplacement::DesignRect* place = placements[k];
-        for (const ColumnPlace box : {kBankBox, kProgramBox}) {
-            GenComboBox& widget = box == kBankBox ? c.presetSelector.bankBox : c.presetSelector.programBox;
-            widget.setScaledBounds(place[box].x, place[box].y, place[box].width, place[box].height, s);
-        }
-        c.settingsButton.setScaledBounds(place[kSettingsButton].x, place[kSettingsButton].y,
-                                         place[kSettingsButton].width, place[kSettingsButton].height, s);
-        c.voiceLed.setScaledBounds(place[kVoiceLed].x, place[kVoiceLed].y, place[kVoiceLed].width, -1, s);
-        c.settingsLed.setScaledBounds(place[kSettingsLed].x, place[kSettingsLed].y, place[kSettingsLed].width, -1, s);
+        GenComponent* const placed[kMeter] = {&c.presetSelector.bankBox, &c.presetSelector.programBox,
+                                              &c.settingsButton, &c.voiceLed, &c.settingsLed};
+        for (int i = 0; i < kMeter; ++i)
+            placed[i]->setScaledBounds(place[i].x, place[i].y, place[i].width, place[i].height, s);
         const pageplacement::DesignRect& m = place[kMeter];
         c.meter.setBounds(scaled(m.x), scaled(m.y), scaled(m.width), scaled(m.height));
     }

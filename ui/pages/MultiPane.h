@@ -144,7 +144,8 @@ private:
     int instrumentsX = 0;
     float columnWidth = 0.0f;
 
-    // Where the widgets of each column that no binding places stand.
+    // Where the widgets of each column that no binding places stand (the
+    // meter last: it alone is not a GenComponent).
     enum ColumnPlace { kBankBox, kProgramBox, kSettingsButton, kVoiceLed, kSettingsLed, kMeter, kColumnPlaces };
     pageplacement::DesignRect placements[kColumns][kColumnPlaces] = {};
 
