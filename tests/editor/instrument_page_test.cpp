@@ -30,9 +30,6 @@ juce::StringArray valueTexts(int record, int first, int last) {
     return texts;
 }
 
-void press(juce::Component& c) { mouseDown(c, c.getLocalBounds().getCentre().toFloat()); }
-void release(juce::Component& c) { mouseUp(c, c.getLocalBounds().getCentre().toFloat()); }
-
 } // namespace
 
 TEST_F(EditorTest, EachInstrumentPageBindsItsOwnPart) {
@@ -85,12 +82,12 @@ TEST_F(EditorTest, TheVelocityLimitMenuLeavesOutVelocityZero) {
     w.e().showInLowerArea(page);
     HostRecorder host(param(w.p(), "InstVeloLimitLow_P2"));
 
-    press(page.veloLowButton);
+    pressMiddle(page.veloLowButton);
     runLoopUntil([] { return openMenu() != nullptr; });
     EXPECT_EQ(menuItems(), valueTexts(196, 1, 127));
     EXPECT_EQ(tickedItems(), juce::StringArray(EditorPane::textFromValue(196, 1)));
     ASSERT_TRUE(chooseMenuItem(EditorPane::textFromValue(196, 64)));
-    release(page.veloLowButton);
+    releaseMiddle(page.veloLowButton);
     EXPECT_EQ(page.veloLowButton.currentIndex, 64);
     EXPECT_EQ(host.count("begin"), 1);
     EXPECT_EQ(host.count("end"), 1);
@@ -99,24 +96,24 @@ TEST_F(EditorTest, TheVelocityLimitMenuLeavesOutVelocityZero) {
 
     // The ticked item again: no change, no gesture; a dismissed menu: none.
     host.clear();
-    press(page.veloLowButton);
+    pressMiddle(page.veloLowButton);
     runLoopUntil([] { return openMenu() != nullptr; });
     EXPECT_EQ(tickedItems(), juce::StringArray(EditorPane::textFromValue(196, 64)));
     ASSERT_TRUE(chooseMenuItem(EditorPane::textFromValue(196, 64)));
-    release(page.veloLowButton);
-    press(page.veloHighButton);
+    releaseMiddle(page.veloLowButton);
+    pressMiddle(page.veloHighButton);
     runLoopUntil([] { return openMenu() != nullptr; });
     dismissMenus();
-    release(page.veloHighButton);
+    releaseMiddle(page.veloHighButton);
     EXPECT_TRUE(host.events.empty());
     EXPECT_EQ(page.veloHighButton.currentIndex, 127);
 
     // The key limits keep the popup's own menu: every key, 0 included.
-    press(page.keyLowButton);
+    pressMiddle(page.keyLowButton);
     runLoopUntil([] { return openMenu() != nullptr; });
     EXPECT_EQ(menuItems(), valueTexts(194, 0, 127));
     dismissMenus();
-    release(page.keyLowButton);
+    releaseMiddle(page.keyLowButton);
 }
 
 TEST_F(EditorTest, TheInstrumentControlsSetTheirRecords) {
@@ -125,17 +122,17 @@ TEST_F(EditorTest, TheInstrumentControlsSetTheirRecords) {
     w.e().showInLowerArea(page);
     // A switch toggles its receive record.
     EXPECT_EQ(page.sustainSwitch.currentIndex, 1);
-    press(page.sustainSwitch.stepButton);
-    release(page.sustainSwitch.stepButton);
+    pressMiddle(page.sustainSwitch.stepButton);
+    releaseMiddle(page.sustainSwitch.stepButton);
     EXPECT_EQ(valueOf(w.p(), "InstSusPedEnable_P5"), 0.0f);
     EXPECT_EQ(valueOf(w.p(), "InstSusPedEnable_P4"), 1.0f);
 
     // A popup's menu sets the tuning; the host's value comes back.
-    press(page.tuningButton);
+    pressMiddle(page.tuningButton);
     runLoopUntil([] { return openMenu() != nullptr; });
     EXPECT_EQ(menuItems(), valueTexts(199, 0, 8));
     ASSERT_TRUE(chooseMenuItem(EditorPane::textFromValue(199, 3)));
-    release(page.tuningButton);
+    releaseMiddle(page.tuningButton);
     EXPECT_NEAR(valueOf(w.p(), "InstTemperament_P5"), 3.0f / 8.0f, 1e-6f);
     w.set("InstVoiceAllocMode_P5", 1.0f);
     EXPECT_EQ(page.voicesButton.valueString, EditorPane::textFromValue(208, 6));

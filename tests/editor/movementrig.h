@@ -28,4 +28,14 @@ struct PlayedEditor {
 // Whether widget is one of page's children.
 bool isChild(const juce::Component& page, const juce::Component& widget);
 
+// The page's pixel at a design point.
+juce::Colour pixelAtDesign(EditorPane& page, float x, float y);
+
+// Colour c at alpha over the classic skin's page background.
+juce::Colour onBackground(const tul::UXColor& c, float alpha);
+
+// A mouse press and its release at the middle of c.
+void pressMiddle(juce::Component& c);
+void releaseMiddle(juce::Component& c);
+
 } // namespace sv1test

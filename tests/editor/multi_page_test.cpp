@@ -19,9 +19,6 @@ using namespace sv1test;
 
 namespace {
 
-void pressAt(juce::Component& c) { mouseDown(c, c.getLocalBounds().getCentre().toFloat()); }
-void release(juce::Component& c) { mouseUp(c, c.getLocalBounds().getCentre().toFloat()); }
-
 // The widgets of a column that come and go with it.
 std::vector<juce::Component*> widgetsOf(MultiPane::InstControls& c) {
     return {&c.presetSelector.bankBox, &c.presetSelector.programBox, &c.volumeKnob, &c.panKnob,
@@ -58,11 +55,8 @@ TEST_F(EditorTest, TheModeAndTheCountDecideWhatTheMultiPageShows) {
     MultiPane& page = w.e().multiPane;
     w.e().showInUpperArea(page);
     const juce::Colour background = drawn(NormalSV1Colors[2]);
-    const juce::Colour header = background.overlaidWith(drawn({NormalSV1Colors[1].r, NormalSV1Colors[1].g,
-                                                                NormalSV1Colors[1].b, 0.8f}));
-    auto headerPixel = [&](float x) {
-        return pixelAt(page, static_cast<int>(x * page.scale), static_cast<int>(28.0f * page.scale));
-    };
+    const juce::Colour header = onBackground(NormalSV1Colors[1], 0.8f);
+    auto headerPixel = [&](float x) { return pixelAtDesign(page, x, 28.0f); };
     struct Step {
         bool multi;
         int count;
@@ -119,11 +113,11 @@ TEST_F(EditorTest, EachColumnEditsItsOwnInstrument) {
     // The enable popup's menu: Off, On, Solo; Solo chosen as one gesture.
     MultiPane::InstControls& fourth = page.columns[3];
     HostRecorder host(param(w.p(), "InstEnable_P4"));
-    pressAt(fourth.enableButton);
+    pressMiddle(fourth.enableButton);
     runLoopUntil([] { return openMenu() != nullptr; });
     EXPECT_EQ(menuItems(), juce::StringArray({"Off", "On", "Solo"}));
     ASSERT_TRUE(chooseMenuItem("Solo"));
-    release(fourth.enableButton);
+    releaseMiddle(fourth.enableButton);
     EXPECT_EQ(valueOf(w.p(), "InstEnable_P4"), 1.0f);
     EXPECT_TRUE(host.valuesInsideOneGesture());
     EXPECT_EQ(host.count("begin"), 1);
@@ -320,8 +314,8 @@ TEST_F(EditorTest, ASettingsButtonOpensItsInstrumentsSettings) {
     PlayedEditor w;
     MultiPane& page = showMulti(w, 4);
     w.e().showInLowerArea(w.e().filterEnvPanes[1]);
-    pressAt(page.columns[2].settingsButton);
-    release(page.columns[2].settingsButton);
+    pressMiddle(page.columns[2].settingsButton);
+    releaseMiddle(page.columns[2].settingsButton);
     EXPECT_TRUE(isChild(w.e(), w.e().instrumentPanes[3]));
     EXPECT_FALSE(isChild(w.e(), w.e().filterEnvPanes[1]));
     EXPECT_NEAR(valueOf(w.p(), "SelectedInstrument"), 2.0f / 7.0f, 1e-6f);

@@ -22,15 +22,6 @@ void setLoop(PlayedEditor& w, int part, int keyOff, int loopPoint, bool loopOn) 
     w.tick();
 }
 
-// The page's pixel at a design point.
-juce::Colour pixelAtDesign(WaveEnvPane& page, float x, float y) {
-    return pixelAt(page, static_cast<int>(x * page.scale), static_cast<int>(y * page.scale));
-}
-
-juce::Colour onBackground(const tul::UXColor& c, float alpha) {
-    return drawn(NormalSV1Colors[2]).overlaidWith(drawn({c.r, c.g, c.b, alpha}));
-}
-
 } // namespace
 
 TEST_F(EditorTest, TheWaveEnvelopePageShowsWhatItsLoopReaches) {

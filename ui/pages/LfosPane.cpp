@@ -129,31 +129,25 @@ float LfosPane::brightnessOf(int lfoValue) {
 void LfosPane::timerUpdate() {
     if (getParentComponent() == nullptr)
         return;
-    int value1 = 0, value2 = 0;
-    bool known = false;
+    // A part the engine does not have leaves both LEDs dark.
+    float brightness[2] = {0.0f, 0.0f};
     if (part >= 0 && part < DSPKernel::kNumParts) {
         const DSPKernel::Part& engine = processor.kernel.parts[part];
         const int voice = engine.newestVoiceInUse();
         if (voice >= 0) {
-            value1 = engine.synthVoices[voice].lfoReadout1.load(std::memory_order_relaxed);
-            value2 = engine.synthVoices[voice].lfoReadout2.load(std::memory_order_relaxed);
+            brightness[0] = brightnessOf(engine.synthVoices[voice].lfoReadout1.load(std::memory_order_relaxed));
+            brightness[1] = brightnessOf(engine.synthVoices[voice].lfoReadout2.load(std::memory_order_relaxed));
         } else {
-            value1 = engine.synthTimbre.sharedLfo1.load(std::memory_order_relaxed);
-            value2 = engine.synthTimbre.sharedLfo2.load(std::memory_order_relaxed);
+            brightness[0] = brightnessOf(engine.synthTimbre.sharedLfo1.load(std::memory_order_relaxed));
+            brightness[1] = brightnessOf(engine.synthTimbre.sharedLfo2.load(std::memory_order_relaxed));
         }
-        known = true;
     }
-    // A part the engine does not have leaves both LEDs dark.
-    const float b1 = known ? brightnessOf(value1) : 0.0f;
-    const float b2 = known ? brightnessOf(value2) : 0.0f;
     // Repainted only when they change: most ticks of a slow LFO change
     // nothing.
-    if (led1.brightness != b1) {
-        led1.brightness = b1;
-        led1.repaint();
-    }
-    if (led2.brightness != b2) {
-        led2.brightness = b2;
-        led2.repaint();
-    }
+    SV1DimmableLED* const leds[] = {&led1, &led2};
+    for (int i = 0; i < 2; ++i)
+        if (leds[i]->brightness != brightness[i]) {
+            leds[i]->brightness = brightness[i];
+            leds[i]->repaint();
+        }
 }

@@ -1,6 +1,7 @@
 #include "ui/pages/MultiPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "ui/editor/ParameterWrites.h"
 #include "ui/editor/VelmoraASICEditor.h"
 #include "ui/pages/PagePlacement.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
@@ -17,8 +18,6 @@ constexpr int kInstEnable = 188, kInstVolume = 189, kInstPan = 190, kInstPanMod 
               kInstTranspose = 193, kKeyLow = 194, kKeyHigh = 195; // the windows: 194 to 197
 constexpr int kMultiMode = 209, kMultiVolume = 210, kMultiInstCount = 215, kSelectedInstrument = 242;
 constexpr int kInstrumentCounts = 8;
-// SelectedInstrument's normalised value per instrument (1 / 7).
-constexpr float kInstrumentStep = 0.14285715f;
 
 // The small widgets of the columns: label column 60 units wide with 17-unit
 // text in a 10-unit band; the popups' image inside these insets, their value
@@ -111,15 +110,12 @@ MultiPane::MultiPane(PluginProcessor& p)
       modeSelector(kMultiMode, true),
       columns{{InstControls(p, 1), InstControls(p, 2), InstControls(p, 3), InstControls(p, 4), InstControls(p, 5),
                InstControls(p, 6), InstControls(p, 7), InstControls(p, 8)}} {
-    headerX = 20;
-    topY = 20;
-    multiHeaderWidth = knobWidth;
-    instrumentsX = knobWidth + gap + 20;
-    instrumentsWidth = 14 * cellWidth - gap;
-    columnWidth = static_cast<float>(instrumentsWidth) * 0.125f;
+    instrumentsX = knobWidth + gap + margin;
+    columnWidth = static_cast<float>(14 * cellWidth - gap) * 0.125f;
     designWidth = 14 * cellWidth + knobWidth + 35;
     designHeight = static_cast<int>(static_cast<float>(headerHeight + 20 + 10) + static_cast<float>(cellHeight) * 4.5f);
 
+    const int headerX = margin; // the multi controls stand under the MULTI header
     const int w = knobWidth;
     const int lowerRow = headerHeight + 20 + cellHeight; // the mode selector stands on it
     bindAt(*this, modeSelector, kMultiMode, -1,
@@ -199,14 +195,10 @@ void MultiPane::resized() {
     for (int k = 0; k < kColumns; ++k) {
         InstControls& c = columns[static_cast<std::size_t>(k)];
         const pageplacement::DesignRect* place = placements[k];
-        for (const ColumnPlace box : {kBankBox, kProgramBox}) {
-            GenComboBox& widget = box == kBankBox ? c.presetSelector.bankBox : c.presetSelector.programBox;
-            widget.setScaledBounds(place[box].x, place[box].y, place[box].width, place[box].height, s);
-        }
-        c.settingsButton.setScaledBounds(place[kSettingsButton].x, place[kSettingsButton].y,
-                                         place[kSettingsButton].width, place[kSettingsButton].height, s);
-        c.voiceLed.setScaledBounds(place[kVoiceLed].x, place[kVoiceLed].y, place[kVoiceLed].width, -1, s);
-        c.settingsLed.setScaledBounds(place[kSettingsLed].x, place[kSettingsLed].y, place[kSettingsLed].width, -1, s);
+        GenComponent* const placed[kMeter] = {&c.presetSelector.bankBox, &c.presetSelector.programBox,
+                                              &c.settingsButton, &c.voiceLed, &c.settingsLed};
+        for (int i = 0; i < kMeter; ++i)
+            placed[i]->setScaledBounds(place[i].x, place[i].y, place[i].width, place[i].height, s);
         const pageplacement::DesignRect& m = place[kMeter];
         c.meter.setBounds(scaled(m.x), scaled(m.y), scaled(m.width), scaled(m.height));
     }
@@ -216,12 +208,11 @@ void MultiPane::paint(juce::Graphics& g) {
     paintPageBackground(g);
     tul::UXDrawContext ctx(g, *this);
     const tul::UXColor colour = headerColour();
-    drawHeader(ctx, "MULTI",
-               {static_cast<float>(headerX), static_cast<float>(topY), static_cast<float>(multiHeaderWidth), 0.0f},
-               nullptr, colour);
+    const float inset = static_cast<float>(margin); // both headers stand this far down, MULTI this far in
+    drawHeader(ctx, "MULTI", {inset, inset, static_cast<float>(knobWidth), 0.0f}, nullptr, colour);
     if (multiModeOn())
         drawHeader(ctx, "INSTRUMENTS",
-                   {static_cast<float>(instrumentsX), static_cast<float>(topY),
+                   {static_cast<float>(instrumentsX), inset,
                     static_cast<float>(instrumentCount()) * columnWidth, 0.0f},
                    nullptr, colour);
 }
@@ -360,11 +351,7 @@ void MultiPane::settingsClicked(int column) {
         editor->showInLowerArea(editor->instrumentPanes[static_cast<std::size_t>(column + 1)]);
         editor->lowerLeftPane.switchLedsOff();
     }
-    const char* const selectedId = DSPParams::Infos[kSelectedInstrument].id;
-    if (juce::RangedAudioParameter* selected = processor.parameters.getParameter(selectedId)) {
-        const float value = static_cast<float>(column) * kInstrumentStep;
-        selected->setValue(value);
-        selected->sendValueChangedMessageToListeners(value);
-    }
+    parameterwrites::set(processor, DSPParams::Infos[kSelectedInstrument].id,
+                         parameterwrites::normalised(kSelectedInstrument, static_cast<float>(column)));
     setSettingsLed(column);
 }

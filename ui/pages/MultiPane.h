@@ -138,15 +138,14 @@ private:
     void showColumn(InstControls& c, bool shown);
     void setSettingsLed(int column);
 
-    // Layout values (design units), from the grid.
-    int headerX = 0;
-    int topY = 0;
-    int multiHeaderWidth = 0;
+    // Layout values (design units), from the grid: the MULTI header stands
+    // at (margin, margin), knobWidth long; the instruments' columns from
+    // instrumentsX, each columnWidth wide.
     int instrumentsX = 0;
-    int instrumentsWidth = 0;
     float columnWidth = 0.0f;
 
-    // Where the widgets of each column that no binding places stand.
+    // Where the widgets of each column that no binding places stand (the
+    // meter last: it alone is not a GenComponent).
     enum ColumnPlace { kBankBox, kProgramBox, kSettingsButton, kVoiceLed, kSettingsLed, kMeter, kColumnPlaces };
     pageplacement::DesignRect placements[kColumns][kColumnPlaces] = {};
 
