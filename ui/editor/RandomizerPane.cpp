@@ -171,7 +171,7 @@ void RandomizerPane::resetParam(int recordIndex) {
     if (!isRecord(recordIndex))
         return;
     if (juce::RangedAudioParameter* p = parameterwrites::find(processor, recordIndex, parameterwrites::shownPart(processor)))
-        p->setValueNotifyingHost(parameterwrites::normalisedDefault(recordIndex));
+        p->setValueNotifyingHost(p->getDefaultValue());
 }
 
 float RandomizerPane::groupAmount(int group) const {
