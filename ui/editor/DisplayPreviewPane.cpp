@@ -1,6 +1,7 @@
 #include "ui/editor/DisplayPreviewPane.h"
 
 #include "synth/dsp.h"
+#include "ui/editor/BottomPane.h"
 #include "ui/pages/PagePlacement.h"
 
 #include <algorithm>
@@ -85,6 +86,6 @@ void DisplayPreviewPane::resized() {
 }
 
 void DisplayPreviewPane::parameterChanged(const juce::String& id, float) {
-    if (id.startsWith("Keyboard"))
+    if (BottomPane::isKeyboardParameter(id))
         surface.applyKeyboardParameters();
 }
