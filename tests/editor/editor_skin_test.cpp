@@ -197,6 +197,7 @@ TEST_F(EditorTest, AViewRequestLightsTheButtonsOfThePagesItShows) {
         {"upper=osc2;lower=lfos", UpperLeftPane::kOsc2, LowerLeftPane::kLfos},
         {"upper=global;lower=instrument", UpperLeftPane::kGlobal, -1},
         {"lower=analyzer", UpperLeftPane::kMain, -1},
+        {"lower=preview", UpperLeftPane::kMain, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -50,6 +50,18 @@ bool visiblyDiffers(juce::Colour a, juce::Colour b) {
            std::abs(a.getBlue() - b.getBlue()) > kCoverageRounding;
 }
 
+// The colour table of the skin a snapshot was asked for.
+const tul::UXColor* skinColours(const std::string& skin) {
+    return skin == "green" ? JadelineSV1Colors : NormalSV1Colors;
+}
+
+// Both skins at both sizes, the cases most snapshot tests run through.
+struct SkinAndScale {
+    const char* skin;
+    const char* scale;
+};
+constexpr SkinAndScale kSkinsAndScales[] = {{"classic", "1"}, {"green", "1"}, {"classic", "0.5"}, {"green", "0.5"}};
+
 } // namespace
 
 TEST_F(EditorTest, SnapshotsShowTheFrameAndTheSinglePartsPagesInBothSkins) {
@@ -68,7 +80,7 @@ TEST_F(EditorTest, SnapshotsShowTheFrameAndTheSinglePartsPagesInBothSkins) {
         ASSERT_TRUE(s.image.isValid()) << s.output;
         EXPECT_EQ(s.image.getWidth(), c.width);
         EXPECT_EQ(s.image.getHeight(), c.height);
-        const tul::UXColor* table = std::string(c.skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const tul::UXColor* table = skinColours(c.skin);
         const float scale = static_cast<float>(c.width) / 1375.0f;
         EXPECT_EQ(s.at(10, 35, scale), drawn(table[5]));   // top bar, left of the browser
         EXPECT_EQ(s.at(300, 785, scale), drawn(table[5])); // bottom bar
@@ -113,16 +125,12 @@ TEST_F(EditorTest, SnapshotsShowTheClassicLookPartsAndPagesAsked) {
 }
 
 TEST_F(EditorTest, SnapshotsShowTheDisplayPreviewInBothSkins) {
-    struct Case {
-        const char* skin;
-        const char* scale;
-    };
-    for (const Case& c : {Case{"classic", "1"}, Case{"green", "1"}, Case{"classic", "0.5"}, Case{"green", "0.5"}}) {
+    for (const SkinAndScale& c : kSkinsAndScales) {
         SCOPED_TRACE(juce::String(c.skin) + " " + c.scale);
         const Snapshot s = snapshot({"--lower", "preview", "--skin", c.skin, "--scale", c.scale});
         ASSERT_EQ(s.exitCode, 0) << s.output;
         ASSERT_TRUE(s.image.isValid()) << s.output;
-        const tul::UXColor* table = std::string(c.skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const tul::UXColor* table = skinColours(c.skin);
         const float scale = static_cast<float>(s.image.getWidth()) / 1375.0f;
         // The lower area from (85, 535): the page, the spectrum display's
         // black margin, and the root field C3 of the playing surface.
@@ -142,7 +150,7 @@ TEST_F(EditorTest, SnapshotsShowTheBrowserOpenOnABuiltInBank) {
         const Snapshot s = snapshot({"--skin", skin, "--preset", "7:3", "--open", "programs"});
         ASSERT_EQ(s.exitCode, 0) << s.output;
         ASSERT_TRUE(s.image.isValid()) << s.output;
-        const tul::UXColor* table = std::string(skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const tul::UXColor* table = skinColours(skin);
         // The list hangs below the program box (x 220 to 420) over the
         // pages, in the popup colour; beside it the page shows.
         EXPECT_EQ(s.image.getPixelAt(410, 300), drawn(table[15]));
@@ -179,7 +187,7 @@ TEST_F(EditorTest, SnapshotsOfTheWidgetPaneShowTheArtworkAtTheRightFrames) {
         const Snapshot s = snapshot({"--skin", skin, "--upper", "widgets"});
         ASSERT_EQ(s.exitCode, 0) << s.output;
         ASSERT_TRUE(s.image.isValid());
-        const tul::UXColor* table = std::string(skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const tul::UXColor* table = skinColours(skin);
         EXPECT_EQ(s.image.getPixelAt(600, 560), drawn(table[2])); // the pane's background
 
         // Knobs held at 0, 0.5 and 1: the pointer (white) at -140, 0 and +140
@@ -288,7 +296,7 @@ TEST_F(EditorTest, SnapshotsShowTheLowerSoundPagesInBothSkinsWithANoteHeld) {
             ASSERT_EQ(s->exitCode, 0) << s->output;
             ASSERT_TRUE(s->image.isValid()) << s->output;
         }
-        const tul::UXColor* table = std::string(skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const tul::UXColor* table = skinColours(skin);
         const juce::Colour background = drawn(table[2]);
         const juce::Colour header =
             background.overlaidWith(drawn({table[1].r, table[1].g, table[1].b, 0.8f}));
@@ -357,18 +365,14 @@ TEST_F(EditorTest, SnapshotsOfTheSoundPagesShowTheVoicesOfHeldNotes) {
 // The global page over the wave editor, and the analyzer page, as a host
 // shows them, in both skins and at both sizes.
 TEST_F(EditorTest, SnapshotsShowTheGlobalWaveEditorAndAnalyzerPagesInBothSkins) {
-    struct Case {
-        const char* skin;
-        const char* scale;
-    };
-    for (const Case& c : {Case{"classic", "1"}, Case{"green", "1"}, Case{"classic", "0.5"}, Case{"green", "0.5"}}) {
+    for (const SkinAndScale& c : kSkinsAndScales) {
         SCOPED_TRACE(juce::String(c.skin) + " " + c.scale);
         const Snapshot pages = snapshot({"--upper", "global", "--lower", "waveedit", "--skin", c.skin, "--scale", c.scale});
         const Snapshot analyzer = snapshot({"--lower", "analyzer", "--skin", c.skin, "--scale", c.scale});
         ASSERT_EQ(pages.exitCode, 0) << pages.output;
         ASSERT_EQ(analyzer.exitCode, 0) << analyzer.output;
         ASSERT_TRUE(pages.image.isValid() && analyzer.image.isValid());
-        const tul::UXColor* table = std::string(c.skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+        const tul::UXColor* table = skinColours(c.skin);
         const float scale = static_cast<float>(pages.image.getWidth()) / 1375.0f;
         const juce::Colour black(0xFF000000);
         // Upper area from (85, 70): the page, and the tuning list's rows at
@@ -405,7 +409,7 @@ TEST_F(EditorTest, SnapshotsShowTheToolPagesInBothSkins) {
                 ASSERT_EQ(s.exitCode, 0) << s.output;
                 ASSERT_TRUE(s.image.isValid());
                 const float k = static_cast<float>(s.image.getWidth()) / 1375.0f;
-                const tul::UXColor* table = std::string(skin) == "green" ? JadelineSV1Colors : NormalSV1Colors;
+                const tul::UXColor* table = skinColours(skin);
                 const juce::Colour background = drawn(table[2]);
                 tul::UXColor bar = table[1];
                 bar.a = 0.8f;

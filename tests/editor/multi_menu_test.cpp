@@ -5,7 +5,6 @@
 
 #include "synth/DSPParams.h"
 #include "ui/editor/MultiMenu.h"
-#include "ui/editor/ParameterWrites.h"
 
 using namespace sv1test;
 
@@ -14,6 +13,13 @@ namespace {
 constexpr int kSoundEnd = DSPParams::kFirstInstrument; // records 0-187
 constexpr int kSettingsEnd = DSPParams::kFirstMulti;   // records 188-208
 constexpr int kInstEnable = 188;
+
+// A record's plain value (step index or normalised value) as a normalised
+// value.
+float normalisedOf(int record, float plain) {
+    const int n = DSPParams::Infos[record].numValues;
+    return n >= 2 ? plain / static_cast<float>(n - 1) : plain;
+}
 
 // A normalised value each (part, record) can hold, different for every part.
 float valueFor(int part, int record) {
@@ -123,7 +129,7 @@ TEST_F(EditorTest, InitInstrumentResetsOnlyThatInstrumentAndTurnsSoloedOnesOn) {
 
     ASSERT_TRUE(choose(m.menu, "Init Instrument 2"));
     for (int r = 0; r < kSettingsEnd; ++r)
-        EXPECT_FLOAT_EQ(valueOf(m.p(), r, 2), parameterwrites::normalised(r, PresetManager::initValueOf(r))) << DSPParams::Infos[r].id;
+        EXPECT_FLOAT_EQ(valueOf(m.p(), r, 2), normalisedOf(r, PresetManager::initValueOf(r))) << DSPParams::Infos[r].id;
     for (int part : {0, 1, 3, 8})
         EXPECT_EQ(recordsOf(m.p(), part, 0, part == 0 ? kSoundEnd : kSettingsEnd),
                   before[static_cast<std::size_t>(part)])

@@ -118,11 +118,16 @@ bool showPart(juce::AudioPluginInstance& instance, int part, std::string& error)
 // them. The instance stays prepared.
 constexpr double kHoldSeconds = 2.0;
 
+// A block of audio for every channel of the instance (at least one).
+juce::AudioBuffer<float> blockBuffer(const juce::AudioPluginInstance& instance) {
+    const int channels = std::max(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+    return juce::AudioBuffer<float>(std::max(channels, 1), kIdleBlock);
+}
+
 void holdNotes(juce::AudioPluginInstance& instance, const std::vector<int>& notes) {
     instance.enableAllBuses();
     instance.prepareToPlay(kIdleRate, kIdleBlock);
-    const int channels = std::max(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> buffer(std::max(channels, 1), kIdleBlock);
+    juce::AudioBuffer<float> buffer = blockBuffer(instance);
     juce::MidiBuffer midi;
     // One block first: the settings given on the command line reach the
     // engine (the instruments' solo state among them) before the notes.
@@ -153,8 +158,7 @@ private:
     static constexpr int kStopWaitMs = 2000;
 
     void run() override {
-        const int channels = std::max(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
-        juce::AudioBuffer<float> buffer(std::max(channels, 1), kIdleBlock);
+        juce::AudioBuffer<float> buffer = blockBuffer(instance);
         juce::MidiBuffer midi;
         const double blockMs = 1000.0 * kIdleBlock / kIdleRate;
         double due = juce::Time::getMillisecondCounterHiRes();

@@ -54,10 +54,14 @@ void BottomPane::setClassicMode(bool classic) {
     addAndMakeVisible(shown);
 }
 
-void BottomPane::parameterChanged(const juce::String& id, float) {
+bool BottomPane::isKeyboardParameter(const juce::String& id) {
     for (int r = kFirstKeyboardRecord; r <= kLastKeyboardRecord; ++r)
-        if (id == DSPParams::Infos[r].id) {
-            playingSurface.applyKeyboardParameters();
-            return;
-        }
+        if (id == DSPParams::Infos[r].id)
+            return true;
+    return false;
+}
+
+void BottomPane::parameterChanged(const juce::String& id, float) {
+    if (isKeyboardParameter(id))
+        playingSurface.applyKeyboardParameters();
 }

@@ -28,6 +28,9 @@ public:
     // A change of any keyboard parameter (KeyboardHorizMode to
     // KeyboardOffset) reconfigures the playing surface.
     void parameterChanged(const juce::String& id, float value) override;
+    // Whether id names one of the six keyboard parameters a playing surface
+    // follows.
+    static bool isKeyboardParameter(const juce::String& id);
 
     // --- Members, in construction order ----------------------------------
     VelmoraLogo makerLogo;          // shown while the classic look is off

@@ -24,12 +24,11 @@ constexpr PresetItem kPresetItems[] = {
 constexpr int kDrawRange = 2000;
 constexpr int kDrawMiddle = 1000;
 
-// Layout in design units: resonance knobs on the upper row, cutoff knobs
-// below, one cell apart; each row's preset menu at its right end.
-constexpr int kColumnX = 20, kColumnStep = 85;
-constexpr int kUpperRowY = 50, kLowerRowY = 135;
-constexpr int kKnobWidth = 65, kRowHeight = 85;
-constexpr int kMenuX = 700, kMenuWidth = 45;
+// Layout on the design grid: resonance knobs on the upper row under the
+// header, cutoff knobs one cell below, one cell apart; each row's preset
+// menu in the ninth cell.
+constexpr int kMenuColumn = 8;
+constexpr int kMenuWidth = 45;
 
 } // namespace
 
@@ -59,13 +58,16 @@ void CalibrationPane::paint(juce::Graphics& g) {
 
 void CalibrationPane::resized() {
     scale = scaleForWidth();
+    const int upperRowY = headerY + headerHeight;
+    const int lowerRowY = upperRowY + cellHeight;
     for (int i = 0; i < kNumVoices; ++i) {
-        const int x = kColumnX + kColumnStep * i;
-        resoKnobs[i].setScaledBounds(x, kUpperRowY, kKnobWidth, kRowHeight, scale);
-        cutoffKnobs[i].setScaledBounds(x, kLowerRowY, kKnobWidth, kRowHeight, scale);
+        const int x = margin + cellWidth * i;
+        resoKnobs[i].setScaledBounds(x, upperRowY, knobWidth, cellHeight, scale);
+        cutoffKnobs[i].setScaledBounds(x, lowerRowY, knobWidth, cellHeight, scale);
     }
-    resoMenu.setScaledBounds(kMenuX, kUpperRowY, kMenuWidth, kRowHeight, scale);
-    cutoffMenu.setScaledBounds(kMenuX, kLowerRowY, kMenuWidth, kRowHeight, scale);
+    const int menuX = margin + cellWidth * kMenuColumn;
+    resoMenu.setScaledBounds(menuX, upperRowY, kMenuWidth, cellHeight, scale);
+    cutoffMenu.setScaledBounds(menuX, lowerRowY, kMenuWidth, cellHeight, scale);
 }
 
 float CalibrationPane::presetValue(Preset preset, int r) {

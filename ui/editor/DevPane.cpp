@@ -7,8 +7,7 @@ namespace {
 // "True SV1" counts as off at or below this value.
 constexpr float kOffBelow = 0.1f;
 
-// Layout in design units: one row of 65 x 85 widgets.
-constexpr int kRowY = 50, kWidgetWidth = 65, kWidgetHeight = 85;
+// Layout in design units: one row of knob cells under the headers.
 constexpr int kSwitchX[] = {20, 105, 190, 275}; // in the order of the members
 constexpr int kTestKnobX[] = {360, 445, 530};
 
@@ -36,11 +35,12 @@ void DevPane::paint(juce::Graphics& g) {
 
 void DevPane::resized() {
     scale = scaleForWidth();
+    const int rowY = headerY + headerHeight;
     SV1LEDSelector* switches[] = {&originalModeSwitch, &asicBugSwitch, &filterBypassSwitch, &dacFilterSwitch};
     for (int i = 0; i < 4; ++i)
-        switches[i]->setScaledBounds(kSwitchX[i], kRowY, kWidgetWidth, kWidgetHeight, scale);
+        switches[i]->setScaledBounds(kSwitchX[i], rowY, knobWidth, cellHeight, scale);
     for (int i = 0; i < 3; ++i)
-        testKnobs[i].setScaledBounds(kTestKnobX[i], kRowY, kWidgetWidth, kWidgetHeight, scale);
+        testKnobs[i].setScaledBounds(kTestKnobX[i], rowY, knobWidth, cellHeight, scale);
 }
 
 void DevPane::parameterChanged(const juce::String& id, float value) {

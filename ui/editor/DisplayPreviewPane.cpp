@@ -1,31 +1,26 @@
 #include "ui/editor/DisplayPreviewPane.h"
 
 #include "synth/dsp.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
+#include "ui/editor/BottomPane.h"
+#include "ui/pages/PagePlacement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Design rectangles (x, y, width, height).
-struct Place {
-    int x, y, w, h;
-};
-constexpr Place kAnalyzer{20, 50, 560, 170};
-constexpr Place kStereoMeter{610, 60, 15, 43};
-constexpr Place kMonoMeter{645, 60, 15, 43};
-constexpr Place kLoadMeter{610, 130, 60, 10};
-constexpr Place kSurface{700, 50, 570, 170};
+using pageplacement::DesignRect;
+constexpr DesignRect kAnalyzer{20, 50, 560, 170};
+constexpr DesignRect kStereoMeter{610, 60, 15, 43};
+constexpr DesignRect kMonoMeter{645, 60, 15, 43};
+constexpr DesignRect kLoadMeter{610, 130, 60, 10};
+constexpr DesignRect kSurface{700, 50, 570, 170};
 
-struct Header {
-    const char* title;
-    float x, width;
-};
-constexpr float kHeaderY = 20.0f;
-constexpr Header kHeaders[] = {
-    {"SPECTRUM (PREVIEW)", 20.0f, 560.0f},
-    {"METERS", 600.0f, 80.0f},
-    {"PLAYING SURFACE (PREVIEW)", 700.0f, 570.0f},
+constexpr int kHeaderY = 20;
+constexpr ParameterPane::SectionHeader kHeaders[] = {
+    {"SPECTRUM (PREVIEW)", 20, kHeaderY, 560},
+    {"METERS", 600, kHeaderY, 80},
+    {"PLAYING SURFACE (PREVIEW)", 700, kHeaderY, 570},
 };
 
 // Sample values: the stereo meter at -20 dB left and 0 dB right, the fresh
@@ -39,9 +34,9 @@ constexpr double kToneHz = 261.6;
 constexpr int kPartials = 40;
 constexpr double kLowestHz = 20.0; // the slope levels off below
 
-void place(juce::Component& c, const Place& r, float s) {
+void place(juce::Component& c, const DesignRect& r, float s) {
     c.setBounds(static_cast<int>(static_cast<float>(r.x) * s), static_cast<int>(static_cast<float>(r.y) * s),
-                static_cast<int>(static_cast<float>(r.w) * s), static_cast<int>(static_cast<float>(r.h) * s));
+                static_cast<int>(static_cast<float>(r.width) * s), static_cast<int>(static_cast<float>(r.height) * s));
 }
 
 } // namespace
@@ -79,14 +74,7 @@ void DisplayPreviewPane::fillTestSpectrum() {
     analyzer.windowChanged = false;
 }
 
-void DisplayPreviewPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    tul::UXColor bar = skinTable(this)[1];
-    bar.a = 0.8f;
-    for (const Header& h : kHeaders)
-        drawHeader(ctx, h.title, {h.x, kHeaderY, h.width, 0.0f}, nullptr, bar);
-}
+void DisplayPreviewPane::paint(juce::Graphics& g) { paintPage(g, kHeaders); }
 
 void DisplayPreviewPane::resized() {
     scale = scaleForWidth();
@@ -94,10 +82,10 @@ void DisplayPreviewPane::resized() {
     place(stereoMeter, kStereoMeter, scale);
     place(monoMeter, kMonoMeter, scale);
     place(loadMeter, kLoadMeter, scale);
-    surface.setScaledBounds(kSurface.x, kSurface.y, kSurface.w, kSurface.h, scale);
+    surface.setScaledBounds(kSurface.x, kSurface.y, kSurface.width, kSurface.height, scale);
 }
 
 void DisplayPreviewPane::parameterChanged(const juce::String& id, float) {
-    if (id.startsWith("Keyboard"))
+    if (BottomPane::isKeyboardParameter(id))
         surface.applyKeyboardParameters();
 }

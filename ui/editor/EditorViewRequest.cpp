@@ -6,7 +6,6 @@
 #include "ui/editor/WidgetGallery.h"
 #include "ui/editor/ViewPreviewPane.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace EditorViewRequest {
@@ -34,9 +33,12 @@ void keepListOpen(juce::Component::SafePointer<SV1ComboBox> target, int checksLe
     });
 }
 
+// A page by name, with the column button that stands for it (-1 for a page
+// without one: the tool pages, the instrument settings).
 struct PageName {
     const char* name;
     bool upper;
+    int button;
     EditorPane& (*page)(VelmoraASICEditor&);
 };
 
@@ -46,69 +48,33 @@ EditorPane& ofPart(VelmoraASICEditor& e, VelmoraASICEditor::PartPages<Page>& pag
 }
 
 const PageName kPages[] = {
-    {"main", true, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.mainPanes); }},
-    {"osc1", true, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.osc1Panes); }},
-    {"osc2", true, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.osc2Panes); }},
-    {"filter", true, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.filterPanes); }},
-    {"global", true, [](VelmoraASICEditor& e) -> EditorPane& { return e.globalPane; }},
-    {"multi", true, [](VelmoraASICEditor& e) -> EditorPane& { return e.multiPane; }},
-    {"waveenv", false, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.waveEnvPanes); }},
-    {"filterenv", false, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.filterEnvPanes); }},
-    {"ampenv", false, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.ampEnvPanes); }},
-    {"lfos", false, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.lfosPanes); }},
-    {"instrument", false, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.instrumentPanes); }},
-    {"calibration", false, [](VelmoraASICEditor& e) -> EditorPane& { return e.calibrationPane; }},
-    {"hardware", false, [](VelmoraASICEditor& e) -> EditorPane& { return e.hardwarePane; }},
-    {"waveedit", false, [](VelmoraASICEditor& e) -> EditorPane& { return e.waveEditPane; }},
-    {"analyzer", false, [](VelmoraASICEditor& e) -> EditorPane& { return e.analyzerPane; }},
-    {"randomizer", false, [](VelmoraASICEditor& e) -> EditorPane& { return e.randomizerPane; }},
-    {"dev", false, [](VelmoraASICEditor& e) -> EditorPane& { return e.devPane; }},
+    {"main", true, UpperLeftPane::kMain, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.mainPanes); }},
+    {"osc1", true, UpperLeftPane::kOsc1, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.osc1Panes); }},
+    {"osc2", true, UpperLeftPane::kOsc2, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.osc2Panes); }},
+    {"filter", true, UpperLeftPane::kFilter,
+     [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.filterPanes); }},
+    {"global", true, UpperLeftPane::kGlobal, [](VelmoraASICEditor& e) -> EditorPane& { return e.globalPane; }},
+    {"multi", true, UpperLeftPane::kMulti, [](VelmoraASICEditor& e) -> EditorPane& { return e.multiPane; }},
+    {"waveenv", false, LowerLeftPane::kWaveEnv,
+     [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.waveEnvPanes); }},
+    {"filterenv", false, LowerLeftPane::kFilterEnv,
+     [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.filterEnvPanes); }},
+    {"ampenv", false, LowerLeftPane::kVolEnv,
+     [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.ampEnvPanes); }},
+    {"lfos", false, LowerLeftPane::kLfos, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.lfosPanes); }},
+    {"instrument", false, -1, [](VelmoraASICEditor& e) -> EditorPane& { return ofPart(e, e.instrumentPanes); }},
+    {"calibration", false, -1, [](VelmoraASICEditor& e) -> EditorPane& { return e.calibrationPane; }},
+    {"hardware", false, -1, [](VelmoraASICEditor& e) -> EditorPane& { return e.hardwarePane; }},
+    {"waveedit", false, -1, [](VelmoraASICEditor& e) -> EditorPane& { return e.waveEditPane; }},
+    {"analyzer", false, -1, [](VelmoraASICEditor& e) -> EditorPane& { return e.analyzerPane; }},
+    {"randomizer", false, -1, [](VelmoraASICEditor& e) -> EditorPane& { return e.randomizerPane; }},
+    {"dev", false, -1, [](VelmoraASICEditor& e) -> EditorPane& { return e.devPane; }},
 };
 
-// Whether page is one of pages (a page kind's instances, one per part).
-template <typename Pages>
-bool isOneOf(const Pages& pages, const EditorPane& page) {
-    return std::any_of(pages.begin(), pages.end(), [&page](const EditorPane& p) { return &p == &page; });
-}
-
-// The lower column's button that stands for a page, or -1 for a page
-// without one (the tool pages, the instrument settings).
-int lowerButtonOf(VelmoraASICEditor& e, const EditorPane& page) {
-    auto in = [&page](const auto& pages) { return isOneOf(pages, page); };
-    if (in(e.waveEnvPanes))
-        return LowerLeftPane::kWaveEnv;
-    if (in(e.filterEnvPanes))
-        return LowerLeftPane::kFilterEnv;
-    if (in(e.ampEnvPanes))
-        return LowerLeftPane::kVolEnv;
-    if (in(e.lfosPanes))
-        return LowerLeftPane::kLfos;
-    return -1;
-}
-
-// The upper column's button that stands for a page, or -1 for a page
-// without one.
-int upperButtonOf(VelmoraASICEditor& e, const EditorPane& page) {
-    auto in = [&page](const auto& pages) { return isOneOf(pages, page); };
-    if (in(e.mainPanes))
-        return UpperLeftPane::kMain;
-    if (in(e.osc1Panes))
-        return UpperLeftPane::kOsc1;
-    if (in(e.osc2Panes))
-        return UpperLeftPane::kOsc2;
-    if (in(e.filterPanes))
-        return UpperLeftPane::kFilter;
-    if (&page == &e.globalPane)
-        return UpperLeftPane::kGlobal;
-    if (&page == &e.multiPane)
-        return UpperLeftPane::kMulti;
-    return -1;
-}
-
-EditorPane* findPage(VelmoraASICEditor& editor, const juce::String& name, bool upper) {
+const PageName* findPage(const juce::String& name, bool upper) {
     for (const PageName& p : kPages)
         if (p.upper == upper && name == p.name)
-            return &p.page(editor);
+            return &p;
     return nullptr;
 }
 
@@ -161,9 +127,11 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
             ok = value.length() == 1 && value.containsOnly("012345678");
             out.views = value.getIntValue();
         } else if (key == "upper" || key == "lower") {
-            EditorPane* page = findPage(editor, value, key == "upper");
+            const bool upper = key == "upper";
+            const PageName* page = findPage(value, upper);
             ok = page != nullptr;
-            (key == "upper" ? out.upper : out.lower) = page;
+            (upper ? out.upper : out.lower) = ok ? &page->page(editor) : nullptr;
+            (upper ? out.upperButton : out.lowerButton) = ok ? page->button : -1;
         } else {
             ok = false;
         }
@@ -187,17 +155,18 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
     // The page buttons' LEDs mark the pages shown, as a click would.
     if (request.upper != nullptr) {
         editor.showInUpperArea(*request.upper);
-        editor.upperLeftPane.lightOnly(upperButtonOf(editor, *request.upper));
+        editor.upperLeftPane.lightOnly(request.upperButton);
     }
     if (request.lower != nullptr) {
         editor.showInLowerArea(*request.lower);
-        const int button = lowerButtonOf(editor, *request.lower);
-        editor.lowerLeftPane.lightOnly(button);
-        if (button >= 0)
+        editor.lowerLeftPane.lightOnly(request.lowerButton);
+        if (request.lowerButton >= 0)
             editor.multiPane.deselectSettingsLEDs();
     }
-    if (request.preview)
+    if (request.preview) {
         editor.showInLowerArea(previewPane(editor));
+        editor.lowerLeftPane.switchLedsOff();
+    }
     if (request.widgets)
         WidgetGallery::showIn(editor);
     if (request.views >= 0) {

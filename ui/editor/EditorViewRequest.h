@@ -45,6 +45,8 @@ struct Request {
     float scale = 0.0f; // 0 unchanged
     EditorPane* upper = nullptr;
     EditorPane* lower = nullptr;
+    int upperButton = -1; // the column buttons that stand for upper and lower,
+    int lowerButton = -1; // -1 for a page without one
     bool preview = false; // the display preview in the lower area
     bool widgets = false;
     int views = -1; // -1 none, else the part whose views are shown

@@ -51,17 +51,12 @@ void FunctionsMenu::addEntry(const juce::String& text, std::function<void()> act
 
 FunctionsMenu::BrowserSelection FunctionsMenu::browserSelection() const {
     BrowserSelection s;
-    const int bankId = presetSelector.bankBox.comboBox.getSelectedId();
-    if (bankId < 1 || bankId > static_cast<int>(presetSelector.bankItems.size()))
-        return s;
-    const int index = presetSelector.bankItems[static_cast<std::size_t>(bankId - 1)].index;
-    if (index < 0 || index < processor.presetManager.numFactoryBanks)
+    const PresetSelector::BankItem* item = presetSelector.selectedBankItem();
+    if (item == nullptr || item->index < 0 || item->index < processor.presetManager.numFactoryBanks)
         return s;
     s.userBank = true;
     s.bank = presetSelector.bankBox.comboBox.getText();
-    const int programId = presetSelector.programBox.comboBox.getSelectedId();
-    if (programId >= 1 && programId <= static_cast<int>(presetSelector.programItems.size()))
-        s.program = presetSelector.programItems[static_cast<std::size_t>(programId - 1)].name;
+    s.program = presetSelector.selectedProgramName();
     return s;
 }
 

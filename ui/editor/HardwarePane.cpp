@@ -14,9 +14,9 @@ constexpr int kDesignWidth = 270;
 constexpr ParameterPane::SectionHeader kHeaders[] = {{"HARDWARE CONTROL", 20, 20, 235},
                                                      {"SEND TO HARDWARE", 295, 20, 235}};
 
-// Layout in design units: the list in the first row; the switches and
-// buttons keep their natural height with their lower edges on the row's.
-constexpr int kRowY = 50, kRowBottom = 135, kRowHeight = 85, kWidgetWidth = 65;
+// Layout in design units: the list in the first row of cells under the
+// headers; the switches and buttons keep their natural height with their
+// lower edges on the row's.
 constexpr int kOutputBoxX = 20, kOutputBoxWidth = 150;
 constexpr int kLiveX = 190, kParamsX = 295, kWavesX = 380, kForwardX = 465;
 
@@ -84,9 +84,11 @@ void HardwarePane::paint(juce::Graphics& g) { paintPage(g, kHeaders); }
 
 void HardwarePane::resized() {
     scale = scaleForWidth();
-    midiOutputBox.setScaledBounds(kOutputBoxX, kRowY, kOutputBoxWidth, kRowHeight, scale);
-    placeBottomAt(liveSwitch, kLiveX, kRowBottom, kWidgetWidth, scale);
-    placeBottomAt(paramsButton, kParamsX, kRowBottom, kWidgetWidth, scale);
-    placeBottomAt(wavesButton, kWavesX, kRowBottom, kWidgetWidth, scale);
-    placeBottomAt(forwardSwitch, kForwardX, kRowBottom, kWidgetWidth, scale);
+    const int rowY = kHeaders[0].y + headerHeight;
+    const int rowBottom = rowY + cellHeight;
+    midiOutputBox.setScaledBounds(kOutputBoxX, rowY, kOutputBoxWidth, cellHeight, scale);
+    placeBottomAt(liveSwitch, kLiveX, rowBottom, knobWidth, scale);
+    placeBottomAt(paramsButton, kParamsX, rowBottom, knobWidth, scale);
+    placeBottomAt(wavesButton, kWavesX, rowBottom, knobWidth, scale);
+    placeBottomAt(forwardSwitch, kForwardX, rowBottom, knobWidth, scale);
 }

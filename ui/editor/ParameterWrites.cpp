@@ -1,7 +1,6 @@
 #include "ui/editor/ParameterWrites.h"
 
 #include "plugin/PluginProcessor.h"
-#include "synth/DSPParams.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
 namespace parameterwrites {
@@ -16,17 +15,6 @@ bool set(PluginProcessor& processor, const juce::String& id, float value) {
         return false;
     p->setValueNotifyingHost(value);
     return true;
-}
-
-float normalised(int record, float tableValue) {
-    const int n = record >= 0 && record < DSPParams::kNumInfos ? DSPParams::Infos[record].numValues : 0;
-    return n >= 2 ? tableValue / static_cast<float>(n - 1) : tableValue;
-}
-
-float normalisedDefault(int record) {
-    if (record < 0 || record >= DSPParams::kNumInfos)
-        return 0.0f;
-    return normalised(record, DSPParams::Infos[record].defaultValue);
 }
 
 int shownPart(PluginProcessor& processor) {

@@ -20,13 +20,6 @@ juce::RangedAudioParameter* find(PluginProcessor& processor, int record, int par
 // the tree has no parameter with this id.
 bool set(PluginProcessor& processor, const juce::String& id, float normalised);
 
-// A record's value from the table (a step index for a discrete record, the
-// normalised value for a continuous one) as a normalised value.
-float normalised(int record, float tableValue);
-
-// The record's default, normalised.
-float normalisedDefault(int record);
-
 // The part whose pages the open editor shows, 0 without an open editor.
 int shownPart(PluginProcessor& processor);
 

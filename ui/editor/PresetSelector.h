@@ -112,11 +112,12 @@ public:
     // Opens a web page; tests replace it.
     std::function<void(const juce::URL&)> openWebPage = [](const juce::URL& url) { url.launchInDefaultBrowser(); };
 
-private:
     // The bank item of the selected bank entry, or null.
     const BankItem* selectedBankItem() const;
     // The name of the selected program entry, empty when none.
     juce::String selectedProgramName() const;
+
+private:
     // Adds an entry with the next id to box.
     static void addEntry(juce::ComboBox& box, const juce::String& text);
     // The program names of a bank item, as the program list shows them.

@@ -72,13 +72,11 @@ const std::vector<Entry> kGroups[RandomizerPane::kNumGroups - 1] = {
      {39}, {38}, {41}, {40}, {43}, {42}, {45}, {44}},
 };
 
-// Layout in design units: every widget 65 x 85. Each group's Reset stands
-// one cell right of its Mutate; the groups are 1.5 knobs apart, "Everything"
-// half a knob further; Undo two knobs right of "Everything".
-constexpr int kWidgetWidth = 65, kWidgetHeight = 85;
-constexpr int kKnobY = 50, kButtonY = 135;
+// Layout in design units: every widget a knob cell, the amount knobs on the
+// row under the header, the buttons one cell below. Each group's Reset
+// stands one cell right of its Mutate; the groups are 1.5 knobs apart,
+// "Everything" half a knob further; Undo two knobs right of "Everything".
 constexpr int kGroupX[RandomizerPane::kNumGroups] = {20, 202, 384, 566, 748, 962};
-constexpr int kResetOffset = 85;
 constexpr int kUndoX = 1092;
 
 bool isRecord(int r) { return r >= 0 && r < DSPParams::kNumInfos; }
@@ -118,14 +116,16 @@ void RandomizerPane::paint(juce::Graphics& g) {
 
 void RandomizerPane::resized() {
     scale = scaleForWidth();
+    const int knobY = headerY + headerHeight;
+    const int buttonY = knobY + cellHeight;
     for (int g = 0; g < kNumGroups; ++g) {
         const auto i = static_cast<std::size_t>(g);
-        amountKnobs[i].setScaledBounds(kGroupX[g], kKnobY, kWidgetWidth, kWidgetHeight, scale);
-        mutateButtons[i].setScaledBounds(kGroupX[g], kButtonY, kWidgetWidth, kWidgetHeight, scale);
+        amountKnobs[i].setScaledBounds(kGroupX[g], knobY, knobWidth, cellHeight, scale);
+        mutateButtons[i].setScaledBounds(kGroupX[g], buttonY, knobWidth, cellHeight, scale);
         if (g < kNumGroups - 1)
-            resetButtons[i].setScaledBounds(kGroupX[g] + kResetOffset, kButtonY, kWidgetWidth, kWidgetHeight, scale);
+            resetButtons[i].setScaledBounds(kGroupX[g] + cellWidth, buttonY, knobWidth, cellHeight, scale);
     }
-    undoButton.setScaledBounds(kUndoX, kButtonY, kWidgetWidth, kWidgetHeight, scale);
+    undoButton.setScaledBounds(kUndoX, buttonY, knobWidth, cellHeight, scale);
 }
 
 // --- Mutations -------------------------------------------------------------
@@ -171,7 +171,7 @@ void RandomizerPane::resetParam(int recordIndex) {
     if (!isRecord(recordIndex))
         return;
     if (juce::RangedAudioParameter* p = parameterwrites::find(processor, recordIndex, parameterwrites::shownPart(processor)))
-        p->setValueNotifyingHost(parameterwrites::normalisedDefault(recordIndex));
+        p->setValueNotifyingHost(p->getDefaultValue());
 }
 
 float RandomizerPane::groupAmount(int group) const {

@@ -13,9 +13,8 @@ constexpr ParameterPane::SectionHeader kHeaders[] = {
 constexpr int kHorizontalRecord = 245, kVerticalRecord = 246, kScaleRecord = 247, kRootRecord = 248,
               kRangeRecord = 249;
 
-// Layout in design units: one row of widgets 85 high from y 50; the switch
-// keeps its natural height with its lower edge on the row's.
-constexpr int kRowY = 50, kRowBottom = 135, kRowHeight = 85, kWidgetWidth = 65;
+// Layout in design units: one row of knob cells under the headers; the
+// switch keeps its natural height with its lower edge on the row's.
 constexpr int kInputBoxX = 20, kInputBoxWidth = 150;
 constexpr int kSwitchX = 240;
 constexpr int kHorizontalX = 460, kVerticalX = 545, kRangeX = 672, kScaleX = 799, kRootX = 884;
@@ -70,11 +69,12 @@ void SettingsPane::paint(juce::Graphics& g) { paintPage(g, kHeaders); }
 
 void SettingsPane::resized() {
     scale = scaleForWidth();
-    midiInputBox.setScaledBounds(kInputBoxX, kRowY, kInputBoxWidth, kRowHeight, scale);
-    placeBottomAt(backgroundAudioSwitch, kSwitchX, kRowBottom, kWidgetWidth, scale);
-    horizontalButton.setScaledBounds(kHorizontalX, kRowY, kWidgetWidth, kRowHeight, scale);
-    verticalButton.setScaledBounds(kVerticalX, kRowY, kWidgetWidth, kRowHeight, scale);
-    rangeKnob.setScaledBounds(kRangeX, kRowY, kWidgetWidth, kRowHeight, scale);
-    scaleButton.setScaledBounds(kScaleX, kRowY, kWidgetWidth, kRowHeight, scale);
-    rootButton.setScaledBounds(kRootX, kRowY, kWidgetWidth, kRowHeight, scale);
+    const int rowY = kHeaders[0].y + headerHeight;
+    midiInputBox.setScaledBounds(kInputBoxX, rowY, kInputBoxWidth, cellHeight, scale);
+    placeBottomAt(backgroundAudioSwitch, kSwitchX, rowY + cellHeight, knobWidth, scale);
+    horizontalButton.setScaledBounds(kHorizontalX, rowY, knobWidth, cellHeight, scale);
+    verticalButton.setScaledBounds(kVerticalX, rowY, knobWidth, cellHeight, scale);
+    rangeKnob.setScaledBounds(kRangeX, rowY, knobWidth, cellHeight, scale);
+    scaleButton.setScaledBounds(kScaleX, rowY, knobWidth, cellHeight, scale);
+    rootButton.setScaledBounds(kRootX, rowY, knobWidth, cellHeight, scale);
 }

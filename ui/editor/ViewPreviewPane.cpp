@@ -1,7 +1,7 @@
 #include "ui/editor/ViewPreviewPane.h"
 
 #include "plugin/PluginProcessor.h"
-#include "ui/toolkit/SV1LookAndFeel.h"
+#include "ui/pages/PagePlacement.h"
 
 #include <algorithm>
 #include <iterator>
@@ -19,31 +19,18 @@ constexpr int kWaveEnvKeyOff = 27, kWaveEnvLoopPoint = 28, kWaveEnvLoopMode = 29
 
 constexpr int kTimerMs = 5;
 
-// Design rectangles: x, y, width, height.
-struct Place {
-    int x, y, w, h;
-};
-constexpr Place kFilterPlace{20, 50, 482, 255};
-constexpr Place kStackPlace{522, 50, 262, 175};
-constexpr Place kSinglePlace{804, 50, 262, 175};
-constexpr Place kFilterEnvPlace{20, 355, 405, 150};
-constexpr Place kAmpEnvPlace{445, 355, 405, 150};
-constexpr Place kWaveEnvPlace{870, 355, 405, 80};
+using pageplacement::DesignRect;
+constexpr DesignRect kFilterPlace{20, 50, 482, 255};
+constexpr DesignRect kStackPlace{522, 50, 262, 175};
+constexpr DesignRect kSinglePlace{804, 50, 262, 175};
+constexpr DesignRect kFilterEnvPlace{20, 355, 405, 150};
+constexpr DesignRect kAmpEnvPlace{445, 355, 405, 150};
+constexpr DesignRect kWaveEnvPlace{870, 355, 405, 80};
 
-struct Header {
-    const char* title;
-    float x, y, width;
-};
-constexpr Header kHeaders[] = {
+constexpr ParameterPane::SectionHeader kHeaders[] = {
     {"FILTER", 20, 20, 482},          {"WAVETABLE", 522, 20, 544},      {"FILTER ENVELOPE", 20, 325, 405},
     {"VOLUME ENVELOPE", 445, 325, 405}, {"WAVE ENVELOPE", 870, 325, 405},
 };
-constexpr float kHeaderAlpha = 0.8f;
-
-int indexOf(float normalised, int steps) {
-    return std::clamp(static_cast<int>(static_cast<double>(normalised * static_cast<float>(steps - 1)) + 0.0001), 0,
-                      steps - 1);
-}
 
 // Wave and start position: 64 steps over the continuous range.
 int positionOf(float normalised) { return std::clamp(static_cast<int>(normalised * 64.0f), 0, 63); }
@@ -85,18 +72,13 @@ ViewPreviewPane::ViewPreviewPane(PluginProcessor& p, int partNumber, int width, 
 
 ViewPreviewPane::~ViewPreviewPane() { stopTimer(); }
 
-void ViewPreviewPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    tul::UXColor colour = skinTable(this)[1];
-    colour.a = kHeaderAlpha;
-    for (const Header& h : kHeaders)
-        drawHeader(ctx, h.title, {h.x, h.y, h.width, 0.0f}, nullptr, colour);
-}
+void ViewPreviewPane::paint(juce::Graphics& g) { paintPage(g, kHeaders); }
 
 void ViewPreviewPane::resized() {
     scale = scaleForWidth();
-    auto place = [this](GenComponent& view, const Place& r) { view.setScaledBounds(r.x, r.y, r.w, r.h, scale); };
+    auto place = [this](GenComponent& view, const DesignRect& r) {
+        view.setScaledBounds(r.x, r.y, r.width, r.height, scale);
+    };
     place(filterView, kFilterPlace);
     place(stackView, kStackPlace);
     place(singleView, kSinglePlace);
@@ -105,16 +87,12 @@ void ViewPreviewPane::resized() {
     place(waveEnvelope, kWaveEnvPlace);
 }
 
-float ViewPreviewPane::normalised(int record) const {
-    const juce::RangedAudioParameter* parameter =
-        processor.parameters.getParameter(PluginProcessor::getFullParamName(record, part));
-    return parameter != nullptr ? parameter->getValue() : 0.0f;
-}
+float ViewPreviewPane::normalised(int record) const { return pageplacement::normalisedValue(processor, record, part); }
 
 void ViewPreviewPane::refresh() {
     const DSPKernel::Part& engine = processor.kernel.parts[part];
     for (WavetableView* view : {&stackView, &singleView}) {
-        view->wavetable = indexOf(normalised(kOsc1Wavetable), dsp::kSelectableTables);
+        view->wavetable = pageplacement::stepOf(normalised(kOsc1Wavetable), dsp::kSelectableTables);
         view->wave = positionOf(normalised(kOsc1Wave));
         view->start = positionOf(normalised(kOsc1Start));
         for (int v = 0; v < WavetableView::kVoices; ++v) {
@@ -129,8 +107,8 @@ void ViewPreviewPane::refresh() {
     ampEnvelope.repaint();
 
     WaveEnvelopeView::Settings settings;
-    settings.keyOffPoint = indexOf(normalised(kWaveEnvKeyOff), WaveEnvelopeView::kPoints);
-    settings.loopPoint = indexOf(normalised(kWaveEnvLoopPoint), WaveEnvelopeView::kPoints);
+    settings.keyOffPoint = pageplacement::stepOf(normalised(kWaveEnvKeyOff), WaveEnvelopeView::kPoints);
+    settings.loopPoint = pageplacement::stepOf(normalised(kWaveEnvLoopPoint), WaveEnvelopeView::kPoints);
     settings.loopOn = normalised(kWaveEnvLoopMode) != 0.0f;
     for (int k = 0; k < WaveEnvelopeView::kPoints; ++k) {
         settings.times[k] = normalised(kWaveEnvFirstTime + 2 * k);

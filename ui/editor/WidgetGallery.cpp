@@ -15,13 +15,7 @@ constexpr int kOsc1Detune = 2, kOsc1PitchMode = 4, kOsc1Wavetable = 11, kFilterF
               kGlideType = 185;
 
 constexpr int kAutoHeight = -1;
-constexpr float kHeaderAlpha = 0.8f;
-
-struct Header {
-    const char* title;
-    int x, y, width;
-};
-const Header kHeaders[] = {
+constexpr ParameterPane::SectionHeader kHeaders[] = {
     {"Knobs, wavetable and wheels", 20, 10, 1250},
     {"Selectors", 20, 215, 630},
     {"Buttons and LEDs", 670, 215, 600},
@@ -188,12 +182,4 @@ void WidgetGallery::resized() {
         p.widget->setScaledBounds(p.x, p.y, p.w, p.h, scale);
 }
 
-void WidgetGallery::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    tul::UXColor bar = skinTable(this)[1];
-    bar.a = kHeaderAlpha;
-    for (const Header& h : kHeaders)
-        drawHeader(ctx, h.title, {static_cast<float>(h.x), static_cast<float>(h.y), static_cast<float>(h.width), 0.0f},
-                   nullptr, bar);
-}
+void WidgetGallery::paint(juce::Graphics& g) { paintPage(g, kHeaders); }
