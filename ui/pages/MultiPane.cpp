@@ -351,7 +351,7 @@ void MultiPane::settingsClicked(int column) {
         editor->showInLowerArea(editor->instrumentPanes[static_cast<std::size_t>(column + 1)]);
         editor->lowerLeftPane.switchLedsOff();
     }
-    parameterwrites::set(processor, DSPParams::Infos[kSelectedInstrument].id,
-                         parameterwrites::normalised(kSelectedInstrument, static_cast<float>(column)));
+    if (juce::RangedAudioParameter* selected = parameterwrites::find(processor, kSelectedInstrument, 0))
+        parameterwrites::set(processor, selected->paramID, selected->convertTo0to1(static_cast<float>(column)));
     setSettingsLed(column);
 }
