@@ -15,7 +15,7 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kMultiMode = 209;
+constexpr int kMultiMode = DSPParams::kMultiMode;
 constexpr int kLiveMode = DSPParams::kSendLiveParamsToHW;
 
 float plain(PluginProcessor& p, const juce::String& id) {
