@@ -45,13 +45,6 @@ void save(PresetManager& pm, const juce::String& bank, const juce::String& name,
     ASSERT_TRUE(block.isEmpty() ? f.deleteFile() && f.create().wasOk() : f.replaceWithData(block.getData(), block.getSize()));
 }
 
-void clearRequests(PluginProcessor& p) {
-    p.cancelVoicesRequested = false;
-    p.forceUpdateRequested = false;
-    p.guiRefreshRequested = false;
-    p.presetLoading = false;
-}
-
 } // namespace
 
 // A user preset is the state the save dialog writes; loading it restores
