@@ -28,7 +28,6 @@ namespace {
 using soundgen::Block;
 using soundgen::fail;
 
-using soundgen::kFirstUserTable;
 using soundgen::kOsc1Wavetable;
 using soundgen::kOsc2Wavetable;
 using soundgen::kTemperament;
@@ -196,8 +195,8 @@ struct Builder {
         for (std::size_t i = 0; i < bank.presets.size(); ++i) {
             const Preset& p = bank.presets[i];
             for (int r : {kOsc1Wavetable, kOsc2Wavetable}) {
-                const int t = static_cast<int>(p.sound[static_cast<std::size_t>(r)] + 0.0001f) - kFirstUserTable;
-                if (t >= 0 && t < 24) {
+                const int t = static_cast<int>(p.sound[static_cast<std::size_t>(r)] + 0.0001f) - dsp::kFirstUserTable;
+                if (t >= 0 && t < dsp::kNumUserTables) {
                     if (t >= numTables)
                         fail(f, 0, "'" + p.name + "' plays a user table the bank does not carry");
                     usedTables.insert(t);

@@ -6,6 +6,7 @@
 
 #include "synth/DSPParams.h"
 #include "synth/programimage.h"
+#include "synth/synthdata.h"
 
 #include <cctype>
 #include <cmath>
@@ -359,10 +360,10 @@ struct Builder {
         for (std::size_t p = 0; p < programValues.size(); ++p) {
             const auto& v = programValues[p];
             const int table = static_cast<int>(v[kOsc1Wavetable] + 0.0001f);
-            if (table >= kFirstUserTable && table < kFirstUserTable + 24) {
-                if (table - kFirstUserTable >= static_cast<int>(set.userTables.size()))
+            if (table >= dsp::kFirstUserTable && table <= dsp::kLastUserTable) {
+                if (table - dsp::kFirstUserTable >= static_cast<int>(set.userTables.size()))
                     fail(f, 0, "program '" + set.programNames[p] + "' plays a user table this set does not carry");
-                usedTables.insert(table - kFirstUserTable);
+                usedTables.insert(table - dsp::kFirstUserTable);
             }
             const int temperament = static_cast<int>(v[kTemperament] + 0.0001f);
             if (temperament >= kTemperamentUser1 && temperament < kTemperamentUser1 + 4)

@@ -122,7 +122,6 @@ constexpr int kSetUserWaves[6] = {61, 0, 0, 0, 61, 56};
 // Records the sources' checks look at, and the values of theirs they name.
 constexpr int kOsc1Wavetable = 11;
 constexpr int kOsc2Wavetable = 62;
-constexpr int kFirstUserTable = 32;   // the wavetable value of user table 1
 constexpr int kTemperament = 184;
 constexpr int kTemperamentUser1 = 4;  // "User 1" .. "User 4" = 4..7
 // The record whose id this is, -1 for none.
