@@ -41,6 +41,12 @@ void clearRequests(PluginProcessor& p) {
     p.presetLoading = false;
 }
 
+juce::MemoryBlock stateOf(PluginProcessor& p) {
+    juce::MemoryBlock block;
+    p.getStateInformation(block);
+    return block;
+}
+
 void ProcessorTest::SetUp() { removeUserFiles(); }
 
 } // namespace sv1test

@@ -21,6 +21,9 @@ void runMessageLoop(int milliseconds);
 // raises.
 void clearRequests(PluginProcessor& p);
 
+// The processor's stored state, as a host saves it.
+juce::MemoryBlock stateOf(PluginProcessor& p);
+
 class ProcessorTest : public ::testing::Test {
 protected:
     // Removes the settings file's folder and the data folder, so that each

@@ -28,12 +28,6 @@ void setPlain(PluginProcessor& p, const juce::String& id, float value) {
     r.setValueNotifyingHost(r.convertTo0to1(value));
 }
 
-juce::MemoryBlock stateOf(PluginProcessor& p) {
-    juce::MemoryBlock block;
-    p.getStateInformation(block);
-    return block;
-}
-
 juce::File presetFile(PresetManager& pm, const juce::String& bank, const juce::String& name) {
     return juce::File(pm.getUserProgramPath(bank, name));
 }
