@@ -23,12 +23,13 @@ function(sv1_juce_target target scope)
   # header.
   target_include_directories(${target} SYSTEM ${scope} "${JUCE_MODULES_DIR}")
   file(GLOB _module_sources "${JUCE_MODULES_DIR}/*/juce_*.cpp")
+  set(_module_options -w)
   if(SV1_SANITIZE)
     # Under a sanitizer JUCE's module sources build unoptimised: they get the
     # same checks, the tests spend little of their time in them, and it
     # halves their compile time (most of a sanitizer build's).
-    set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-w;-O0" SKIP_PRECOMPILE_HEADERS ON)
-  else()
-    set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "-w" SKIP_PRECOMPILE_HEADERS ON)
+    list(APPEND _module_options -O0)
   endif()
+  set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "${_module_options}"
+    SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

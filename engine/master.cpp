@@ -78,9 +78,7 @@ void Master::process16() {
     paramHost.processQueues();
     // The changed flags below are read only when the endpoint raised any
     // flag since the last block that read them.
-    const bool flagsUp = !flagsReadOnce_ || paramHost.changes() != flagsRead_;
-    flagsRead_ = paramHost.changes();
-    flagsReadOnce_ = true;
+    const bool flagsUp = flagWatch_.raisedSinceLastLook(paramHost);
 
     // Each ramp restarts when its parameter changed, then moves on (the
     // ramps are independent of each other and of the layer gain).

@@ -114,9 +114,8 @@ public:
 private:
     float modulation(int destination) const;
 
-    // The endpoint's count of raised flags when the block step last read them.
-    unsigned flagsRead_ = 0;
-    bool flagsReadOnce_ = false;
+    // Whether the endpoint raised a flag since the block step last read them.
+    ParamFlagWatch flagWatch_;
 };
 
 } // namespace tul

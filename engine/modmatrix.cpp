@@ -27,7 +27,7 @@ void ModMatrix::resetDestinations() {
 
 void ModMatrix::bind(ParamHost& host) {
     host_ = &host;
-    flagsReadOnce_ = false;
+    flagWatch_.forget();
     for (int i = 0; i < kSlots; ++i) {
         Slot& s = slots[i];
         float* targets[6] = {&s.sourceValue, &s.controlValue, &s.destinationValue,
@@ -47,12 +47,8 @@ void ModMatrix::bind(ParamHost& host) {
 
 void ModMatrix::updateSlots() {
     // No flag raised since the last look: none of these is.
-    if (host_) {
-        if (flagsReadOnce_ && host_->changes() == flagsRead_)
-            return;
-        flagsRead_ = host_->changes();
-        flagsReadOnce_ = true;
-    }
+    if (host_ && !flagWatch_.raisedSinceLastLook(*host_))
+        return;
     bool destinationChanged = false;
     for (int i = 0; i < kSlots; ++i) {
         // Mostly none of the three changed: one test for all.

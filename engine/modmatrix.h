@@ -88,11 +88,10 @@ private:
     SmallRandom random_{0x2545f491u}; // see engine/random.h
 
     // Endpoint slots of each matrix slot's source, control and destination,
-    // the endpoint, and its count of raised flags when they were last read.
+    // the endpoint, and whether it raised a flag since they were last read.
     ParamHost::Slot* params_[kSlots][3] = {};
     const ParamHost* host_ = nullptr;
-    unsigned flagsRead_ = 0;
-    bool flagsReadOnce_ = false;
+    ParamFlagWatch flagWatch_;
 };
 
 } // namespace tul

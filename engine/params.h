@@ -157,6 +157,27 @@ private:
     unsigned changes_ = 0;
 };
 
+// A reader's look at an endpoint's changed flags: whether any was raised
+// since its last look (ParamHost::changes), so that a reader can pass over
+// its flags at once when none was.
+class ParamFlagWatch {
+public:
+    // True at the first look (and the first after forget), then whenever a
+    // flag was raised since the last look.
+    bool raisedSinceLastLook(const ParamHost& host) {
+        const unsigned now = host.changes();
+        const bool raised = !looked_ || now != seen_;
+        seen_ = now;
+        looked_ = true;
+        return raised;
+    }
+    void forget() { looked_ = false; }
+
+private:
+    unsigned seen_ = 0;
+    bool looked_ = false;
+};
+
 // Parameter trace: two rings (timbre indices 0 and 1) of the last values set.
 //
 // Process-wide: every instance's setParam writes it from that instance's

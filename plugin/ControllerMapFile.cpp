@@ -1,6 +1,7 @@
 #include "plugin/ControllerMapFile.h"
 
 #include "plugin/ControllerMap.h"
+#include "plugin/FileRead.h"
 #include "plugin/Settings.h"
 #include "plugin/StateBlob.h"
 
@@ -24,21 +25,15 @@ constexpr int kMaxTagEnds = 2 * (ControllerMap::kNumControllers * ControllerMap:
 ReadResult read(const juce::File& file, const std::function<bool(const juce::String&)>& isUsable,
                 std::vector<Mapping>& out) {
     out.clear();
-    if (!file.existsAsFile())
-        return ReadResult::unreadable;
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return ReadResult::unreadable;
-    if (in.getTotalLength() > kMaxFileBytes)
-        return ReadResult::tooLarge;
     juce::MemoryBlock bytes;
-    // One byte more than allowed: a file that grew since its length was
-    // taken is still caught.
-    in.readIntoMemoryBlock(bytes, static_cast<ssize_t>(kMaxFileBytes + 1));
-    if (in.getStatus().failed())
+    switch (sv1file::readRegularFile(file, static_cast<std::size_t>(kMaxFileBytes), bytes)) {
+    case sv1file::ReadStatus::ok:
+        break;
+    case sv1file::ReadStatus::unreadable:
         return ReadResult::unreadable;
-    if (static_cast<juce::int64>(bytes.getSize()) > kMaxFileBytes)
+    case sv1file::ReadStatus::tooLarge:
         return ReadResult::tooLarge;
+    }
 
     const std::unique_ptr<juce::XmlElement> xml =
         sv1state::parseText(static_cast<const char*>(bytes.getData()), bytes.getSize(), kMaxTagEnds);

@@ -5,9 +5,9 @@
 // keys exactly as spelled and ignore everything else.
 //
 // Files come from outside (another user, another program, a damaged disk):
-// a reader takes at most kMaxFileBytes, parses through the same guarded
-// parser as stored states, and reads the whole file before anything acts on
-// it. A writer replaces its file only once the new content is written in
+// a reader takes a regular file of at most kMaxFileBytes (plugin/FileRead.h),
+// parses through the same guarded parser as stored states, and reads the
+// whole file before anything acts on it. A writer replaces its file only once the new content is written in
 // full.
 //
 // Threading: no state; any thread (the editor calls it on the message

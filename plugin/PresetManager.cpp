@@ -1,7 +1,7 @@
 #include "plugin/PresetManager.h"
 
-#include "engine/file.h"
 #include "plugin/BuiltInPresets.h"
+#include "plugin/FileRead.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/StateBlob.h"
 #include "synth/DSPParams.h"
@@ -78,31 +78,10 @@ constexpr std::size_t kMaxPresetBytes = 16u << 20;
 // larger files, and no sound set comes near it.
 constexpr std::size_t kMaxImportBytes = 200u << 20;
 
-// Reads a whole regular file of at most maxBytes into block. Pipes, devices
-// and folders are refused without waiting for a writer, so no file a user
-// or a listing names can hang the message thread or exhaust its memory.
+// Reads a whole regular file of at most maxBytes into block (empty when it
+// cannot).
 bool readRegularFile(const juce::File& file, std::size_t maxBytes, juce::MemoryBlock& block) {
-    block.reset();
-    if (!file.existsAsFile())
-        return false; // missing (or a folder): nothing to open
-    CosFile f;
-    f.open(file.getFullPathName().toRawUTF8());
-    if (!f.isOpen())
-        return false;
-    constexpr int kChunk = 1 << 16;
-    char chunk[kChunk];
-    for (;;) {
-        const int n = f.read(chunk, kChunk);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (block.getSize() + static_cast<std::size_t>(n) > maxBytes) {
-            block.reset();
-            return false;
-        }
-        block.append(chunk, static_cast<std::size_t>(n));
-    }
+    return sv1file::readRegularFile(file, maxBytes, block) == sv1file::ReadStatus::ok;
 }
 
 // A name read from outside (a file name, or the 8-bit name of a program or

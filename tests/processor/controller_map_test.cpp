@@ -3,7 +3,10 @@
 // the map, and the hand-off of a learn to the message thread.
 #include "fixture.h"
 
+#include "plugin/ControllerMapFile.h"
 #include "plugin/Settings.h"
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -182,4 +185,26 @@ TEST_F(ProcessorTest, ALearnOutlivedByNothingOfItsInstance) {
     }
     runMessageLoop(150);
     EXPECT_EQ(*calls, 0);
+}
+
+// A controller-map file is chosen by the user and may be anything: a pipe is
+// refused at once (reading it would wait for a writer), a file larger than
+// any map is refused unread, and neither yields a mapping.
+TEST_F(ProcessorTest, ControllerMapFilesThatArePipesOrHugeAreRefusedUnread) {
+    const juce::File pipe = home().getChildFile("pipe.ccmap");
+    ASSERT_EQ(mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const juce::File huge = home().getChildFile("huge.ccmap");
+    {
+        juce::FileOutputStream out(huge);
+        ASSERT_TRUE(out.openedOk());
+        ASSERT_TRUE(out.setPosition(ccmapfile::kMaxFileBytes)); // sparse: no blocks written
+        out.writeByte(0);
+    }
+    const auto any = [](const juce::String&) { return true; };
+    std::vector<ccmapfile::Mapping> out{{1, 0, "FilterFreq"}};
+    EXPECT_EQ(ccmapfile::read(pipe, any, out), ccmapfile::ReadResult::unreadable);
+    EXPECT_TRUE(out.empty());
+    out.push_back({1, 0, "FilterFreq"});
+    EXPECT_EQ(ccmapfile::read(huge, any, out), ccmapfile::ReadResult::tooLarge);
+    EXPECT_TRUE(out.empty());
 }

@@ -34,6 +34,19 @@ void runMessageLoop(int milliseconds) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void clearRequests(PluginProcessor& p) {
+    p.cancelVoicesRequested = false;
+    p.forceUpdateRequested = false;
+    p.guiRefreshRequested = false;
+    p.presetLoading = false;
+}
+
+juce::MemoryBlock stateOf(PluginProcessor& p) {
+    juce::MemoryBlock block;
+    p.getStateInformation(block);
+    return block;
+}
+
 void ProcessorTest::SetUp() { removeUserFiles(); }
 
 } // namespace sv1test

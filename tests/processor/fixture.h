@@ -16,6 +16,14 @@ namespace sv1test {
 // would.
 void runMessageLoop(int milliseconds);
 
+// Lowers the processor's request flags (voice cancel, forced update, editor
+// refresh, preset loading), so that a test sees only the ones its own step
+// raises.
+void clearRequests(PluginProcessor& p);
+
+// The processor's stored state, as a host saves it.
+juce::MemoryBlock stateOf(PluginProcessor& p);
+
 class ProcessorTest : public ::testing::Test {
 protected:
     // Removes the settings file's folder and the data folder, so that each

@@ -78,12 +78,6 @@ void expectSound(PluginProcessor& p, int part, const std::vector<float>& expecte
             << DSPParams::Infos[r].id << " of part " << part;
 }
 
-juce::MemoryBlock stateOf(PluginProcessor& p) {
-    juce::MemoryBlock block;
-    p.getStateInformation(block);
-    return block;
-}
-
 } // namespace
 
 // Every factory set as a .syx file: a bank named after the file holding

@@ -13,7 +13,7 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kForwardMidi = 244;
+constexpr int kForwardMidi = DSPParams::kForwardMidiToHW;
 
 // What the queue holds, taken as the audio callback takes it.
 std::vector<Bytes> drain(KeyboardState& keys) {

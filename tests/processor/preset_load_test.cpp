@@ -30,13 +30,6 @@ void setEngineValue(PluginProcessor& p, int record, int part, float value) {
     param(p, PluginProcessor::getFullParamName(record, part)).setValueNotifyingHost(normalised);
 }
 
-void clearRequests(PluginProcessor& p) {
-    p.cancelVoicesRequested = false;
-    p.forceUpdateRequested = false;
-    p.guiRefreshRequested = false;
-    p.presetLoading = false;
-}
-
 float initValue(int record) {
     const DSPParams::Info& info = DSPParams::Infos[record];
     return info.initValue != -1.0f ? info.initValue : info.defaultValue;

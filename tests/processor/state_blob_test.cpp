@@ -16,12 +16,6 @@ namespace {
 
 constexpr int kFirstTable = dsp::kFirstUserTable;
 
-juce::MemoryBlock stateOf(PluginProcessor& p) {
-    juce::MemoryBlock block;
-    p.getStateInformation(block);
-    return block;
-}
-
 void restore(PluginProcessor& p, const juce::MemoryBlock& block) {
     p.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 }

@@ -15,7 +15,7 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kMultiMode = 209;
+constexpr int kMultiMode = DSPParams::kMultiMode;
 constexpr int kLiveMode = DSPParams::kSendLiveParamsToHW;
 
 float plain(PluginProcessor& p, const juce::String& id) {
@@ -28,12 +28,6 @@ void setPlain(PluginProcessor& p, const juce::String& id, float value) {
     r.setValueNotifyingHost(r.convertTo0to1(value));
 }
 
-juce::MemoryBlock stateOf(PluginProcessor& p) {
-    juce::MemoryBlock block;
-    p.getStateInformation(block);
-    return block;
-}
-
 juce::File presetFile(PresetManager& pm, const juce::String& bank, const juce::String& name) {
     return juce::File(pm.getUserProgramPath(bank, name));
 }
@@ -43,13 +37,6 @@ void save(PresetManager& pm, const juce::String& bank, const juce::String& name,
     ASSERT_TRUE(f.getParentDirectory().createDirectory().wasOk());
     // (An empty write deletes the file: an empty file is created instead.)
     ASSERT_TRUE(block.isEmpty() ? f.deleteFile() && f.create().wasOk() : f.replaceWithData(block.getData(), block.getSize()));
-}
-
-void clearRequests(PluginProcessor& p) {
-    p.cancelVoicesRequested = false;
-    p.forceUpdateRequested = false;
-    p.guiRefreshRequested = false;
-    p.presetLoading = false;
 }
 
 } // namespace

@@ -1,10 +1,8 @@
-// Precompiled once for each in-process test program: the framework's and
-// the test framework's headers, which every test source reads through the
-// plug-in's headers and which cost most of its compile time.
+// Precompiled once for each in-process test program: the plug-in's
+// precompiled framework headers and the test framework's, which every test
+// source reads and which cost most of its compile time.
 #pragma once
 
-#include <juce_audio_devices/juce_audio_devices.h>
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "plugin/juce_pch.h"
 
 #include <gtest/gtest.h>

@@ -32,10 +32,11 @@ Bytes message(std::uint8_t type, const Bytes& payload) {
 Bytes programDump(const std::vector<std::string>& names) {
     const auto data = std::make_unique<tul::SynthData>();
     data->getFactoryProgramData(0, 0, true);
-    Bytes payload(data->programs[0], data->programs[0] + 64 * 180);
+    Bytes payload(data->programs[0], data->programs[0] + tul::sysex::kProgramsPayload);
     for (std::size_t p = 0; p < names.size(); ++p) {
-        std::memset(payload.data() + p * 180 + 148, 0, 16);
-        std::memcpy(payload.data() + p * 180 + 148, names[p].data(), std::min<std::size_t>(16, names[p].size()));
+        std::uint8_t* const name = payload.data() + p * tul::kProgramBytes + tul::kProgramNameOffset;
+        std::memset(name, 0, tul::kImageNameBytes);
+        std::memcpy(name, names[p].data(), std::min<std::size_t>(tul::kImageNameBytes, names[p].size()));
     }
     return message(tul::sysex::kPrograms, payload);
 }

@@ -9,11 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
 namespace presetgen {
 
@@ -30,12 +28,10 @@ namespace {
 using soundgen::Block;
 using soundgen::fail;
 
-// Records the sources refer to by number.
-constexpr int kOsc1Wavetable = 11;
-constexpr int kOsc2Wavetable = 62;
-constexpr int kTemperament = 184;
-constexpr int kFirstUserTableIndex = 32;
-constexpr int kTemperamentUser1 = 4; // "User 1" .. "User 4" = 4..7
+using soundgen::kOsc1Wavetable;
+using soundgen::kOsc2Wavetable;
+using soundgen::kTemperament;
+using soundgen::kTemperamentUser1;
 
 // Versions that saved the banks' states; the default of a bank first.
 struct Version {
@@ -199,8 +195,8 @@ struct Builder {
         for (std::size_t i = 0; i < bank.presets.size(); ++i) {
             const Preset& p = bank.presets[i];
             for (int r : {kOsc1Wavetable, kOsc2Wavetable}) {
-                const int t = static_cast<int>(p.sound[static_cast<std::size_t>(r)] + 0.0001f) - kFirstUserTableIndex;
-                if (t >= 0 && t < 24) {
+                const int t = static_cast<int>(p.sound[static_cast<std::size_t>(r)] + 0.0001f) - dsp::kFirstUserTable;
+                if (t >= 0 && t < dsp::kNumUserTables) {
                     if (t >= numTables)
                         fail(f, 0, "'" + p.name + "' plays a user table the bank does not carry");
                     usedTables.insert(t);
@@ -241,27 +237,13 @@ struct Builder {
     }
 };
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw soundgen::Error("cannot read " + path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 } // namespace
 
 bool isClockRecord(int record) { return record == 103 || record == 104 || record == 117 || record == 118; }
 
-float initValue(int record) {
-    const DSPParams::Info& info = DSPParams::Infos[record];
-    return info.initValue >= 0 ? info.initValue : info.defaultValue;
-}
-
 Bank readBank(const std::string& dir, int index) {
     const std::string path = dir + "/" + kSourceFiles[index];
-    const soundgen::Source src = soundgen::parseSource(path, readText(path));
+    const soundgen::Source src = soundgen::readSourceFile(path);
     Builder b(src);
     b.bank.number = kFirstBank + index;
     b.bank.name = kBankNames[index];
@@ -290,8 +272,6 @@ Bank readBank(const std::string& dir, int index) {
             b.tuning(block);
         else
             fail(path, block.line, "a preset bank has no " + block.kind + " blocks");
-        if (block.kind != "patch" && block.kind != "program" && !block.assigns.empty())
-            fail(path, block.line, "a " + block.kind + " takes no assignments");
     }
     b.checkWhole();
     return b.bank;

@@ -4,6 +4,7 @@
 
 #include "plugin/StateBlob.h"
 #include "synth/DSPParams.h"
+#include "synth/synthdata.h"
 
 #include <juce_core/juce_core.h>
 
@@ -86,7 +87,7 @@ void writeBlob(const Bank& bank, const Preset& preset, juce::MemoryBlock& out) {
 
     juce::XmlElement* waves = root.createNewChildElement(kUserWavesTag);
     for (std::size_t w = 0; w < bank.userWaves.size(); ++w)
-        waves->setAttribute(kUserWavePrefix + juce::String(246 + static_cast<int>(w)),
+        waves->setAttribute(kUserWavePrefix + juce::String(dsp::kFirstUserWaveId + static_cast<int>(w)),
                             encodeBlock(bank.userWaves[w].data(), bank.userWaves[w].size()));
 
     juce::XmlElement* tables = root.createNewChildElement(kUserControlTablesTag);
@@ -96,7 +97,7 @@ void writeBlob(const Bank& bank, const Preset& preset, juce::MemoryBlock& out) {
             bytes[2 * i] = static_cast<std::uint8_t>(bank.userTables[t][i] & 0xFF);
             bytes[2 * i + 1] = static_cast<std::uint8_t>(bank.userTables[t][i] >> 8);
         }
-        tables->setAttribute(kUserControlTablePrefix + juce::String(32 + static_cast<int>(t)),
+        tables->setAttribute(kUserControlTablePrefix + juce::String(dsp::kFirstUserTable + static_cast<int>(t)),
                              encodeBlock(bytes, sizeof bytes));
     }
 

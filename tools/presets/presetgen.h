@@ -70,8 +70,7 @@ struct Bank {
 // The LFO clock records (103, 104, 117, 118) came after every stored state
 // of these banks.
 bool isClockRecord(int record);
-// A record's value in the init sound (step index or normalised value).
-float initValue(int record);
+using soundgen::initValue;
 
 // Reads and builds the bank in source file `file` (all checks included:
 // counts, names, a play style for every preset, every user table and tuning

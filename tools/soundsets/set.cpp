@@ -6,6 +6,7 @@
 
 #include "synth/DSPParams.h"
 #include "synth/programimage.h"
+#include "synth/synthdata.h"
 
 #include <cctype>
 #include <cmath>
@@ -28,15 +29,11 @@ using tul::kProgramBytes;
 using tul::kProgramNameOffset;
 constexpr int kInstrumentBlock = 26;
 constexpr int kInstrumentProgram = 2; // byte of a block holding the program number
-constexpr int kUserTableRecordBase = 32;
 
-// Record indices the checks look at.
-constexpr int kOsc1Wavetable = 11;
-constexpr int kTemperament = 184;
+// Record indices the checks look at (more in soundgen.h).
 constexpr int kInstTemperament = 199;
 constexpr int kInstVeloCurve = 198;
 constexpr int kInstKeyLimitLow = 194;  // its texts are the key names
-constexpr int kTemperamentUser1 = 4;  // "User 1" .. "User 4" = 4..7
 constexpr int kVeloCurveUser1 = 6;    // "User 1" .. "User 4" = 6..9
 
 // Trimmed, blanks collapsed, lower case.
@@ -72,7 +69,7 @@ bool textMatches(int record, const std::string& want, const std::string& shown) 
     if (asNumber(a, x) && asNumber(b, y) && x == y)
         return true;
     // Wavetables show "NN name": the name alone or the number will do.
-    if (record == kOsc1Wavetable || record == 62) {
+    if (record == kOsc1Wavetable || record == kOsc2Wavetable) {
         const std::size_t blank = b.find(' ');
         if (blank != std::string::npos && (a == b.substr(blank + 1) || (asNumber(a, x) && asNumber(b.substr(0, blank), y) && x == y)))
             return true;
@@ -111,11 +108,6 @@ int byteNearest(int record, float v) {
         }
     }
     return best;
-}
-
-float startValue(int record) {
-    const DSPParams::Info& info = DSPParams::Infos[record];
-    return info.initValue >= 0 ? info.initValue : info.defaultValue;
 }
 
 void checkName(const std::string& name, const std::string& file, int line) {
@@ -176,7 +168,7 @@ struct Builder {
         }
         if (b.base.empty()) {
             for (int r = 0; r < DSPParams::kFirstInstrument; ++r)
-                values[r] = startValue(r);
+                values[r] = initValue(r);
         } else {
             const auto it = sounds.find(b.base);
             if (it == sounds.end())
@@ -243,10 +235,10 @@ struct Builder {
         };
         for (int r = DSPParams::kFirstMulti; r < DSPParams::kFirstGlobal; ++r)
             if (DSPParams::Infos[r].hwNumber >= 0)
-                put(r, 0, byteNearest(r, startValue(r)));
+                put(r, 0, byteNearest(r, initValue(r)));
         for (int k = 1; k <= 8; ++k)
             for (int r = DSPParams::kFirstInstrument; r < DSPParams::kFirstMulti; ++r)
-                put(r, k, byteNearest(r, startValue(r)));
+                put(r, k, byteNearest(r, initValue(r)));
 
         int count = 0;
         bool temperamentSet[9] = {};
@@ -368,10 +360,10 @@ struct Builder {
         for (std::size_t p = 0; p < programValues.size(); ++p) {
             const auto& v = programValues[p];
             const int table = static_cast<int>(v[kOsc1Wavetable] + 0.0001f);
-            if (table >= kUserTableRecordBase && table < kUserTableRecordBase + 24) {
-                if (table - kUserTableRecordBase >= static_cast<int>(set.userTables.size()))
+            if (table >= dsp::kFirstUserTable && table <= dsp::kLastUserTable) {
+                if (table - dsp::kFirstUserTable >= static_cast<int>(set.userTables.size()))
                     fail(f, 0, "program '" + set.programNames[p] + "' plays a user table this set does not carry");
-                usedTables.insert(table - kUserTableRecordBase);
+                usedTables.insert(table - dsp::kFirstUserTable);
             }
             const int temperament = static_cast<int>(v[kTemperament] + 0.0001f);
             if (temperament >= kTemperamentUser1 && temperament < kTemperamentUser1 + 4)
@@ -426,9 +418,6 @@ SoundSet buildSet(const Source& src) {
             b.tuning(block);
         else if (block.kind == "velocity")
             b.velocity(block);
-        if ((block.kind == "tuning" || block.kind == "velocity" || block.kind == "wave" || block.kind == "table") &&
-            !block.assigns.empty())
-            fail(src.file, block.line, "a " + block.kind + " takes no assignments");
     }
     b.checkWhole();
     return b.set;
@@ -458,6 +447,11 @@ Play parsePlay(const Assign& a, const std::string& file) {
 }
 
 int recordOfId(const std::string& id) { return recordIndex(id); }
+
+float initValue(int record) {
+    const DSPParams::Info& info = DSPParams::Infos[record];
+    return info.initValue >= 0 ? info.initValue : info.defaultValue;
+}
 
 int valueIndexShownAs(int record, const std::string& text, const std::vector<float>& values, const std::string& file,
                       int line) {

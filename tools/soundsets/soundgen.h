@@ -48,6 +48,8 @@ struct Source {
 };
 
 Source parseSource(const std::string& file, const std::string& text);
+// Reads and parses the source at path.
+Source readSourceFile(const std::string& path);
 
 // File names of the six sources, set 0 to 5.
 extern const char* const kSourceFiles[6];
@@ -117,8 +119,15 @@ constexpr int kSetUserTables[6] = {12, 0, 0, 0, 12, 5};
 constexpr int kSetUserWaves[6] = {61, 0, 0, 0, 61, 56};
 
 // Shared with the built-in preset banks' generator (tools/presets).
+// Records the sources' checks look at, and the values of theirs they name.
+constexpr int kOsc1Wavetable = 11;
+constexpr int kOsc2Wavetable = 62;
+constexpr int kTemperament = 184;
+constexpr int kTemperamentUser1 = 4;  // "User 1" .. "User 4" = 4..7
 // The record whose id this is, -1 for none.
 int recordOfId(const std::string& id);
+// A record's value in the init sound (step index or normalised value).
+float initValue(int record);
 // The index of the first of `values` that the plug-in shows for a record as
 // `text` is written ("User 1" names "33       User   1", "12" names "+12"
 // only where the numbers are equal); fails, listing what it does show,

@@ -214,14 +214,18 @@ const char* const kSourceFiles[6] = {
     "set3-keys-bells.txt", "set4-evolving.txt", "set5-effects.txt",
 };
 
-Source readSource(const std::string& dir, int set) {
-    const std::string path = dir + "/" + kSourceFiles[set];
+Source readSourceFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw Error("cannot read " + path);
     std::ostringstream text;
     text << in.rdbuf();
-    Source src = parseSource(path, text.str());
+    return parseSource(path, text.str());
+}
+
+Source readSource(const std::string& dir, int set) {
+    const std::string path = dir + "/" + kSourceFiles[set];
+    Source src = readSourceFile(path);
     if (src.setIndex != set)
         throw Error(path + ": holds set " + std::to_string(src.setIndex) + ", expected " + std::to_string(set));
     return src;
