@@ -59,12 +59,8 @@ WaveEditPane::~WaveEditPane() = default;
 // --- Layout and painting -------------------------------------------------------
 
 void WaveEditPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    drawHeader(ctx, "WAVE EDITOR",
-               {static_cast<float>(kHeaderX), static_cast<float>(kHeaderY),
-                static_cast<float>(kColumns * cellWidth - gap), 0.0f},
-               nullptr, headerColour());
+    const SectionHeader headers[] = {{"WAVE EDITOR", kHeaderX, kHeaderY, kColumns * cellWidth - gap}};
+    paintPage(g, headers);
 }
 
 void WaveEditPane::resized() {

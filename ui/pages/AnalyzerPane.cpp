@@ -40,16 +40,12 @@ AnalyzerPane::AnalyzerPane(PluginProcessor& processor) : ParameterPane(processor
 }
 
 void AnalyzerPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    drawHeader(ctx, "SPECTRUM ANALYZER",
-               {static_cast<float>(kLeft), static_cast<float>(kHeaderY),
-                static_cast<float>(kDisplayColumns * cellWidth - gap), 0.0f},
-               nullptr, headerColour());
+    const SectionHeader headers[] = {{"SPECTRUM ANALYZER", kLeft, kHeaderY, kDisplayColumns * cellWidth - gap}};
+    paintPage(g, headers);
 }
 
 void AnalyzerPane::resized() {
-    scale = designWidth > 0 ? static_cast<float>(getWidth()) / static_cast<float>(designWidth) : 1.0f;
+    scale = scaleForWidth();
     const float s = scale;
     auto scaled = [s](int v) { return static_cast<int>(static_cast<float>(v) * s); };
     display.setBounds(scaled(kLeft), scaled(kHeaderY + headerHeight), scaled(kDisplayColumns * cellWidth - gap),

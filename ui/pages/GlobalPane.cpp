@@ -144,25 +144,15 @@ void GlobalPane::chooseTable(const SV1ComboBox& chooser, UserTableEditor& editor
 // --- Painting --------------------------------------------------------------------
 
 void GlobalPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
     const juce::RangedAudioParameter* multiMode = processor.parameters.getParameter("MultiMode");
     const bool multi = multiMode != nullptr && multiMode->getValue() == 1.0f;
-    struct Header {
-        const char* title;
-        Section section;
-        int y;
+    const SectionHeader headers[] = {
+        {"MASTER", master.x, topRowY, master.width},
+        {multi ? "CONTROLLER (Multi)" : "CONTROLLER", controller.x, topRowY, controller.width},
+        {"PITCH", pitch.x, topRowY, pitch.width},
+        {"TUNING TABLES", tuningTables.x, topRowY, tuningTables.width},
+        {"VELOCITY TABLES", velocityTables.x, topRowY, velocityTables.width},
+        {"MIDI CC MAP", controller.x, mapSectionY, controller.width},
     };
-    const Header headers[] = {
-        {"MASTER", master, topRowY},
-        {multi ? "CONTROLLER (Multi)" : "CONTROLLER", controller, topRowY},
-        {"PITCH", pitch, topRowY},
-        {"TUNING TABLES", tuningTables, topRowY},
-        {"VELOCITY TABLES", velocityTables, topRowY},
-        {"MIDI CC MAP", controller, mapSectionY},
-    };
-    for (const Header& h : headers)
-        drawHeader(ctx, h.title,
-                   {static_cast<float>(h.section.x), static_cast<float>(h.y), static_cast<float>(h.section.width), 0.0f},
-                   nullptr, headerColour());
+    paintPage(g, headers);
 }
