@@ -58,11 +58,7 @@ FilterView::FilterView(DSPKernel& kernel, int partNumber) : engine(kernel), part
     textName = "DINRegular";
 }
 
-FilterView::~FilterView() {
-    revisionAttachment.reset();
-    resonanceAttachment.reset();
-    cutoffAttachment.reset();
-}
+FilterView::~FilterView() = default;
 
 void FilterView::attachFilterParams(juce::AudioProcessorValueTreeState& tree, int cutoffRecord, int resonanceRecord,
                                     int revisionRecord, juce::String suffix) {
