@@ -163,8 +163,7 @@ void UserTableEditor::saveUndo() {
 }
 
 void UserTableEditor::tableChanged() {
-    table.updateContent();
-    reloadTable();
+    reloadTable(); // the list's content too
     updateControls();
 }
 
