@@ -38,10 +38,6 @@ MIDICCTable::~MIDICCTable() { table.setModel(nullptr); }
 
 int MIDICCTable::getNumRows() { return static_cast<int>(rows.size()); }
 
-void MIDICCTable::paintRowBackground(juce::Graphics& g, int, int width, int height, bool selected) {
-    paintRowFill(g, width, height, selected);
-}
-
 void MIDICCTable::paintCell(juce::Graphics& g, int row, int column, int width, int height, bool) {
     if (row < 0 || row >= getNumRows())
         return;

@@ -106,10 +106,6 @@ void UserTableEditor::setScaledBounds(int x, int y, int w, int h, float s) {
 
 // --- List --------------------------------------------------------------------
 
-void UserTableEditor::paintRowBackground(juce::Graphics& g, int, int width, int height, bool selected) {
-    paintRowFill(g, width, height, selected);
-}
-
 void UserTableEditor::paintCell(juce::Graphics& g, int row, int column, int width, int height, bool) {
     if (row < 0 || row >= kind.rows)
         return;

@@ -41,7 +41,6 @@ public:
     void setScaledBounds(int x, int y, int width, int height, float scale) override;
 
     int getNumRows() override { return kind.rows; }
-    void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override;
     void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected) override;
     void selectedRowsChanged(int lastRowSelected) override;
 

@@ -395,6 +395,10 @@ void SV1Table::placeAgain() {
 
 int SV1Table::firstSelectedRow() const { return table.getNumSelectedRows() > 0 ? table.getSelectedRow(0) : -1; }
 
+void SV1Table::paintRowBackground(juce::Graphics& g, int, int width, int height, bool selected) {
+    paintRowFill(g, width, height, selected);
+}
+
 void SV1Table::paintRowFill(juce::Graphics& g, int width, int height, bool selected) {
     g.setColour(selected ? skinColour(this, 9).withAlpha(kSelectedRowAlpha) : juce::Colours::black);
     g.fillRect(0, 0, width, height);
