@@ -14,8 +14,6 @@ constexpr int kLeft = 20;
 constexpr int kHeaderY = 20;
 constexpr int kDisplayColumns = 10; // the display is 10 cells less a gap wide
 constexpr int kDisplayRows = 2;
-constexpr int kWidthExtra = 35;
-constexpr int kHeightExtra = 30;
 
 // Added to every bin's power before the logarithm, and to the logarithm
 // after it (the single-precision value of pi / 2).
@@ -34,8 +32,7 @@ float usableSample(float x) {
 } // namespace
 
 AnalyzerPane::AnalyzerPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
-    designWidth = kDisplayColumns * cellWidth - gap + kWidthExtra;
-    designHeight = headerHeight + kDisplayRows * cellHeight + kHeightExtra;
+    setGridDesignSize(kDisplayColumns, kDisplayRows);
     addAndMakeVisible(display);
 }
 

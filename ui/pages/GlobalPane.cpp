@@ -20,9 +20,8 @@ constexpr int kTableBelowChooser = 35;  // a table's top below its chooser's top
 constexpr int kTableHeight = 356;
 constexpr int kMapTableBelowHeader = 30;
 constexpr int kMapTableHeight = 254;
-constexpr int kWidthExtra = 35;         // design width beyond 15 cells
-constexpr int kHeightExtra = 30;
 constexpr int kColumns = 15;
+constexpr int kRows = 2;
 
 const char* const kTuningChoices[] = {"User Tuning Table 1", "User Tuning Table 2", "User Tuning Table 3",
                                       "User Tuning Table 4"};
@@ -41,8 +40,7 @@ GlobalPane::GlobalPane(PluginProcessor& p)
     velocityTables = {tuningTables.x + tuningTables.width + kSectionGap, 3 * cellWidth - gap};
     topRowY = margin;
     mapSectionY = headerHeight + cellHeight + margin + kMapSectionDrop;
-    designWidth = kColumns * cellWidth - gap + kWidthExtra;
-    designHeight = headerHeight + 2 * cellHeight + kHeightExtra;
+    setGridDesignSize(kColumns, kRows);
 
     addComponent(&masterVolumeKnob, kMasterVolume, -1);
     addComponent(&stereoWidthKnob, kStereoWidth, -1);
