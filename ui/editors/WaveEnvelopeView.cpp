@@ -196,7 +196,7 @@ void WaveEnvelopeView::paint(juce::Graphics& g) {
     const tul::UXColor* skin = skinTable(this);
     const tul::UXColor curve = skin[13];
     walkColumns(w);
-    const int columns = w > 1.0f ? static_cast<int>(std::ceil(w)) : 1;
+    const int columns = walkedColumns;
     auto yOf = [&](int px) { return (1.0f - columnLevels[static_cast<std::size_t>(px)]) * h; };
 
     // Segment fills: each segment's area is filled where it ends (at most
