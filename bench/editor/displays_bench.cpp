@@ -2,6 +2,7 @@
 // display (a full curve over the grid, as the analyzer page asks for every
 // 5 ms while it is shown) and of the playing surface with a field played,
 // at the page's size times 1 and 4. Paints into an image: no display needed.
+#include "paint_bench.h"
 #include "plugin/PluginProcessor.h"
 #include "synth/dsp.h"
 #include "ui/editors/PlayingSurface.h"
@@ -14,10 +15,8 @@
 
 namespace {
 
-void paintOnce(juce::Component& c, juce::Image& image) {
-    juce::Graphics g(image);
-    c.paintEntireComponent(g, false);
-}
+using sv1bench::imageFor;
+using sv1bench::paintOnce;
 
 void BM_SpectrumDisplayPaint(benchmark::State& state) {
     const double savedRate = dsp::dsp_sample_rate.load();
@@ -29,7 +28,7 @@ void BM_SpectrumDisplayPaint(benchmark::State& state) {
     for (int k = 0; k < AnalyzerDisplay::kMaxBins; ++k)
         display->spectrum[k] = 6.0f + 2.0f * std::sin(static_cast<float>(k) * 0.05f);
     display->setBounds(0, 0, 830 * scale, 170 * scale);
-    juce::Image image(juce::Image::ARGB, display->getWidth(), display->getHeight(), true);
+    juce::Image image = imageFor(*display);
     for (auto _ : state)
         paintOnce(*display, image);
     dsp::dsp_sample_rate = savedRate;
@@ -45,7 +44,7 @@ void BM_PlayingSurfacePaint(benchmark::State& state) {
     surface->setScaledBounds(0, 0, 570, 170, scale);
     surface->press(0, {surface->getWidth() / 3, surface->getHeight() / 2});
     surface->drag(0, {surface->getWidth() / 3, surface->getHeight() / 3});
-    juce::Image image(juce::Image::ARGB, surface->getWidth(), surface->getHeight(), true);
+    juce::Image image = imageFor(*surface);
     for (auto _ : state)
         paintOnce(*surface, image);
     surface->release(0);

@@ -3,6 +3,7 @@
 // smoothed into the running spectrum (4096, 8192 and 16384 points); and a
 // paint of the global page with its three tables, as a skin switch or a
 // table edit asks for. Paints into an image: no display needed.
+#include "paint_bench.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/pages/AnalyzerPane.h"
 #include "ui/pages/GlobalPane.h"
@@ -37,11 +38,9 @@ void BM_GlobalPagePaint(benchmark::State& state) {
     const float scale = static_cast<float>(state.range(0));
     page->setBounds(0, 0, static_cast<int>(static_cast<float>(page->designWidth) * scale),
                     static_cast<int>(450.0f * scale));
-    juce::Image image(juce::Image::ARGB, page->getWidth(), page->getHeight(), true);
-    for (auto _ : state) {
-        juce::Graphics g(image);
-        page->paintEntireComponent(g, false);
-    }
+    juce::Image image = sv1bench::imageFor(*page);
+    for (auto _ : state)
+        sv1bench::paintOnce(*page, image);
 }
 BENCHMARK(BM_GlobalPagePaint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 // paint of that preview (whose cost must not grow with the preview).
 //
 // Paints into an image, so it needs no display.
+#include "paint_bench.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/editors/EnvelopeView.h"
 #include "ui/editors/FilterView.h"
@@ -19,14 +20,8 @@
 
 namespace {
 
-void paintOnce(juce::Component& view, juce::Image& image) {
-    juce::Graphics g(image);
-    view.paintEntireComponent(g, false);
-}
-
-juce::Image imageFor(const juce::Component& view) {
-    return juce::Image(juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
-}
+using sv1bench::imageFor;
+using sv1bench::paintOnce;
 
 void BM_FilterViewTick(benchmark::State& state) {
     auto processor = std::make_unique<PluginProcessor>();

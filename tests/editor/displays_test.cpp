@@ -2,6 +2,7 @@
 // pixels at known places, the menu's choices, and the meters fed from the
 // processor's output meters as the panes feed them.
 #include "rig.h"
+#include "viewrig.h"
 
 #include "synth/dsp.h"
 #include "ui/editor/DisplayPreviewPane.h"
@@ -19,13 +20,6 @@ namespace {
 
 const juce::Colour kBlack(0xFF000000);
 
-bool near(juce::Colour a, juce::Colour b, int tolerance = 2) {
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
-}
-
-// A colour as drawn over opaque black.
-juce::Colour overBlack(const tul::UXColor& c) { return kBlack.overlaidWith(drawn(c)); }
 
 // The engine rate for the analyzer's axes, restored afterwards.
 struct EngineRate {
@@ -84,21 +78,21 @@ TEST_F(EditorTest, LevelMetersDrawTheirBarsAndPeakMark) {
     meter.levelL = 0.5f;
     meter.levelR = 1.0f;
     meter.stereo = true;
-    EXPECT_TRUE(near(pixelAt(meter, 3, 30), bar));
+    EXPECT_TRUE(near(pixelAt(meter, 3, 30), bar, 2));
     EXPECT_EQ(pixelAt(meter, 3, 15), kBlack);
-    EXPECT_TRUE(near(pixelAt(meter, 11, 2), bar));
-    EXPECT_FALSE(near(pixelAt(meter, 7, 30), bar)); // the gap between them
+    EXPECT_TRUE(near(pixelAt(meter, 11, 2), bar, 2));
+    EXPECT_FALSE(near(pixelAt(meter, 7, 30), bar, 2)); // the gap between them
 
     // One bar with its peak mark; values outside 0 to 1 are cut off.
     meter.stereo = false;
     meter.levelL = 0.25f;
     meter.peakL = 0.75f;
-    EXPECT_TRUE(near(pixelAt(meter, 7, 40), bar));
+    EXPECT_TRUE(near(pixelAt(meter, 7, 40), bar, 2));
     EXPECT_EQ(pixelAt(meter, 7, 25), kBlack);
     EXPECT_EQ(pixelAt(meter, 7, 8), juce::Colour(0xFFFF0000)); // 43 x 0.25 - 4 to 43 x 0.25
     meter.levelL = 2.0f;
     meter.peakL = -1.0f;
-    EXPECT_TRUE(near(pixelAt(meter, 7, 0), bar));
+    EXPECT_TRUE(near(pixelAt(meter, 7, 0), bar, 2));
 }
 
 TEST_F(EditorTest, TheLoadMeterShowsABarAndAPercentage) {
@@ -191,7 +185,7 @@ TEST_F(EditorTest, SkinnedDisplaysTakeTheSkinAtEveryPaint) {
         const tul::UXColor* skin = green ? JadelineSV1Colors : NormalSV1Colors;
         const juce::Point<int> bar = preview.stereoMeter.getLocalBounds().getCentre().translated(
             -preview.stereoMeter.getWidth() / 4, preview.stereoMeter.getHeight() / 4);
-        EXPECT_TRUE(near(pixelAt(preview.stereoMeter, bar.x, bar.y), overBlack(skin[18]))) << green;
+        EXPECT_TRUE(near(pixelAt(preview.stereoMeter, bar.x, bar.y), overBlack(skin[18]), 2)) << green;
         // The analyzer's curve in skin entry 13, somewhere in a column of
         // the plot.
         const juce::Rectangle<int> column(preview.analyzer.getWidth() / 2, 0, 1, preview.analyzer.getHeight());

@@ -2,6 +2,7 @@
 // or broken, a knob drag as one host gesture over the drag distance, the
 // knob's ring and value arc, its hover text, the big wavetable knob with its
 // list, and the wheels.
+#include "viewrig.h"
 #include "widget_rig.h"
 
 #include "allocation_counter.h"
@@ -31,10 +32,6 @@ juce::Image paintOnBlack(juce::Component& c) {
     return image;
 }
 
-bool near(juce::Colour a, juce::Colour b, int tolerance) {
-    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
-           std::abs(a.getBlue() - b.getBlue()) <= tolerance;
-}
 
 // A pane of part 0 inside the open editor, holding one control.
 struct Hosted {

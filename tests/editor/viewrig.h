@@ -48,6 +48,8 @@ int voicesInUse(DSPKernel::Part& part);
 
 // The colour of fill alpha a over black, as the drawing layer blends it.
 juce::Colour overBlack(const tul::UXColor& c, float alpha);
+// The colour over black at its own alpha.
+inline juce::Colour overBlack(const tul::UXColor& c) { return overBlack(c, c.a); }
 // Colours equal within tolerance per component.
 bool near(juce::Colour a, juce::Colour b, int tolerance = 3);
 

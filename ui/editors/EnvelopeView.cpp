@@ -53,16 +53,7 @@ EnvelopeView::EnvelopeView() {
     updateTimes();
 }
 
-EnvelopeView::~EnvelopeView() {
-    columnY.clear();
-    columnTicks.clear();
-    playPositionFunction = nullptr;
-    delayAttachment.reset();
-    releaseAttachment.reset();
-    sustainAttachment.reset();
-    decayAttachment.reset();
-    attackAttachment.reset();
-}
+EnvelopeView::~EnvelopeView() = default;
 
 // --- Binding and values ------------------------------------------------------
 
@@ -140,14 +131,12 @@ void EnvelopeView::paint(juce::Graphics& g) {
     paintMarkers(ctx, colour);
 }
 
-void EnvelopeView::startModel() { model.start(); }
-
 void EnvelopeView::buildColumns(float w, float h, float pixelsPerTick) {
     columnCount = std::max(1, static_cast<int>(std::ceil(std::max(w, 0.0f))) + 10);
     columnY.assign(static_cast<std::size_t>(columnCount), h);
     columnTicks.assign(static_cast<std::size_t>(columnCount), 0);
 
-    startModel();
+    model.start();
     bool attackOver = false, attackSeen = false, decaySeen = false, releaseSeen = false;
     // The running position is kept in double: a float would stop moving on
     // wide areas with tiny steps.

@@ -88,8 +88,6 @@ public:
 private:
     void setStage(float& cached, float value);
     void updateTimes();
-    // Starts the drawing model from silence.
-    void startModel();
     // The column cache for a curve area of w x h pixels.
     void buildColumns(float w, float h, float pixelsPerTick);
     void paintCurve(tul::UXDrawContext& ctx, float w, float h, tul::UXColor colour);

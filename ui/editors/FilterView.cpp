@@ -1,6 +1,7 @@
 #include "ui/editors/FilterView.h"
 
 #include "ui/editors/ViewSupport.h"
+#include "ui/toolkit/PlotStyle.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr tul::UXColor kGridColour{0.2f, 0.2f, 0.2f, 1.0f};
-constexpr tul::UXColor kZeroLineColour{0.6f, 0.6f, 0.6f, 1.0f};
-constexpr tul::UXColor kLabelColour{0.4f, 0.4f, 0.4f, 1.0f};
 constexpr float kFillAlpha = 0.6f;
 
 // Plot insets in design units: left, top, right, bottom.
@@ -20,22 +18,10 @@ constexpr float kPlotLeft = 45.0f, kPlotTop = 25.0f, kPlotRight = 10.0f, kPlotBo
 // The axis spans 10 Hz x 6000.
 const float kLogSpan = std::log(6000.0f);
 
-// Frequency labels: text at the line of its frequency.
-struct FrequencyLabel {
-    float hz;
-    const char* text;
-};
-constexpr FrequencyLabel kFrequencyLabels[] = {{10.0f, "10 Hz"}, {100.0f, "100 Hz "}, {1000.0f, "1 kHz"},
-                                               {10000.0f, "10 kHz"}};
+// The frequency labels' boxes (PlotStyle.h) start this far down.
 constexpr float kLabelTop = 10.0f;           // design units
-constexpr float kLabelBoxWidth = 100.0f;     // pixels
-constexpr float kLabelBoxHeight = 50.0f;     // pixels
 constexpr float kDbLabelRight = 45.0f;       // design units, less 6 pixels: the labels' right edge
-constexpr float kDbLabelHeight = 20.0f;      // pixels
-constexpr float kDbLabelRaise = 8.0f;        // pixels above its line
 constexpr float kGridDb[] = {-36.0f, -24.0f, -12.0f, 12.0f, 24.0f};
-
-int labelFontHeight(float plotHeight) { return plotHeight < 150.0f ? 8 : (plotHeight < 200.0f ? 12 : 14); }
 
 } // namespace
 
@@ -58,11 +44,7 @@ FilterView::FilterView(DSPKernel& kernel, int partNumber) : engine(kernel), part
     textName = "DINRegular";
 }
 
-FilterView::~FilterView() {
-    revisionAttachment.reset();
-    resonanceAttachment.reset();
-    cutoffAttachment.reset();
-}
+FilterView::~FilterView() = default;
 
 void FilterView::attachFilterParams(juce::AudioProcessorValueTreeState& tree, int cutoffRecord, int resonanceRecord,
                                     int revisionRecord, juce::String suffix) {
@@ -129,21 +111,23 @@ void FilterView::paintGrid(tul::UXDrawContext& ctx, const Plot& plot) {
         }
     ctx.moveTo(right, plot.top);
     ctx.lineTo(right, bottom);
-    ctx.drawPath(kGridColour);
+    ctx.drawPath(plotstyle::kGridColour);
 
-    font.size = labelFontHeight(plot.height);
-    for (const FrequencyLabel& label : kFrequencyLabels)
-        ctx.drawText(label.text, {plot.xOfHz(label.hz) + 2.0f, kLabelTop * s, kLabelBoxWidth, kLabelBoxHeight}, &font,
-                     kLabelColour, 0);
+    font.size = plotstyle::labelTextSize(plot.height);
+    for (const plotstyle::DecadeLabel& label : plotstyle::kDecadeLabels)
+        ctx.drawText(label.text,
+                     {plot.xOfHz(label.hz) + plotstyle::kLabelInset, kLabelTop * s, plotstyle::kLabelBoxWidth,
+                      plotstyle::kLabelBoxHeight},
+                     &font, plotstyle::kLabelColour, 0);
 
     for (const float db : kGridDb) {
         ctx.moveTo(plot.left, plot.yOfDb(db));
         ctx.lineTo(right, plot.yOfDb(db));
     }
-    ctx.drawPath(kGridColour);
+    ctx.drawPath(plotstyle::kGridColour);
     ctx.moveTo(plot.left, plot.yOfDb(0.0f));
     ctx.lineTo(right, plot.yOfDb(0.0f));
-    ctx.drawPath(kZeroLineColour);
+    ctx.drawPath(plotstyle::kZeroLineColour);
 
     const int dbStep = plot.height < 100.0f ? 24 : 12;
     for (int db = -36; db < 25; db += dbStep) {
@@ -152,9 +136,9 @@ void FilterView::paintGrid(tul::UXDrawContext& ctx, const Plot& plot) {
         // Right-aligned, ending 6 pixels left of the plot; the box starts at
         // the view's left edge so that "+0 dB" is never cut at small scales.
         ctx.drawText(text,
-                     {0.0f, plot.yOfDb(static_cast<float>(db)) - kDbLabelRaise, kDbLabelRight * s - 6.0f,
-                      kDbLabelHeight},
-                     &font, kLabelColour, 2);
+                     {0.0f, plot.yOfDb(static_cast<float>(db)) - plotstyle::kLevelLabelRise, kDbLabelRight * s - 6.0f,
+                      plotstyle::kLevelLabelHeight},
+                     &font, plotstyle::kLabelColour, 2);
     }
 }
 

@@ -2,23 +2,20 @@
 
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/VelmoraASICEditor.h"
+#include "ui/editors/TableEditorLayout.h"
 
 namespace {
+
+using namespace tableeditor;
 
 // Design units.
 constexpr int kControllerColumnWidth = 40;
 constexpr int kParameterColumnWidth = 200;
-constexpr int kButtonsFromRight = 50; // the button's x = width - 50
-constexpr int kButtonWidth = 45;
-constexpr int kEditButtonY = 20;
-constexpr int kListRightMargin = 60; // the list is this much narrower than the table
 enum Column { kControllerColumn = 1, kParameterColumn };
 
 constexpr const char* kSaveTitle = "Please specify the .ccmap file to save ...";
 constexpr const char* kLoadTitle = "Please select the .ccmap file to load from ...";
 constexpr const char* kFilePattern = "*.ccmap";
-
-int scaled(int v, float s) { return static_cast<int>(static_cast<float>(v) * s); }
 
 } // namespace
 
@@ -37,10 +34,6 @@ MIDICCTable::~MIDICCTable() { table.setModel(nullptr); }
 // --- List --------------------------------------------------------------------
 
 int MIDICCTable::getNumRows() { return static_cast<int>(rows.size()); }
-
-void MIDICCTable::paintRowBackground(juce::Graphics& g, int, int width, int height, bool selected) {
-    paintRowFill(g, width, height, selected);
-}
 
 void MIDICCTable::paintCell(juce::Graphics& g, int row, int column, int width, int height, bool) {
     if (row < 0 || row >= getNumRows())

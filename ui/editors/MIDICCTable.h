@@ -38,7 +38,6 @@ public:
     ~MIDICCTable() override;
 
     int getNumRows() override;
-    void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override;
     void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected) override;
     void selectedRowsChanged(int lastRowSelected) override;
     void setScaledBounds(int x, int y, int width, int height, float scale) override;

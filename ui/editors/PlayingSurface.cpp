@@ -184,10 +184,8 @@ void PlayingSurface::applyKeyboardParameters() {
     slideMode = horizontal == 2;
     polyPressure = index(kVertModeRecord, 1) == 1;
     size = normalised(kSizeRecord) * kSizeSpan + kSizeBase;
-    layoutFields();
     offset = clampedOffset(normalised(kOffsetRecord) * offsetRange());
     layoutFields();
-    repaint();
     setScale(index(kScaleRecord, kNumScaleTypes - 1), index(kRootRecord, kOctave - 1));
     repaint();
 }

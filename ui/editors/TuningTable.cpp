@@ -24,8 +24,6 @@ TuningTable::TuningTable(PluginProcessor& p)
 // is half gone for its rows.
 TuningTable::~TuningTable() { table.setModel(nullptr); }
 
-int TuningTable::getNumRows() { return kKeys; }
-
 std::uint8_t* TuningTable::liveTableBytes(int t) {
     return &processor.kernel.synthData.userTunings[t][0].note;
 }

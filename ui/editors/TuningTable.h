@@ -14,7 +14,6 @@ public:
     explicit TuningTable(PluginProcessor& processor);
     ~TuningTable() override;
 
-    int getNumRows() override;
     juce::String cellText(int row, int column) const override;
 
     SV1TableKnob pitchKnob{0, 0, 1};

@@ -1,27 +1,24 @@
 #include "ui/editors/UserTableEditor.h"
 
 #include "plugin/PluginProcessor.h"
+#include "ui/editors/TableEditorLayout.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
+using namespace tableeditor;
+
 // Design units.
 constexpr int kColumnWidth = 60;
 constexpr int kColumnMinimumWidth = 30;
-constexpr int kButtonsFromRight = 50; // the buttons' x = width - 50
-constexpr int kButtonWidth = 45;
-constexpr int kEditButtonY = 20;
 constexpr int kCreateButtonY = 70;
-constexpr int kListRightMargin = 60;  // the list is this much narrower than the editor
 constexpr int kKnobRowHeight = 58;    // the list is this much shorter while a row is selected
 // The knobs' range and label.
 constexpr double kKnobMaximum = 127.0;
 constexpr float kKnobLabelOffset = 50.0f;
 constexpr int kKnobLabelMode = 4; // right of the knob
-
-int scaled(int v, float s) { return static_cast<int>(static_cast<float>(v) * s); }
 
 } // namespace
 
@@ -106,10 +103,6 @@ void UserTableEditor::setScaledBounds(int x, int y, int w, int h, float s) {
 
 // --- List --------------------------------------------------------------------
 
-void UserTableEditor::paintRowBackground(juce::Graphics& g, int, int width, int height, bool selected) {
-    paintRowFill(g, width, height, selected);
-}
-
 void UserTableEditor::paintCell(juce::Graphics& g, int row, int column, int width, int height, bool) {
     if (row < 0 || row >= kind.rows)
         return;
@@ -163,8 +156,7 @@ void UserTableEditor::saveUndo() {
 }
 
 void UserTableEditor::tableChanged() {
-    table.updateContent();
-    reloadTable();
+    reloadTable(); // the list's content too
     updateControls();
 }
 

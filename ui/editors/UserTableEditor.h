@@ -40,7 +40,7 @@ public:
     // columns and knobs, all from design units times scale.
     void setScaledBounds(int x, int y, int width, int height, float scale) override;
 
-    void paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected) override;
+    int getNumRows() override { return kind.rows; }
     void paintCell(juce::Graphics& g, int row, int column, int width, int height, bool selected) override;
     void selectedRowsChanged(int lastRowSelected) override;
 
@@ -94,7 +94,7 @@ protected:
 
 private:
     void saveUndo();
-    // After a change of the live table: list content, copy, controls.
+    // After a change of the live table: copy, list content, controls.
     void tableChanged();
     void knobDragStarted();
     void knobValueChanged(int knob);

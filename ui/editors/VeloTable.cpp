@@ -19,8 +19,6 @@ VeloTable::VeloTable(PluginProcessor& p)
 // is half gone for its rows.
 VeloTable::~VeloTable() { table.setModel(nullptr); }
 
-int VeloTable::getNumRows() { return kRows; }
-
 std::uint8_t* VeloTable::liveTableBytes(int t) { return processor.kernel.synthData.userVelocities[t]; }
 
 // Every velocity plays as itself.

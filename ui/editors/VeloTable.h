@@ -14,7 +14,6 @@ public:
     explicit VeloTable(PluginProcessor& processor);
     ~VeloTable() override;
 
-    int getNumRows() override;
     juce::String cellText(int row, int column) const override;
 
     SV1TableKnob veloKnob{0, 0, 1};

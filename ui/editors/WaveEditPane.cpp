@@ -13,7 +13,7 @@ namespace {
 // Design units.
 constexpr int kHeaderX = 20, kHeaderY = 20;
 constexpr int kColumns = 15;
-constexpr int kWidthExtra = 35, kHeightExtra = 30;
+constexpr int kRows = 2;
 struct Place {
     int x, y, w, h;
 };
@@ -36,8 +36,7 @@ constexpr int kTriangle = 0, kSquare = 1, kSaw = 2;
 } // namespace
 
 WaveEditPane::WaveEditPane(PluginProcessor& p) : ParameterPane(p, 0), waveView(p) {
-    designWidth = kColumns * cellWidth - gap + kWidthExtra;
-    designHeight = headerHeight + 2 * cellHeight + kHeightExtra;
+    setGridDesignSize(kColumns, kRows);
 
     waveSelector.onChange = [this] { showSelectedWave(); };
     for (int k = 1; k <= dsp::kNumUserWaves; ++k)
@@ -59,12 +58,8 @@ WaveEditPane::~WaveEditPane() = default;
 // --- Layout and painting -------------------------------------------------------
 
 void WaveEditPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    drawHeader(ctx, "WAVE EDITOR",
-               {static_cast<float>(kHeaderX), static_cast<float>(kHeaderY),
-                static_cast<float>(kColumns * cellWidth - gap), 0.0f},
-               nullptr, headerColour());
+    const SectionHeader headers[] = {{"WAVE EDITOR", kHeaderX, kHeaderY, kColumns * cellWidth - gap}};
+    paintPage(g, headers);
 }
 
 void WaveEditPane::resized() {

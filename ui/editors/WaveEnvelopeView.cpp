@@ -30,10 +30,7 @@ int clampPoint(int p) { return std::clamp(p, 0, WaveEnvelopeView::kPoints - 1); 
 
 WaveEnvelopeView::WaveEnvelopeView(PluginProcessor& owner, int partNumber) : processor(owner), part(partNumber) {}
 
-WaveEnvelopeView::~WaveEnvelopeView() {
-    playPositionFunction = nullptr;
-    samples.clear();
-}
+WaveEnvelopeView::~WaveEnvelopeView() = default;
 
 // --- Preview --------------------------------------------------------------------
 
@@ -106,10 +103,8 @@ void WaveEnvelopeView::loadPreview(const Settings& settings) {
     markCount = j; // all of them, unless the bound above cut the preview short
     sampleCount = step;
 
-    if (sampleCount == 0) {
-        sampleCount = 1;
-        samples[0] = 0.0f;
-    } else if (!releaseLoop) {
+    // The walk above takes at least one step: every layout has segments.
+    if (!releaseLoop) {
         const int end = static_cast<int>(static_cast<float>(sampleCount) * kTailShare);
         for (; sampleCount < end; ++sampleCount) {
             envelope.calc();
@@ -201,7 +196,7 @@ void WaveEnvelopeView::paint(juce::Graphics& g) {
     const tul::UXColor* skin = skinTable(this);
     const tul::UXColor curve = skin[13];
     walkColumns(w);
-    const int columns = w > 1.0f ? static_cast<int>(std::ceil(w)) : 1;
+    const int columns = walkedColumns;
     auto yOf = [&](int px) { return (1.0f - columnLevels[static_cast<std::size_t>(px)]) * h; };
 
     // Segment fills: each segment's area is filled where it ends (at most

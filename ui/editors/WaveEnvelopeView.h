@@ -80,7 +80,7 @@ public:
     int markCount = 0;              // segments of the preview (8 to 25)
     int keyOffMark = 0;             // segment that ends at the key-off
     bool repeatFlags[kMaxSegments] = {}; // segment i belongs to a loop repetition
-    std::vector<float> samples{10000.0f}; // level of each step
+    std::vector<float> samples;     // level of each step (grows by kSampleBlock)
     float originX = 0.0f;           // inner-area origin of the last paint, pixels
     float pixelsPerStep = 1.0f;     // horizontal scale of the last paint
     float lastX = 0.0f, lastY = 0.0f;

@@ -236,17 +236,7 @@ void WavetableView::paintSingleWave(tul::UXDrawContext& ctx, Area a) {
     const tul::UXColor* skin = skinTable(this);
     std::uint8_t bytes[dsp::kWaveBytes];
     loadPosition(elementSelected ? selectedPos : wave, bytes);
-    const int phase = elementSelected ? 0 : 2 * std::clamp(start, 0, 63);
-    const float iw = std::trunc(a.width);
-    for (int k = 0; k < kCyclePoints; ++k) {
-        const float x = static_cast<float>(k) * iw / 127.0f;
-        const float y =
-            a.height / 2.0f - static_cast<float>(sampleOf(bytes, (k + phase) % kCyclePoints)) * a.height * kLargeSampleScale;
-        if (k == 0)
-            ctx.moveTo(x, y);
-        else
-            ctx.lineTo(x, y);
-    }
+    addLargeWavePath(ctx, a, bytes, elementSelected ? 0 : 2 * std::clamp(start, 0, 63));
     tul::UXColor colour = elementSelected ? skin[4] : skin[3];
     if (!elementSelected)
         colour.a = 1.0f;
@@ -255,6 +245,19 @@ void WavetableView::paintSingleWave(tul::UXDrawContext& ctx, Area a) {
     drawCaption(ctx, a, caption(), 0, kCaptionWidth);
     if (showsEdit())
         drawCaption(ctx, a, "Edit", 2, kEditWidth);
+}
+
+void WavetableView::addLargeWavePath(tul::UXDrawContext& ctx, Area a, const std::uint8_t* bytes, int phase) {
+    const float iw = std::trunc(a.width);
+    for (int k = 0; k < kCyclePoints; ++k) {
+        const float x = static_cast<float>(k) * iw / 127.0f;
+        const int sample = bytes != nullptr ? sampleOf(bytes, (k + phase) % kCyclePoints) : 0;
+        const float y = a.height / 2.0f - static_cast<float>(sample) * a.height * kLargeSampleScale;
+        if (k == 0)
+            ctx.moveTo(x, y);
+        else
+            ctx.lineTo(x, y);
+    }
 }
 
 void WavetableView::paintSamples(tul::UXDrawContext& ctx, Area a) {
@@ -269,15 +272,7 @@ void WavetableView::paintSamples(tul::UXDrawContext& ctx, Area a) {
 
     std::uint8_t bytes[dsp::kWaveBytes];
     const bool known = loadWaveId(selectedWave, bytes); // an id that names no wave draws as silence
-    const float iw = std::trunc(a.width);
-    for (int k = 0; k < kCyclePoints; ++k) {
-        const float x = static_cast<float>(k) * iw / 127.0f;
-        const float y = a.height / 2.0f - static_cast<float>(known ? sampleOf(bytes, k) : 0) * a.height * kLargeSampleScale;
-        if (k == 0)
-            ctx.moveTo(x, y);
-        else
-            ctx.lineTo(x, y);
-    }
+    addLargeWavePath(ctx, a, known ? bytes : nullptr, 0);
     ctx.drawPath(c);
 
     drawCaption(ctx, a, caption(), 0, kCaptionWidth);

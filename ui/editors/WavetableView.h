@@ -103,6 +103,10 @@ private:
     void paintSamples(tul::UXDrawContext& ctx, Area a);
     // One wave of the stack at its place for position n.
     void strokeStackWave(tul::UXDrawContext& ctx, Area a, int n, const std::uint8_t* bytes, tul::UXColor colour);
+    // The cycle of a half wave across the whole area at the large sample
+    // scale, starting phase points in, as the context's path (not stroked);
+    // null bytes give the silent line.
+    static void addLargeWavePath(tul::UXDrawContext& ctx, Area a, const std::uint8_t* bytes, int phase);
     void drawCaption(tul::UXDrawContext& ctx, Area a, const juce::String& text, int align, float boxWidth);
 
     // Mode 2: index and value under a pointer position.

@@ -14,8 +14,6 @@ constexpr int kLeft = 20;
 constexpr int kHeaderY = 20;
 constexpr int kDisplayColumns = 10; // the display is 10 cells less a gap wide
 constexpr int kDisplayRows = 2;
-constexpr int kWidthExtra = 35;
-constexpr int kHeightExtra = 30;
 
 // Added to every bin's power before the logarithm, and to the logarithm
 // after it (the single-precision value of pi / 2).
@@ -34,22 +32,17 @@ float usableSample(float x) {
 } // namespace
 
 AnalyzerPane::AnalyzerPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
-    designWidth = kDisplayColumns * cellWidth - gap + kWidthExtra;
-    designHeight = headerHeight + kDisplayRows * cellHeight + kHeightExtra;
+    setGridDesignSize(kDisplayColumns, kDisplayRows);
     addAndMakeVisible(display);
 }
 
 void AnalyzerPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
-    drawHeader(ctx, "SPECTRUM ANALYZER",
-               {static_cast<float>(kLeft), static_cast<float>(kHeaderY),
-                static_cast<float>(kDisplayColumns * cellWidth - gap), 0.0f},
-               nullptr, headerColour());
+    const SectionHeader headers[] = {{"SPECTRUM ANALYZER", kLeft, kHeaderY, kDisplayColumns * cellWidth - gap}};
+    paintPage(g, headers);
 }
 
 void AnalyzerPane::resized() {
-    scale = designWidth > 0 ? static_cast<float>(getWidth()) / static_cast<float>(designWidth) : 1.0f;
+    scale = scaleForWidth();
     const float s = scale;
     auto scaled = [s](int v) { return static_cast<int>(static_cast<float>(v) * s); };
     display.setBounds(scaled(kLeft), scaled(kHeaderY + headerHeight), scaled(kDisplayColumns * cellWidth - gap),

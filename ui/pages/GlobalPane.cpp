@@ -20,9 +20,8 @@ constexpr int kTableBelowChooser = 35;  // a table's top below its chooser's top
 constexpr int kTableHeight = 356;
 constexpr int kMapTableBelowHeader = 30;
 constexpr int kMapTableHeight = 254;
-constexpr int kWidthExtra = 35;         // design width beyond 15 cells
-constexpr int kHeightExtra = 30;
 constexpr int kColumns = 15;
+constexpr int kRows = 2;
 
 const char* const kTuningChoices[] = {"User Tuning Table 1", "User Tuning Table 2", "User Tuning Table 3",
                                       "User Tuning Table 4"};
@@ -41,8 +40,7 @@ GlobalPane::GlobalPane(PluginProcessor& p)
     velocityTables = {tuningTables.x + tuningTables.width + kSectionGap, 3 * cellWidth - gap};
     topRowY = margin;
     mapSectionY = headerHeight + cellHeight + margin + kMapSectionDrop;
-    designWidth = kColumns * cellWidth - gap + kWidthExtra;
-    designHeight = headerHeight + 2 * cellHeight + kHeightExtra;
+    setGridDesignSize(kColumns, kRows);
 
     addComponent(&masterVolumeKnob, kMasterVolume, -1);
     addComponent(&stereoWidthKnob, kStereoWidth, -1);
@@ -144,25 +142,15 @@ void GlobalPane::chooseTable(const SV1ComboBox& chooser, UserTableEditor& editor
 // --- Painting --------------------------------------------------------------------
 
 void GlobalPane::paint(juce::Graphics& g) {
-    paintPageBackground(g);
-    tul::UXDrawContext ctx(g, *this);
     const juce::RangedAudioParameter* multiMode = processor.parameters.getParameter("MultiMode");
     const bool multi = multiMode != nullptr && multiMode->getValue() == 1.0f;
-    struct Header {
-        const char* title;
-        Section section;
-        int y;
+    const SectionHeader headers[] = {
+        {"MASTER", master.x, topRowY, master.width},
+        {multi ? "CONTROLLER (Multi)" : "CONTROLLER", controller.x, topRowY, controller.width},
+        {"PITCH", pitch.x, topRowY, pitch.width},
+        {"TUNING TABLES", tuningTables.x, topRowY, tuningTables.width},
+        {"VELOCITY TABLES", velocityTables.x, topRowY, velocityTables.width},
+        {"MIDI CC MAP", controller.x, mapSectionY, controller.width},
     };
-    const Header headers[] = {
-        {"MASTER", master, topRowY},
-        {multi ? "CONTROLLER (Multi)" : "CONTROLLER", controller, topRowY},
-        {"PITCH", pitch, topRowY},
-        {"TUNING TABLES", tuningTables, topRowY},
-        {"VELOCITY TABLES", velocityTables, topRowY},
-        {"MIDI CC MAP", controller, mapSectionY},
-    };
-    for (const Header& h : headers)
-        drawHeader(ctx, h.title,
-                   {static_cast<float>(h.section.x), static_cast<float>(h.y), static_cast<float>(h.section.width), 0.0f},
-                   nullptr, headerColour());
+    paintPage(g, headers);
 }

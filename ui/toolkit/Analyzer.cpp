@@ -2,6 +2,7 @@
 
 #include "synth/dsp.h"
 #include "ui/toolkit/Displays.h"
+#include "ui/toolkit/PlotStyle.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
@@ -14,24 +15,15 @@ constexpr int kFftSizes[] = {4096, 8192, 16384}; // menu ids 3, 4, 5
 constexpr int kLowestMenuDb = -150;
 constexpr int kMenuDbStep = 10;
 
-// Frequency grid and labels.
+// Frequency grid and labels (the label boxes as every frequency plot has
+// them, PlotStyle.h).
 constexpr float kLowestFrequency = 10.0f;
-constexpr float kDecades[] = {10.0f, 100.0f, 1000.0f, 10000.0f};
-constexpr const char* kDecadeLabels[] = {"10 Hz", "100 Hz ", "1 kHz", "10 kHz"};
 constexpr float kLinearStep = 2000.0f; // Hz between linear grid lines
-constexpr float kLabelBoxWidth = 100.0f;
-constexpr float kLabelBoxHeight = 50.0f;
-constexpr float kLabelInset = 2.0f;
 // Level labels: right-aligned in a box left of the plot, centred on the line.
 constexpr float kLevelLabelWidth = 44.0f;
-constexpr float kLevelLabelHeight = 20.0f;
-constexpr float kLevelLabelRise = 8.0f;
 constexpr int kLevelGridStep = 10;   // dB
 constexpr int kSparseLabelStep = 20; // dB, below kSparsePlotHeight
 constexpr float kSparsePlotHeight = 100.0f;
-// Text sizes by plot height.
-constexpr float kSmallPlotHeight = 150.0f, kMediumPlotHeight = 200.0f;
-constexpr int kSmallText = 8, kMediumText = 12, kLargeText = 14;
 
 const tul::UXColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float kFarLevel = 1.0e4f; // a level value of 100,000 dB
@@ -130,11 +122,10 @@ void AnalyzerDisplay::paint(juce::Graphics& g) {
     Plot plot;
     plot.width = static_cast<float>(getWidth());
     plot.height = static_cast<float>(getHeight());
-    std::copy(std::begin(kPlotMargins), std::end(kPlotMargins), plotMargins);
-    plot.left = plotMargins[0];
-    plot.top = plotMargins[2];
-    plot.w = plot.width - plotMargins[0] - plotMargins[1];
-    plot.h = plot.height - plotMargins[2] - plotMargins[3];
+    plot.left = kPlotMargins[0];
+    plot.top = kPlotMargins[2];
+    plot.w = plot.width - kPlotMargins[0] - kPlotMargins[1];
+    plot.h = plot.height - kPlotMargins[2] - kPlotMargins[3];
     plot.sampleRate = static_cast<float>(dsp::dsp_sample_rate.load(std::memory_order_relaxed));
     plot.nyquist = plot.sampleRate * 0.5f;
     plot.minDb = minDb;
@@ -145,7 +136,7 @@ void AnalyzerDisplay::paint(juce::Graphics& g) {
     tul::UXDrawContext ctx(g, plot.width, plot.height);
     ctx.fillRect({0.0f, 0.0f, plot.width, plot.height}, kBlack);
 
-    font.size = plot.h < kSmallPlotHeight ? kSmallText : (plot.h < kMediumPlotHeight ? kMediumText : kLargeText);
+    font.size = plotstyle::labelTextSize(plot.h);
     useSkinTypeface(g);
 
     drawFrequencyGrid(ctx, plot);
@@ -160,19 +151,23 @@ void AnalyzerDisplay::drawFrequencyGrid(tul::UXDrawContext& ctx, const Plot& plo
         const float span = static_cast<float>(static_cast<int>(plot.width - 59.9f) - 1);
         const float logTop = std::log(plot.sampleRate * 0.05f);
         auto xOf = [&](float f) { return plot.left + std::log(f * 0.1f) * span / logTop; };
-        for (float d : kDecades) {
-            if (d > plot.nyquist)
+        for (const plotstyle::DecadeLabel& d : plotstyle::kDecadeLabels) {
+            if (d.hz > plot.nyquist)
                 break;
-            float f = d;
-            for (int k = 0; k < 10 && f <= plot.nyquist; ++k, f += d) {
+            float f = d.hz;
+            for (int k = 0; k < 10 && f <= plot.nyquist; ++k, f += d.hz) {
                 ctx.moveTo(xOf(f), plot.top);
                 ctx.lineTo(xOf(f), bottom);
             }
         }
-        ctx.drawPath(gridColour);
-        for (int i = 0; i < 4 && kDecades[i] <= plot.nyquist; ++i)
-            ctx.drawText(kDecadeLabels[i], {xOf(kDecades[i]) + kLabelInset, 0.0f, kLabelBoxWidth, kLabelBoxHeight},
-                         &font, labelColour, 0);
+        ctx.drawPath(plotstyle::kGridColour);
+        for (const plotstyle::DecadeLabel& d : plotstyle::kDecadeLabels) {
+            if (d.hz > plot.nyquist)
+                break;
+            ctx.drawText(d.text,
+                         {xOf(d.hz) + plotstyle::kLabelInset, 0.0f, plotstyle::kLabelBoxWidth, plotstyle::kLabelBoxHeight},
+                         &font, plotstyle::kLabelColour, 0);
+        }
         return;
     }
     auto xOf = [&](float f) { return plot.left + f * plot.w * 2.0f / plot.sampleRate; };
@@ -180,11 +175,12 @@ void AnalyzerDisplay::drawFrequencyGrid(tul::UXDrawContext& ctx, const Plot& plo
         ctx.moveTo(xOf(f), plot.top);
         ctx.lineTo(xOf(f), bottom);
     }
-    ctx.drawPath(gridColour);
+    ctx.drawPath(plotstyle::kGridColour);
     for (float f = 0.0f; f <= plot.nyquist - kLinearStep; f += kLinearStep) {
         char text[16];
         std::snprintf(text, sizeof text, "%dkHz", static_cast<int>(static_cast<double>(f) / 1000.0 + 0.5));
-        ctx.drawText(text, {xOf(f) + kLabelInset, 0.0f, kLabelBoxWidth, kLabelBoxHeight}, &font, labelColour, 0);
+        ctx.drawText(text, {xOf(f) + plotstyle::kLabelInset, 0.0f, plotstyle::kLabelBoxWidth, plotstyle::kLabelBoxHeight},
+                     &font, plotstyle::kLabelColour, 0);
     }
 }
 
@@ -202,13 +198,13 @@ void AnalyzerDisplay::drawLevelGrid(tul::UXDrawContext& ctx, const Plot& plot) {
             ctx.moveTo(plot.left, y);
             ctx.lineTo(right, y);
         }
-        ctx.drawPath(gridColour);
+        ctx.drawPath(plotstyle::kGridColour);
     }
     if (maxDb != 0) {
         const float y = plot.yOfDb(0.0f);
         ctx.moveTo(plot.left, y);
         ctx.lineTo(right, y);
-        ctx.drawPath(zeroLineColour);
+        ctx.drawPath(plotstyle::kZeroLineColour);
     }
     if (minDb > maxDb)
         return;
@@ -216,9 +212,10 @@ void AnalyzerDisplay::drawLevelGrid(tul::UXDrawContext& ctx, const Plot& plot) {
     for (int level = minDb; level <= maxDb; level += step) {
         char text[24];
         std::snprintf(text, sizeof text, "%+d %s", level, level == 0 ? "dB" : "");
-        ctx.drawText(
-            text, {0.0f, plot.yOfDb(static_cast<float>(level)) - kLevelLabelRise, kLevelLabelWidth, kLevelLabelHeight},
-            &font, labelColour, 2);
+        ctx.drawText(text,
+                     {0.0f, plot.yOfDb(static_cast<float>(level)) - plotstyle::kLevelLabelRise, kLevelLabelWidth,
+                      plotstyle::kLevelLabelHeight},
+                     &font, plotstyle::kLabelColour, 2);
     }
 }
 
@@ -283,9 +280,6 @@ void AnalyzerDisplay::drawCurve(tul::UXDrawContext& ctx, const Plot& plot) {
 }
 
 void SV1AnalyzerDisplay::paint(juce::Graphics& g) {
-    gridColour = kGridColour;
-    zeroLineColour = kZeroLineColour;
-    labelColour = kLabelColour;
     curveColour = skinTable(this)[13];
     AnalyzerDisplay::paint(g);
 }

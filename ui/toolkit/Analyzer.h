@@ -61,17 +61,12 @@ public:
     bool logScale = true;
     bool windowChanged = true;                           // no curve is drawn while set
     static constexpr float kPlotMargins[4] = {50.0f, 10.0f, 14.0f, 12.0f}; // left, right, top, bottom (pixels)
-    float plotMargins[4] = {kPlotMargins[0], kPlotMargins[1], kPlotMargins[2], kPlotMargins[3]};
     int minDb = -120;
     int maxDb = 0;
-    tul::UXColor gridColour = kGridColour;
-    tul::UXColor zeroLineColour = kZeroLineColour;
-    tul::UXColor labelColour = kLabelColour;
+    // The grid and its labels are in the frequency plots' colours
+    // (PlotStyle.h).
     tul::UXColor curveColour = kCurveColour;
 
-    static constexpr tul::UXColor kGridColour{0.2f, 0.2f, 0.2f, 1.0f};
-    static constexpr tul::UXColor kZeroLineColour{0.6f, 0.6f, 0.6f, 1.0f};
-    static constexpr tul::UXColor kLabelColour{0.4f, 0.4f, 0.4f, 1.0f};
     static constexpr tul::UXColor kCurveColour{0.2f, 0.6f, 1.0f, 1.0f};
 
 private:

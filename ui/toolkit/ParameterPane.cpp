@@ -11,6 +11,9 @@ constexpr float kHeaderFontSize = 21.0f;
 constexpr float kRightTextFontSize = 19.95f;
 constexpr float kBarHeight = 16.0f;
 constexpr float kHeaderAlpha = 0.8f;
+// A grid page's design size beyond its cells (less one gap) and header row.
+constexpr int kGridPageWidthExtra = 35;
+constexpr int kGridPageHeightExtra = 30;
 
 } // namespace
 
@@ -48,6 +51,11 @@ tul::UXColor ParameterPane::headerColour() const {
     tul::UXColor bar = skinTable(this)[1];
     bar.a = kHeaderAlpha;
     return bar;
+}
+
+void ParameterPane::setGridDesignSize(int columns, int rows) {
+    designWidth = columns * cellWidth - gap + kGridPageWidthExtra;
+    designHeight = headerHeight + rows * cellHeight + kGridPageHeightExtra;
 }
 
 void ParameterPane::paintPage(juce::Graphics& g, const SectionHeader* headers, int count) {

@@ -44,6 +44,9 @@ protected:
     void paintPageBackground(juce::Graphics& g);
     // The section headers' bar colour: skin entry 1 with alpha 0.8.
     tul::UXColor headerColour() const;
+    // The design size of a page whose content is a grid of columns x rows
+    // cells under a header row, with the page's margins around it.
+    void setGridDesignSize(int columns, int rows);
 
     // A page whose paint is its background and its section headers, each in
     // the header colour with no right-hand text.

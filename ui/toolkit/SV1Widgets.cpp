@@ -395,14 +395,12 @@ void SV1Table::placeAgain() {
 
 int SV1Table::firstSelectedRow() const { return table.getNumSelectedRows() > 0 ? table.getSelectedRow(0) : -1; }
 
+void SV1Table::paintRowBackground(juce::Graphics& g, int, int width, int height, bool selected) {
+    paintRowFill(g, width, height, selected);
+}
+
 void SV1Table::paintRowFill(juce::Graphics& g, int width, int height, bool selected) {
-    juce::Colour fill = juce::Colours::black;
-    if (selected) {
-        const tul::UXColor c = skinTable(this)[9];
-        auto byte = [](float v) { return static_cast<juce::uint8>(juce::roundToInt(juce::jlimit(0.0f, 1.0f, v) * 255.0f)); };
-        fill = juce::Colour(byte(c.r), byte(c.g), byte(c.b), kSelectedRowAlpha);
-    }
-    g.setColour(fill);
+    g.setColour(selected ? skinColour(this, 9).withAlpha(kSelectedRowAlpha) : juce::Colours::black);
     g.fillRect(0, 0, width, height);
 }
 

@@ -200,7 +200,8 @@ public:
     void setScaledBounds(int x, int y, int width, int height, float scale) override;
 
     int getNumRows() override = 0;
-    void paintRowBackground(juce::Graphics& g, int rowNumber, int width, int height, bool rowIsSelected) override = 0;
+    // paintRowFill, whatever the row.
+    void paintRowBackground(juce::Graphics& g, int rowNumber, int width, int height, bool rowIsSelected) override;
     void paintCell(juce::Graphics& g, int rowNumber, int columnId, int width, int height,
                    bool rowIsSelected) override = 0;
 
