@@ -14,6 +14,8 @@ PACKAGES=(
   # libraries themselves are loaded at run time
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
   libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
+  # the artwork generator writes its filmstrips' PNG data with zlib
+  zlib1g-dev
   # a virtual X server for the window tests
   xvfb xauth
   # sanitizer run-times for scripts/sanitize.sh (ASan, LSan, UBSan, TSan)

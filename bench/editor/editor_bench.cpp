@@ -6,10 +6,10 @@
 // The first opening in the process also makes the skin typeface; it is
 // reported on its own. Later openings find the typeface made, but every one
 // decodes its small images again: the image cache is emptied after each
-// close. The filmstrips (knobs, big knob, wheels) are decoded once per
-// process and kept: the opening with the developer's pane of every widget
-// on screen reports its first opening (which decodes them) and the later
-// ones apart.
+// close. The filmstrips (knobs, big knob, wheels) are decoded a row of
+// frames at a time, as paints need them, once per process: the opening with
+// the developer's pane of every widget on screen reports its first opening
+// (which decodes the frames it shows) and the later ones apart.
 //
 // Runs with HOME pointed at a temporary folder; paints into an image, so it
 // needs no display.

@@ -19,10 +19,18 @@ struct ArtImage {
     const char* fileName;  // the embedded resource is named after it
     sv1art::Size size;
     juce::Image (*draw)(const ArtContext&);
+    // A filmstrip's frame height: the PNG is written with a band index
+    // (resources/StripIndex.h) so the editor decodes one row of frames at a
+    // time. 0 for a plain image.
+    int bandHeight = 0;
 };
 
 // Every image the editor embeds, in the order they are written.
 const std::vector<ArtImage>& catalogue();
+
+// The PNG of a filmstrip with its band index: the same pixels as any other
+// PNG of image, bands of bandHeight rows (strippng.cpp).
+juce::MemoryBlock stripPng(const juce::Image& image, int bandHeight);
 
 // A blank, fully transparent image.
 juce::Image blankImage(sv1art::Size size);

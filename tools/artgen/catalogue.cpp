@@ -12,11 +12,11 @@ juce::Image blankImage(sv1art::Size size) {
 const std::vector<ArtImage>& catalogue() {
     using namespace sv1art;
     static const std::vector<ArtImage> images{
-        {"regular_gray_knob_280degree_incl_shade.png", kKnobStrip.size(), grayKnobStrip},
-        {"regular_red_knob_280degree_incl_shade.png", kKnobStrip.size(), redKnobStrip},
-        {"temp_binary_data_90", kBigKnobStrip.size(), bigKnobStrip},
-        {"temp_binary_data_89", kBigKnobStrip.size(), bigKnobClassicStrip},
-        {"temp_binary_data_121", kWheelStrip.size(), wheelStrip},
+        {"regular_gray_knob_280degree_incl_shade.png", kKnobStrip.size(), grayKnobStrip, kKnobStrip.frameHeight},
+        {"regular_red_knob_280degree_incl_shade.png", kKnobStrip.size(), redKnobStrip, kKnobStrip.frameHeight},
+        {"temp_binary_data_90", kBigKnobStrip.size(), bigKnobStrip, kBigKnobStrip.frameHeight},
+        {"temp_binary_data_89", kBigKnobStrip.size(), bigKnobClassicStrip, kBigKnobStrip.frameHeight},
+        {"temp_binary_data_121", kWheelStrip.size(), wheelStrip, kWheelStrip.frameHeight},
         {"gray_horizontal_out.png", kHorizontalButton, grayHorizontalOut},
         {"gray_horizontal_in.png", kHorizontalButton, grayHorizontalIn},
         {"red_horizontal_out.png", kHorizontalButton, redHorizontalOut},

@@ -18,6 +18,13 @@ bool writePng(const juce::Image& image, const juce::File& file) {
            file.replaceWithData(png.getData(), png.getDataSize());
 }
 
+bool writeArt(const artgen::ArtImage& art, const juce::Image& image, const juce::File& file) {
+    if (art.bandHeight <= 0)
+        return writePng(image, file);
+    const juce::MemoryBlock png = artgen::stripPng(image, art.bandHeight);
+    return !png.isEmpty() && file.replaceWithData(png.getData(), png.getSize());
+}
+
 juce::File argFile(const char* arg) { return juce::File::getCurrentWorkingDirectory().getChildFile(arg); }
 
 bool namesMatchCatalogue(int count, char** names) {
@@ -72,7 +79,7 @@ int main(int argc, char** argv) {
         }
         if (sheet) {
             drawn[art.fileName] = image;
-        } else if (!writePng(image, out.getChildFile(art.fileName))) {
+        } else if (!writeArt(art, image, out.getChildFile(art.fileName))) {
             std::fprintf(stderr, "sv1artgen: cannot write %s\n", art.fileName);
             return 1;
         }

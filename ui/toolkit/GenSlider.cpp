@@ -2,11 +2,14 @@
 
 #include "engine/debug.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
+#include "ui/toolkit/StripBands.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -77,30 +80,28 @@ bool isWholePng(const char* data, std::size_t size) {
     return false;
 }
 
-// The filmstrips of the process. Made on first use on the message thread;
-// the framework deletes it when it shuts down (after waiting for decodings
-// still running).
+// The filmstrips of the process and the bands of them decoded so far. Made
+// on first use on the message thread; the framework deletes it when it
+// shuts down. Nothing decodes on another thread: a whole strip decodes on
+// the thread that first waits for it.
 class FilmstripStore : public juce::DeletedAtShutdown {
 public:
-    ~FilmstripStore() override {
-        for (Entry& e : entries)
-            if (e.strip.decoded.valid())
-                e.strip.decoded.wait();
-        clearSingletonInstance();
-    }
+    ~FilmstripStore() override { clearSingletonInstance(); }
 
-    Filmstrip get(const char* data, int size) {
-        for (const Entry& e : entries)
-            if (e.data == data && e.size == size)
-                return e.strip;
-        Filmstrip strip;
-        if (readPngSize(data, size, strip.width, strip.height))
-            strip.decoded = std::async(std::launch::async, [data, size] {
-                const auto bytes = static_cast<std::size_t>(size);
-                return isWholePng(data, bytes) ? juce::ImageFileFormat::loadFrom(data, bytes) : juce::Image();
-            }).share();
-        entries.push_back({data, size, strip});
-        return strip;
+    Filmstrip get(const char* data, int size) { return entry(data, size).strip; }
+
+    juce::Image band(const char* data, int size, int bandHeight, int band) {
+        Entry& e = entry(data, size);
+        if (e.bands == nullptr) {
+            e.bands = std::make_unique<StripBands>(data, static_cast<std::size_t>(std::max(size, 0)));
+            e.decodedBands.resize(static_cast<std::size_t>(e.bands->bandCount()));
+        }
+        if (e.bands->bandHeight() != bandHeight || band < 0 || band >= e.bands->bandCount())
+            return {};
+        juce::Image& decoded = e.decodedBands[static_cast<std::size_t>(band)];
+        if (!decoded.isValid())
+            decoded = e.bands->decode(band);
+        return decoded;
     }
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(FilmstripStore)
@@ -110,8 +111,25 @@ private:
         const char* data;
         int size;
         Filmstrip strip;
+        std::unique_ptr<StripBands> bands; // made on the first band asked for
+        std::vector<juce::Image> decodedBands;
     };
-    std::vector<Entry> entries;
+
+    Entry& entry(const char* data, int size) {
+        for (Entry& e : entries)
+            if (e.data == data && e.size == size)
+                return e;
+        Filmstrip strip;
+        if (readPngSize(data, size, strip.width, strip.height))
+            strip.decoded = std::async(std::launch::deferred, [data, size] {
+                const auto bytes = static_cast<std::size_t>(size);
+                return isWholePng(data, bytes) ? juce::ImageFileFormat::loadFrom(data, bytes) : juce::Image();
+            }).share();
+        entries.push_back({data, size, strip, nullptr, {}});
+        return entries.back();
+    }
+
+    std::deque<Entry> entries; // entries stay where they are as more come
 };
 
 JUCE_IMPLEMENT_SINGLETON(FilmstripStore)
@@ -127,6 +145,10 @@ int truncated(float x) {
 } // namespace
 
 Filmstrip filmstrip(const char* data, int size) { return FilmstripStore::getInstance()->get(data, size); }
+
+juce::Image filmstripBand(const char* data, int size, int bandHeight, int band) {
+    return FilmstripStore::getInstance()->band(data, size, bandHeight, band);
+}
 
 const juce::Image& GenImageStripSlider::Slider::stripImage() {
     if (pendingImage.valid()) {
@@ -180,23 +202,31 @@ void GenImageStripSlider::Slider::mouseDoubleClick(const juce::MouseEvent& e) {
 
 void GenImageStripSlider::Slider::paint(juce::Graphics& g) {
     g.setOpacity(opacity);
-    // A strip that is missing, failed to decode or has no whole frame draws
-    // nothing (and divides by nothing).
-    if (!stripImage().isValid() || numFrames <= 0 || framesPerColumn <= 0 || frameWidth <= 0 || frameHeight <= 0)
+    // A strip that is missing or has no whole frame draws nothing (and
+    // divides by nothing); nor does a value below the range.
+    const int f = frameIndex();
+    if (f < 0 || framesPerColumn <= 0 || frameWidth <= 0 || frameHeight <= 0)
         return;
     if (!g.reduceClipRegion(getLocalBounds()))
         return;
-    const int f = frameIndex();
     const int column = f / framesPerColumn;
     const int row = f % framesPerColumn;
-    const juce::Rectangle<int> source(column * frameWidth + insetLeft, row * frameHeight + insetTop,
+    // The frame's row of frames alone when the strip carries them as bands
+    // and the frame's cut stays inside its row; else the whole strip.
+    const juce::Image band = insetTop >= 0 && insetBottom >= 0 ? filmstripBand(stripData, stripSize, frameHeight, row)
+                                                                : juce::Image();
+    const juce::Image& pixels = band.isValid() ? band : stripImage();
+    if (!pixels.isValid())
+        return;
+    const int top = band.isValid() ? row * frameHeight : 0;
+    const juce::Rectangle<int> source(column * frameWidth + insetLeft, row * frameHeight + insetTop - top,
                                       frameWidth - insetLeft - insetRight, frameHeight - insetTop - insetBottom);
-    const juce::Rectangle<int> visible = source.getIntersection(image.getBounds());
+    const juce::Rectangle<int> visible = source.getIntersection(pixels.getBounds());
     if (source.isEmpty() || visible.isEmpty() || getWidth() <= 0 || getHeight() <= 0)
         return;
     const float sx = static_cast<float>(getWidth()) / static_cast<float>(source.getWidth());
     const float sy = static_cast<float>(getHeight()) / static_cast<float>(source.getHeight());
-    g.drawImageTransformed(image.getClippedImage(visible),
+    g.drawImageTransformed(pixels.getClippedImage(visible),
                            juce::AffineTransform::translation(static_cast<float>(visible.getX() - source.getX()),
                                                               static_cast<float>(visible.getY() - source.getY()))
                                .scaled(sx, sy));
@@ -218,6 +248,8 @@ GenImageStripSlider::~GenImageStripSlider() { sliderAttachment.reset(); }
 void GenImageStripSlider::setStrip(const char* data, int size, int frameHeight, int columns) {
     Slider& s = slider;
     const Filmstrip strip = filmstrip(data, size);
+    s.stripData = data;
+    s.stripSize = size;
     s.image = {};
     s.pendingImage = strip.decoded;
     s.frameHeight = frameHeight;

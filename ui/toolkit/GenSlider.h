@@ -6,16 +6,16 @@
 // to release. A page constructs the concrete controls (SV1Knob.h) and binds
 // them with EditorPane::addComponent; it places them with setScaledBounds.
 //
-// Filmstrips are large (the big knob's decodes to 46 MB, some 160 ms): each
-// is decoded once per process and shared by every control that shows it.
-// The decoding starts on a worker thread when the first control asks for the
-// strip, so an editor's strips decode side by side while the editor is
-// built; the frame geometry comes from the PNG header at once, and the first
-// paint that needs the pixels waits for them.
+// Filmstrips are large (the big knob's decodes to 46 MB, some 160 ms), and a
+// paint shows one frame of each: a control decodes only the row of frames
+// (band) its frame lies in, through the band index the generator writes
+// into the strip (ui/toolkit/StripBands.h), when a paint first needs it.
+// Bands are decoded once per process and shared by every control that
+// shows them. The frame geometry comes from the PNG header at once; the
+// whole strip is decoded only for data without band index, on first use.
 //
-// Threading: message thread only, except the decoding workers, which only
-// decode embedded data into an image that the message thread takes once the
-// worker is done (std::shared_future).
+// Threading: message thread only. A whole strip decodes on the thread that
+// first waits for it (a deferred std::shared_future).
 #pragma once
 
 #include "ui/toolkit/GenComponent.h"
@@ -30,9 +30,14 @@ struct Filmstrip {
     std::shared_future<juce::Image> decoded; // invalid for data that is no PNG
 };
 
-// The filmstrip of data, its decoding started on first use; the process
-// keeps it until the framework shuts down.
+// The filmstrip of data; the process keeps it until the framework shuts
+// down.
 Filmstrip filmstrip(const char* data, int size);
+
+// Row band of the strip of data: bandHeight pixel rows of its full width
+// from row band x bandHeight, decoded on first use and kept. A null image
+// when the data has no band index of that band height or no such band.
+juce::Image filmstripBand(const char* data, int size, int bandHeight, int band);
 
 class GenImageStripSlider : public GenComponent {
 public:
@@ -52,7 +57,7 @@ public:
         // frameOffset and wrapping. -1 while there are no frames.
         int frameIndex() const;
 
-        // The strip's pixels, waiting for its decoding the first time.
+        // The whole strip's pixels, decoded the first time.
         const juce::Image& stripImage();
 
         juce::Image image; // null until the decoded strip is taken
@@ -73,6 +78,8 @@ public:
     private:
         friend class GenImageStripSlider;
         std::shared_future<juce::Image> pendingImage;
+        const char* stripData = nullptr; // the embedded PNG, for its bands
+        int stripSize = 0;
         bool rightPress = false;
     };
 
