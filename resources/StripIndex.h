@@ -34,4 +34,12 @@ inline constexpr int kStripBytesPerPixel = 4;
 // PNG row filter types (a filter-type byte starts each row).
 enum PngFilter : std::uint8_t { kFilterNone = 0, kFilterSub, kFilterUp, kFilterAverage, kFilterPaeth };
 
+// The Paeth filter's prediction from the byte to the left (a), above (b) and
+// above left (c).
+inline int paethPredictor(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
 } // namespace sv1art

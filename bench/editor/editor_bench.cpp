@@ -17,6 +17,9 @@
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/EditorViewRequest.h"
 #include "ui/editor/VelmoraASICEditor.h"
+#include "ui/toolkit/StripBands.h"
+
+#include "BinaryData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,6 +96,22 @@ void BM_EditorOpeningWithEveryWidget(benchmark::State& state) {
     unsetenv(EditorViewRequest::kEnvironmentVariable);
 }
 BENCHMARK(BM_EditorOpeningWithEveryWidget)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What a paint pays on the message thread the first time a control shows a
+// frame whose row of frames no paint has needed yet: decoding that band of
+// the big knob's strip (the largest) and of a parameter knob's.
+void BM_FilmstripBandDecode(benchmark::State& state) {
+    const bool big = state.range(0) == 1;
+    const StripBands bands(big ? BinaryData::temp_binary_data_90 : BinaryData::regular_gray_knob_280degree_incl_shade_png,
+                           static_cast<std::size_t>(big ? BinaryData::temp_binary_data_90Size
+                                                        : BinaryData::regular_gray_knob_280degree_incl_shade_pngSize));
+    int band = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bands.decode(band).getPixelAt(0, 0));
+        band = (band + 37) % bands.bandCount();
+    }
+}
+BENCHMARK(BM_FilmstripBandDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One tick of the editor's timer with nothing to deliver and no new state.
 void BM_EditorIdleTimerTick(benchmark::State& state) {

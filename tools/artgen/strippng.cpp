@@ -51,12 +51,6 @@ void rgbaRow(const juce::Image::BitmapData& pixels, int y, std::uint8_t* out) {
     }
 }
 
-int paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
-
 // The row filtered with filter type, the type byte first; above is the
 // previous row (zeros where there is none).
 void filterRow(int type, const Bytes& row, const Bytes& above, Bytes& out) {
@@ -71,7 +65,7 @@ void filterRow(int type, const Bytes& row, const Bytes& above, Bytes& out) {
         case sv1art::kFilterSub: predicted = a; break;
         case sv1art::kFilterUp: predicted = b; break;
         case sv1art::kFilterAverage: predicted = (a + b) / 2; break;
-        case sv1art::kFilterPaeth: predicted = paeth(a, b, c); break;
+        case sv1art::kFilterPaeth: predicted = sv1art::paethPredictor(a, b, c); break;
         default: break;
         }
         out[i + 1] = static_cast<std::uint8_t>(row[i] - predicted);

@@ -3,7 +3,6 @@
 #include "resources/StripIndex.h"
 
 #include <cstring>
-#include <cstdlib>
 
 namespace {
 
@@ -17,12 +16,6 @@ std::uint32_t bigEndian(const std::uint8_t* b) {
 }
 
 bool isType(const std::uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
-
-int paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
 
 // Undoes a row's filter in place; above is the row above (unfiltered) or
 // null at the top of a band, where only None and Sub can stand.
@@ -50,7 +43,7 @@ bool unfilter(std::uint8_t type, std::uint8_t* row, const std::uint8_t* above, s
         for (std::size_t i = 0; i < n; ++i) {
             const int a = i >= bpp ? row[i - bpp] : 0;
             const int c = i >= bpp ? above[i - bpp] : 0;
-            row[i] = static_cast<std::uint8_t>(row[i] + paeth(a, above[i], c));
+            row[i] = static_cast<std::uint8_t>(row[i] + sv1art::paethPredictor(a, above[i], c));
         }
         return true;
     default: return false;
