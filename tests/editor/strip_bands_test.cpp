@@ -11,6 +11,7 @@
 #include "ui/toolkit/StripBands.h"
 
 #include <cstring>
+#include <deque>
 
 using namespace sv1test;
 
@@ -91,8 +92,11 @@ TEST_F(EditorTest, EveryBandOfEveryStripHoldsTheWholeStripsRows) {
 // The same control over the same strip with its band index taken out draws
 // from the whole strip: both must paint the same pixels.
 TEST_F(EditorTest, AControlPaintsTheSameFromBandsAsFromTheWholeStrip) {
+    // The process keeps strips by their data's address: the copies live as
+    // long as the process.
+    static std::deque<juce::MemoryBlock> copies;
     for (const EmbeddedStrip& strip : kStrips) {
-        juce::MemoryBlock plain(strip.data, size_t(strip.size));
+        juce::MemoryBlock& plain = copies.emplace_back(strip.data, size_t(strip.size));
         const auto [at, length] = indexChunk(plain);
         ASSERT_GT(length, 0u) << strip.name;
         plain.removeSection(at, length);

@@ -95,13 +95,16 @@ public:
         if (e.bands == nullptr) {
             e.bands = std::make_unique<StripBands>(data, static_cast<std::size_t>(std::max(size, 0)));
             e.decodedBands.resize(static_cast<std::size_t>(e.bands->bandCount()));
+            e.triedBands.resize(e.decodedBands.size());
         }
         if (e.bands->bandHeight() != bandHeight || band < 0 || band >= e.bands->bandCount())
             return {};
-        juce::Image& decoded = e.decodedBands[static_cast<std::size_t>(band)];
-        if (!decoded.isValid())
-            decoded = e.bands->decode(band);
-        return decoded;
+        const auto at = static_cast<std::size_t>(band);
+        if (!e.triedBands[at]) { // a band that fails to decode is not tried again
+            e.triedBands[at] = true;
+            e.decodedBands[at] = e.bands->decode(band);
+        }
+        return e.decodedBands[at];
     }
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL(FilmstripStore)
@@ -113,6 +116,7 @@ private:
         Filmstrip strip;
         std::unique_ptr<StripBands> bands; // made on the first band asked for
         std::vector<juce::Image> decodedBands;
+        std::vector<bool> triedBands;
     };
 
     Entry& entry(const char* data, int size) {
@@ -125,7 +129,7 @@ private:
                 const auto bytes = static_cast<std::size_t>(size);
                 return isWholePng(data, bytes) ? juce::ImageFileFormat::loadFrom(data, bytes) : juce::Image();
             }).share();
-        entries.push_back({data, size, strip, nullptr, {}});
+        entries.push_back({data, size, strip, nullptr, {}, {}});
         return entries.back();
     }
 
