@@ -156,10 +156,12 @@ public:
 
 private:
     static void filterSettings(SynthVoice& v);
+    // (The workspace shares no memory with the voices: restrict and the
+    // inlined take let the lane copies run as they did on a local one.)
     template <int V>
-    static void renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>& s);
+    static void renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>& __restrict s);
     template <int V>
-    static void take(SynthVoice* const* voices, int count, Lanes<4 * V>& s);
+    [[gnu::always_inline]] static inline void take(SynthVoice* const* voices, int count, Lanes<4 * V>& s);
     template <int V>
     static void give(SynthVoice* const* voices, int count, const Lanes<4 * V>& s, int segment);
     static void beginSources(SynthVoice* const* voices, int count, Source* src);
@@ -337,7 +339,7 @@ void VoiceLanes::give(SynthVoice* const* voices, int count, const Lanes<4 * V>& 
 }
 
 template <int V>
-void VoiceLanes::renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>& s) {
+void VoiceLanes::renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>& __restrict s) {
     constexpr int kLanes = 4 * V;
     // The lanes in use take every value they read from their voices (their
     // sources only for the samples they read); the unused lanes must hold
