@@ -17,6 +17,7 @@ namespace tul {
 
 class Timbre;
 class SynthVoice;
+struct VoiceLaneWork;
 
 enum VoiceState {
     kVoiceIdle = 0,
@@ -110,8 +111,9 @@ public:
     void calc16();
 
     // One block of count voices (at most kNumVoices at a time are rendered
-    // together), with the same result as calc16 on each in turn.
-    static void calc16(Voice* voices, int count);
+    // together, in the part's lane workspace), with the same result as
+    // calc16 on each in turn.
+    static void calc16(Voice* voices, int count, VoiceLaneWork& work);
 
     // Starts the queued note; called only by calc16.
     void onset(bool legato);

@@ -6,6 +6,8 @@
 #include "synth/programimage.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,6 +20,13 @@ constexpr float kInv127 = kMidi7BitScale;
 constexpr int kLearnPollMs = 30;
 
 using Part = DSPKernel::Part;
+
+// sum += part over one engine block, four lanes at a time (the compiler
+// leaves the plain loop on the pull's block unvectorised).
+void addBlock(float* sum, const float* part) {
+    for (int i = 0; i < DSPKernel::kBlock; i += 4)
+        _mm_storeu_ps(sum + i, _mm_add_ps(_mm_loadu_ps(sum + i), _mm_loadu_ps(part + i)));
+}
 
 bool hasSoundingVoice(const Part& part) {
     for (const tul::Voice& v : part.ensemble.voices)
@@ -709,10 +718,8 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
                 continue;
             }
             part.process16(partLeft, partRight, tempo, playing, position);
-            for (int i = 0; i < kBlock; ++i) {
-                blockLeft[i] += partLeft[i];
-                blockRight[i] += partRight[i];
-            }
+            addBlock(blockLeft, partLeft);
+            addBlock(blockRight, partRight);
         }
         if (multi && count >= 2)
             for (int i = 0; i < kBlock; ++i) {

@@ -725,7 +725,7 @@ void DSPKernel::Part::process16(float* left, float* right, float tempo, bool pla
         runTimbreClock(t);
     }
 
-    tul::Voice::calc16(e.voices, tul::kNumVoices);
+    tul::Voice::calc16(e.voices, tul::kNumVoices, laneWork);
 
     tul::Master& m = e.master;
     if (t.active) {

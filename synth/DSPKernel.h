@@ -29,6 +29,7 @@
 #include "synth/synthdata.h"
 #include "synth/synthtimbre.h"
 #include "synth/synthvoice.h"
+#include "synth/voicelanes.h"
 
 #include <cstdint>
 
@@ -76,6 +77,7 @@ public:
         tul::Ensemble ensemble;
         tul::SynthTimbre synthTimbre;
         tul::SynthVoice synthVoices[tul::kNumVoices];
+        tul::VoiceLaneWork laneWork; // where the voices render side by side
         tul::VU meterLeft{0.3f};
         tul::VU meterRight{0.3f};
         bool cancelled = false; // the next block skips the meters

@@ -17,6 +17,7 @@ class Synth;
 class SynthData;
 class Timbre;
 class Voice;
+struct VoiceLaneWork;
 
 class SynthVoice {
 public:
@@ -83,7 +84,9 @@ public:
     bool startsNoteThisBlock() const;
     // The samples of the block for voices whose pass2Begin returned true,
     // each exactly as if rendered alone (control events at their samples).
-    // Any number of voices; up to eight at a time share SSE lanes.
+    // Any number of voices; up to eight at a time share SSE lanes, in the
+    // workspace given (a part keeps one; without it, one for the call).
+    static void renderBlock(SynthVoice* const* voices, int count, VoiceLaneWork& work);
     static void renderBlock(SynthVoice* const* voices, int count);
     // A queued release and the cancel fade.
     void pass2End();

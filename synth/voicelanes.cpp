@@ -22,6 +22,7 @@
 #include "synth/synthvoice.h"
 
 #include "engine/voice.h"
+#include "synth/voicelanes.h"
 
 #include <emmintrin.h>
 
@@ -133,53 +134,8 @@ Spread spreadOf(const bool* on, int count) {
     return n == 0 ? kNone : (n == count ? kAll : kMixed);
 }
 
-// The samples and state of four or eight lanes for a segment. Unused lanes
-// hold zeros: their arithmetic stays finite and their results are dropped.
 template <int kLanes>
-struct Lanes {
-    // Every array starts on a 16-byte boundary: the lanes load them four
-    // floats or two doubles at a time.
-    alignas(16) float x[kBlock][kLanes];       // converter curve output
-    alignas(16) double dither[kBlock][kLanes]; // each sample's dither term
-
-    // Converter high-pass.
-    alignas(16) double hx1[kLanes];
-    alignas(16) double hx2[kLanes];
-    alignas(16) double hy1[kLanes];
-    alignas(16) double hy2[kLanes];
-    // Filter.
-    alignas(16) float s1[kLanes];
-    alignas(16) float s2[kLanes];
-    alignas(16) float s3[kLanes];
-    alignas(16) float s4[kLanes];
-    alignas(16) float Ga[kLanes];
-    alignas(16) float Gb[kLanes];
-    alignas(16) float KGb[kLanes];
-    alignas(16) float K[kLanes];
-    alignas(16) float ra[kLanes];
-    alignas(16) float rb[kLanes];
-    alignas(16) float k[kLanes];
-    alignas(16) float rDen[kLanes];
-    alignas(16) float drive10[kLanes];
-    alignas(16) float outGain[kLanes];
-    // Amplifier and pan smoothers: states and the terms of the held input.
-    alignas(16) double ay1[kLanes];
-    alignas(16) double ay2[kLanes];
-    alignas(16) double py1[kLanes];
-    alignas(16) double py2[kLanes];
-    alignas(16) double aT0[kLanes];
-    alignas(16) double aT1[kLanes];
-    alignas(16) double aT[kLanes];
-    alignas(16) double pT0[kLanes];
-    alignas(16) double pT1[kLanes];
-    alignas(16) double pT[kLanes];
-    bool highPass[kLanes]; // converter high-pass on
-    bool filtered[kLanes]; // filter not bypassed
-
-    // Output (every lane written).
-    alignas(16) float left[kBlock][kLanes];
-    alignas(16) float right[kBlock][kLanes];
-};
+using Lanes = VoiceLaneWork::Lanes<kLanes>;
 
 // One voice's sources through a segment, a sample at a time.
 struct Source {
@@ -196,14 +152,16 @@ struct Source {
 // register.
 class VoiceLanes {
 public:
-    static void render(SynthVoice* const* voices, int count);
+    static void render(SynthVoice* const* voices, int count, VoiceLaneWork& work);
 
 private:
     static void filterSettings(SynthVoice& v);
+    // (The workspace shares no memory with the voices: restrict and the
+    // inlined take let the lane copies run as they did on a local one.)
     template <int V>
-    static void renderLanes(SynthVoice* const* voices, int count);
+    static void renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>& __restrict s);
     template <int V>
-    static void take(SynthVoice* const* voices, int count, Lanes<4 * V>& s);
+    [[gnu::always_inline]] static inline void take(SynthVoice* const* voices, int count, Lanes<4 * V>& s);
     template <int V>
     static void give(SynthVoice* const* voices, int count, const Lanes<4 * V>& s, int segment);
     static void beginSources(SynthVoice* const* voices, int count, Source* src);
@@ -223,17 +181,24 @@ private:
     static void chain(Lanes<4 * V>& s, Source* src, int count, int from, int to);
 };
 
-void SynthVoice::renderBlock(SynthVoice* const* voices, int count) { VoiceLanes::render(voices, count); }
+void SynthVoice::renderBlock(SynthVoice* const* voices, int count, VoiceLaneWork& work) {
+    VoiceLanes::render(voices, count, work);
+}
 
-void VoiceLanes::render(SynthVoice* const* voices, int count) {
+void SynthVoice::renderBlock(SynthVoice* const* voices, int count) {
+    VoiceLaneWork work;
+    VoiceLanes::render(voices, count, work);
+}
+
+void VoiceLanes::render(SynthVoice* const* voices, int count, VoiceLaneWork& work) {
     for (int i = 0; i < count; ++i)
         filterSettings(*voices[i]);
     for (int i = 0; i < count; i += kMaxLanes) {
         const int n = count - i < kMaxLanes ? count - i : kMaxLanes;
         if (n > 4)
-            renderLanes<2>(voices + i, n);
+            renderLanes<2>(voices + i, n, work.eight);
         else
-            renderLanes<1>(voices + i, n);
+            renderLanes<1>(voices + i, n, work.four);
     }
 }
 
@@ -374,11 +339,16 @@ void VoiceLanes::give(SynthVoice* const* voices, int count, const Lanes<4 * V>& 
 }
 
 template <int V>
-void VoiceLanes::renderLanes(SynthVoice* const* voices, int count) {
+void VoiceLanes::renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>& __restrict s) {
     constexpr int kLanes = 4 * V;
-    Lanes<kLanes> s;
-    if (count < kLanes) // unused lanes stay zero throughout
+    // The lanes in use take every value they read from their voices (their
+    // sources only for the samples they read); the unused lanes must hold
+    // zeros, and keep them throughout: zero input, states and coefficients
+    // give zero states.
+    if (count < s.zeroFrom) {
         std::memset(&s, 0, offsetof(Lanes<kLanes>, left));
+        s.zeroFrom = count;
+    }
     Source src[kMaxLanes];
     int k = 0;
     while (k < kBlock) {

@@ -88,21 +88,19 @@ BENCHMARK(BM_ProcessorConstructionAndMemory)->Iterations(1)->Unit(benchmark::kMi
 enum Scenario { kIdle = 0, kOneVoice = 1, kEightVoices = 2, kEightInstruments = 3, kIdleAfterNote = 4 };
 const char* const kScenarioNames[] = {"idle", "one_voice", "eight_voices", "eight_instruments", "idle_after_note"};
 
-// Args: host rate, block size, scenario.
-void BM_ProcessBlock(benchmark::State& state) {
-    const double rate = static_cast<double>(state.range(0));
-    const int block = static_cast<int>(state.range(1));
-    const auto scenario = static_cast<Scenario>(state.range(2));
-    state.SetLabel(kScenarioNames[scenario]);
-
+// A processor prepared at rate and block, playing a scenario: its notes
+// started and half a second rendered (every onset done, the sound settled),
+// or, after a note, its tail ended. Null, with the state skipped, when the
+// voices sounding are not the scenario's.
+std::unique_ptr<PluginProcessor> playing(benchmark::State& state, Scenario scenario, double rate, int block,
+                                         juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
     auto p = std::make_unique<PluginProcessor>();
     if (scenario == kEightInstruments) {
         setParam(*p, DSPParams::kFirstMulti, 0, 1.0f); // MultiMode: multi
         setParam(*p, 215, 0, 1.0f);                   // MultiInstCount: 8
     }
     p->prepareToPlay(rate, block);
-    juce::AudioBuffer<float> buffer(2, block);
-    juce::MidiBuffer midi;
+    buffer.setSize(2, block);
     midi.ensureSize(4096);
     const int notes = scenario == kOneVoice ? 1 : (scenario == kEightVoices ? 8 : (scenario == kIdle ? 0 : 1));
     const bool afterNote = scenario == kIdleAfterNote;
@@ -110,7 +108,6 @@ void BM_ProcessBlock(benchmark::State& state) {
         midi.addEvent(juce::MidiMessage::noteOn(1, 48 + 5 * k, static_cast<juce::uint8>(110)), 0);
     p->processBlock(buffer, midi);
     midi.clear();
-    // Half a second: every onset done, the sound settled.
     for (int done = 0; done < static_cast<int>(rate / 2); done += block)
         p->processBlock(buffer, midi);
     if (afterNote) {
@@ -123,7 +120,7 @@ void BM_ProcessBlock(benchmark::State& state) {
         for (const tul::Voice& v : p->kernel.parts[0].ensemble.voices)
             if (v.state.load() != tul::kVoiceIdle) {
                 state.SkipWithError("the released note still sounds");
-                return;
+                return nullptr;
             }
     }
 
@@ -135,8 +132,23 @@ void BM_ProcessBlock(benchmark::State& state) {
     if (sounding != expected) {
         state.SkipWithError(("expected " + std::to_string(expected) + " sounding voices, found " +
                              std::to_string(sounding)).c_str());
-        return;
+        return nullptr;
     }
+    return p;
+}
+
+// Args: host rate, block size, scenario.
+void BM_ProcessBlock(benchmark::State& state) {
+    const double rate = static_cast<double>(state.range(0));
+    const int block = static_cast<int>(state.range(1));
+    const auto scenario = static_cast<Scenario>(state.range(2));
+    state.SetLabel(kScenarioNames[scenario]);
+
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    const auto p = playing(state, scenario, rate, block, buffer, midi);
+    if (p == nullptr)
+        return;
 
     // Each block's time, for the slowest one and for the 99.9th percentile:
     // on a shared or virtual machine the very slowest block is mostly the
@@ -174,6 +186,30 @@ void processBlockArgs(benchmark::internal::Benchmark* b) {
                 b->Args({rate, block, scenario});
 }
 BENCHMARK(BM_ProcessBlock)->Apply(processBlockArgs)->MinTime(0.2);
+
+// One second of audio callbacks at 48 kHz, block 512, for counting their
+// instructions, which unlike times do not drift with the machine's load.
+// Not inlined: callgrind counts only what runs inside it.
+__attribute__((noinline)) void countedSecond(PluginProcessor& p, juce::AudioBuffer<float>& buffer,
+                                             juce::MidiBuffer& midi) {
+    for (int done = 0; done < 48000; done += buffer.getNumSamples())
+        p.processBlock(buffer, midi);
+}
+
+// Arg: scenario. Its time means little; run it under callgrind with
+// bench/processor/count_instructions.sh, which counts countedSecond alone.
+void BM_CountedSecond(benchmark::State& state) {
+    const auto scenario = static_cast<Scenario>(state.range(0));
+    state.SetLabel(kScenarioNames[scenario]);
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    const auto p = playing(state, scenario, 48000.0, 512, buffer, midi);
+    if (p == nullptr)
+        return;
+    for (auto _ : state)
+        countedSecond(*p, buffer, midi);
+}
+BENCHMARK(BM_CountedSecond)->DenseRange(kIdle, kIdleAfterNote)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
