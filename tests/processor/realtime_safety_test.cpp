@@ -85,12 +85,18 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
         midi.push_back(busyMidi(b, sizes[b % 7]));
 
     std::atomic<int> blocksDone{0};
+    std::atomic<int> stepsDone{0};
     std::atomic<bool> heard{false};
     long allocations = -1;
     int sawMulti = 0; // blocks played in multi mode, counted on the audio thread that sets the mode
     std::thread audio([&] {
         ThreadAllocationCounter counter;
         for (int b = 0; b < kBlocks; ++b) {
+            // Paced to the message thread (a step for every two blocks), so
+            // that a busy machine which holds that thread back still gives the
+            // run its learns, mode switches and requests.
+            while (stepsDone.load() < b / 2)
+                std::this_thread::yield();
             juce::AudioBuffer<float>& buffer = *views[static_cast<std::size_t>(b % 7)];
             p.processBlock(buffer, midi[static_cast<std::size_t>(b)]);
             if (buffer.getNumSamples() > 0 && buffer.getMagnitude(0, 0, buffer.getNumSamples()) > 0.01f)
@@ -123,9 +129,12 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
             p.cancelVoicesRequested = true;
         if (step % 17 == 0)
             p.forceUpdateRequested = true;
-        if (step % 5 == 0)
-            p.ccMap.setLearnPending(&param(p, learnIds[(step / 5) % 4]));
+        // A learn armed at every step: the controller that takes it is whichever
+        // the audio thread meets next, so the run needs many to fill the first
+        // controller's slots.
+        p.ccMap.setLearnPending(&param(p, learnIds[step % 4]));
         p.storeLearnedControllers();
+        stepsDone = step + 1;
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     audio.join();
