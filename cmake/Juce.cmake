@@ -8,7 +8,10 @@ endif()
 # creates the target (source properties are per folder).
 #   scope: PUBLIC for a plug-in's shared code (its wrapper must see the same
 #   module configuration), PRIVATE for programs.
+#   SANITIZED_OPTIMISED: the module sources keep a sanitizer build's -O1
+#   (see below).
 function(sv1_juce_target target scope)
+  cmake_parse_arguments(PARSE_ARGV 2 _arg "SANITIZED_OPTIMISED" "" "")
   target_compile_definitions(${target} ${scope}
     JUCE_VST3_CAN_REPLACE_VST2=0   # the VST2 SDK header is not shipped
     JUCE_USE_CURL=0
@@ -24,10 +27,17 @@ function(sv1_juce_target target scope)
   target_include_directories(${target} SYSTEM ${scope} "${JUCE_MODULES_DIR}")
   file(GLOB _module_sources "${JUCE_MODULES_DIR}/*/juce_*.cpp")
   set(_module_options -w)
-  if(SV1_SANITIZE)
+  if(SV1_SANITIZE AND NOT _arg_SANITIZED_OPTIMISED)
     # Under a sanitizer JUCE's module sources build unoptimised: they get the
-    # same checks, the tests spend little of their time in them, and it
-    # halves their compile time (most of a sanitizer build's).
+    # same checks, and it halves their compile time (most of a sanitizer
+    # build's). The exception is code the tests spend their time in: the
+    # plug-in's shared code, whose editor and processor tests run JUCE's
+    # renderer, images, components, strings and value trees at every step;
+    # at -O0 those tests take twice as long, which costs the sanitizer run
+    # more than its -O1 build costs compile time (some four minutes of CPU
+    # time against eight). The test host's own copy (tools/sv1host) stays at
+    # -O0: the tests that start it spend under 2 % of their time in it, which
+    # would not repay its three minutes of CPU time at -O1.
     list(APPEND _module_options -O0)
   endif()
   set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "${_module_options}"

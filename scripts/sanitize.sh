@@ -16,6 +16,17 @@
 # (test programs and the tools and hosts they start alike) go into a log
 # folder that must stay empty; and the tests' output must hold no report.
 # Suppressions live in scripts/sanitizers/, one file per sanitizer.
+#
+# Time: with the test command, this is CI's run, which must stay well inside
+# its limit on two cores. The address run's tests take the longest, and
+# spend it in the engine and synth (the level checks) and in JUCE's code of
+# the plug-in (the editor and processor tests); those build optimised under
+# a sanitizer, everything else unoptimised or at -O1, for the least compile
+# and test time together (CMakeLists.txt, cmake/Juce.cmake,
+# tests/CMakeLists.txt). Every check stays on: ASan's allocation stacks keep
+# their full depth and the quarantine its size, though both cost time.
+# ctest's default order keeps both cores busy to the end (the tests' summed
+# time is twice the run's), so no test is ordered or split by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh

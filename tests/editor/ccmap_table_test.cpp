@@ -7,6 +7,7 @@
 #include "plugin/Settings.h"
 #include "ui/toolkit/Overlay.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -217,13 +218,18 @@ TEST_F(EditorTest, ABadControllerMapFileLeavesTheMapAsItWas) {
     const Pairs before = mapOf(w.p());
     const juce::StringArray keys = keysOf(w.p());
 
-    juce::String huge = "<PROPERTIES>";
-    while (huge.length() < (1 << 20) + 10)
-        huge << "<VALUE name=\"CCMap1_0\" val=\"FilterFreq\"/>";
-    huge << "</PROPERTIES>";
-    juce::String deep;
+    // Built as std::string: a juce::String counts its characters on every
+    // length() and copies itself on every append, which for a megabyte of text
+    // takes the sanitizer run most of a minute.
+    std::string hugeText = "<PROPERTIES>";
+    while (hugeText.size() < (1u << 20) + 10)
+        hugeText += "<VALUE name=\"CCMap1_0\" val=\"FilterFreq\"/>";
+    hugeText += "</PROPERTIES>";
+    const juce::String huge(hugeText);
+    std::string deepText;
     for (int i = 0; i < 50000; ++i)
-        deep << "<PROPERTIES>";
+        deepText += "<PROPERTIES>";
+    const juce::String deep(deepText);
     const juce::File folder = home().getChildFile("folder.ccmap");
     ASSERT_TRUE(folder.createDirectory());
     struct Case {
