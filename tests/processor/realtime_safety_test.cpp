@@ -129,10 +129,13 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
             p.cancelVoicesRequested = true;
         if (step % 17 == 0)
             p.forceUpdateRequested = true;
-        // A learn armed at every step: the controller that takes it is whichever
-        // the audio thread meets next, so the run needs many to fill the first
-        // controller's slots.
-        p.ccMap.setLearnPending(&param(p, learnIds[step % 4]));
+        // The first quarter of the run applies the mapped controllers; then a
+        // learn is armed at every step: the controller that takes it is
+        // whichever the audio thread meets next (and a learn on the first
+        // controller soon replaces its mapping), so the run needs many to
+        // fill that controller's slots.
+        if (blocksDone.load() >= kBlocks / 4)
+            p.ccMap.setLearnPending(&param(p, learnIds[step % 4]));
         p.storeLearnedControllers();
         stepsDone = step + 1;
         std::this_thread::sleep_for(std::chrono::microseconds(300));
