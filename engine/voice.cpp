@@ -66,7 +66,7 @@ void Voice::calc16() {
     end16(sounding);
 }
 
-void Voice::calc16(Voice* voices, int count, VoiceLaneWork& work) {
+void Voice::calc16(Voice* voices, int count, VoiceLaneWork& work, dsp::StereoFilterFeed* feed) {
     // Each voice's block is begin16, the product voice's block and end16, in
     // voice order; the product voices that render samples do so together.
     // Voices share nothing within a block but one thing: a note start reads
@@ -79,7 +79,7 @@ void Voice::calc16(Voice* voices, int count, VoiceLaneWork& work) {
     int numRendering = 0;
     const auto finish = [&] {
         if (numRendering > 0)
-            SynthVoice::renderBlock(rendering, numRendering, work);
+            SynthVoice::renderBlock(rendering, numRendering, work, feed);
         for (int i = 0; i < numPending; ++i) {
             pending[i]->synthVoice->pass2End();
             pending[i]->end16(true);

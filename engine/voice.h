@@ -13,6 +13,10 @@
 #include <atomic>
 #include <cstdint>
 
+namespace dsp {
+class StereoFilterFeed;
+}
+
 namespace tul {
 
 class Timbre;
@@ -112,8 +116,9 @@ public:
 
     // One block of count voices (at most kNumVoices at a time are rendered
     // together, in the part's lane workspace), with the same result as
-    // calc16 on each in turn.
-    static void calc16(Voice* voices, int count, VoiceLaneWork& work);
+    // calc16 on each in turn. Output frames waiting for their anti-alias
+    // filter, if given, may be run meanwhile (SynthVoice::renderBlock).
+    static void calc16(Voice* voices, int count, VoiceLaneWork& work, dsp::StereoFilterFeed* feed = nullptr);
 
     // Starts the queued note; called only by calc16.
     void onset(bool legato);

@@ -704,10 +704,18 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
     if (n <= 0)
         return;
 
+    // The frames of the request made so far are final: while the next
+    // block's voices wait on their filters, the anti-alias filter may run on
+    // them.
+    dsp::StereoFilterFeed* const feed = hostRateOutput.feed();
+    int made = std::min(outputPull.carriedFrames(), n);
     constexpr int kBlock = DSPKernel::kBlock;
     const float level = multi && count >= 2 ? kMultiLevels[count] : 1.0f;
     outputPull.pull(left, right, n, [&](float* blockLeft, float* blockRight) {
-        kernel.parts[0].process16(blockLeft, blockRight, tempo, playing, position);
+        if (feed != nullptr)
+            feed->offer(made);
+        made += kBlock;
+        kernel.parts[0].process16(blockLeft, blockRight, tempo, playing, position, feed);
         for (int p = 1; p < kNumParts; ++p) {
             Part& part = kernel.parts[p];
             // In single mode an instrument costs nothing once its tail is over.
@@ -717,7 +725,7 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
                 tailMaySound[p] = false;
                 continue;
             }
-            part.process16(partLeft, partRight, tempo, playing, position);
+            part.process16(partLeft, partRight, tempo, playing, position, feed);
             addBlock(blockLeft, partLeft);
             addBlock(blockRight, partRight);
         }
@@ -735,7 +743,8 @@ void PluginProcessor::render(float* left, float* right, int n) noexcept {
     });
 
     kernel.sampleTime += static_cast<std::uint64_t>(n);
-    // The anti-alias filter runs on these frames in hostRateOutput's pull.
+    // The anti-alias filter runs on the frames it has not yet run on in
+    // hostRateOutput's pull.
 }
 
 void PluginProcessor_StreamResampleCallback(float* left, float* right, int frames, void* processor) {

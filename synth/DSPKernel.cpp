@@ -666,7 +666,8 @@ void DSPKernel::Part::mainOutputChain() {
     dsp::b16::clip_finite(R);
 }
 
-void DSPKernel::Part::process16(float* left, float* right, float tempo, bool playing, double position) {
+void DSPKernel::Part::process16(float* left, float* right, float tempo, bool playing, double position,
+                                dsp::StereoFilterFeed* feed) {
     tul::Ensemble& e = ensemble;
     tul::Timbre& t = e.timbres[0];
 
@@ -725,7 +726,7 @@ void DSPKernel::Part::process16(float* left, float* right, float tempo, bool pla
         runTimbreClock(t);
     }
 
-    tul::Voice::calc16(e.voices, tul::kNumVoices, laneWork);
+    tul::Voice::calc16(e.voices, tul::kNumVoices, laneWork, feed);
 
     tul::Master& m = e.master;
     if (t.active) {

@@ -109,8 +109,11 @@ public:
         void cancelAllVoices();
 
         // One block of 16 samples into left and right (overwritten): tempo
-        // in beats per minute and the transport from the host.
-        void process16(float* left, float* right, float tempo, bool playing, double position);
+        // in beats per minute and the transport from the host. Output frames
+        // waiting for the anti-alias filter (feed, if given) may be run
+        // while the voices wait on their filters.
+        void process16(float* left, float* right, float tempo, bool playing, double position,
+                       dsp::StereoFilterFeed* feed = nullptr);
 
         // Readers for the editor's views, voice 0 to 7 (any other index reads
         // as a silent voice). The wave-envelope reader reads oscillator 1's

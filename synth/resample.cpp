@@ -309,18 +309,24 @@ void HostRateOutput::process(float* left, float* right, int n) {
 
 void HostRateOutput::pull(float* left, float* right, int frames, void* self) {
     auto* out = static_cast<HostRateOutput*>(self);
+    // Each engine frame is filtered exactly once, in order, by the end of
+    // the request (the source may run it on the frames it has finished
+    // while it makes the rest); after silence the filter is let come to
+    // rest.
+    const bool filtered = out->resampler_.ratio() < 1.0f;
+    if (filtered)
+        out->feed_.begin(out->antiAlias_, left, right);
+    out->feeding_ = filtered && out->feedSource_;
     if (out->source_ != nullptr) {
         out->source_(left, right, frames, out->user_);
     } else {
         std::memset(left, 0, sizeof(float) * static_cast<size_t>(frames));
         std::memset(right, 0, sizeof(float) * static_cast<size_t>(frames));
     }
-    // Each engine frame is filtered exactly once, as it is delivered; after
-    // silence the filter is let come to rest.
-    if (out->resampler_.ratio() < 1.0f) {
-        const bool silent = allZero(left, right, frames);
-        out->antiAlias_.calcStereo(left, right, frames);
-        if (silent)
+    out->feeding_ = false;
+    if (filtered) {
+        out->feed_.offer(frames);
+        if (out->feed_.finish())
             out->antiAlias_.settleAfterSilence();
     }
 }

@@ -3,7 +3,7 @@
 // kernel taken from a precomputed table.
 #pragma once
 
-#include "synth/statevar.h"
+#include "synth/statevarrun.h"
 
 #include <cstdint>
 
@@ -117,11 +117,22 @@ public:
     const StreamResample& resampler() const { return resampler_; }
     const StateVar_12_24_StereoFilter& antiAlias() const { return antiAlias_; }
 
+    // While the source fills a request that the anti-alias filter runs on,
+    // the request's frames as they become final (the source offers them and
+    // may step the filter on them itself); otherwise null. Off, the source
+    // is given none and the filter runs once the request is filled: the
+    // same floats (for comparing the two).
+    StereoFilterFeed* feed() { return feeding_ ? &feed_ : nullptr; }
+    void setFeedSource(bool on) { feedSource_ = on; }
+
 private:
     static void pull(float* left, float* right, int frames, void* self);
 
     StreamResample resampler_;
     StateVar_12_24_StereoFilter antiAlias_;
+    StereoFilterFeed feed_;
+    bool feeding_ = false;
+    bool feedSource_ = true;
     StreamResampleCallback source_ = nullptr;
     void* user_ = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "synth/statevar.h"
+#include "synth/statevarrun.h"
 
 #include "synth/dsp.h"
 
@@ -16,7 +17,10 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-enum Kind { kLow, kBand, kHigh };
+using svf::Kind;
+using svf::kLow;
+using svf::kBand;
+using svf::kHigh;
 
 // One sample of one section on one channel. Every path (single sample and
 // 16-sample block) goes through this, so both give the same floats.
@@ -62,79 +66,18 @@ struct Local {
     }
 };
 
-// sectionStep on four lanes at once, each with its own coefficients and
-// states: the same operations lane by lane.
-template <Kind K>
-inline __m128 sectionStep4(__m128 x, __m128 g, __m128 kg, __m128 h, __m128& s1, __m128& s2) {
-    const __m128 two = _mm_set1_ps(2.0f);
-    if constexpr (K == kLow) {
-        const __m128 b1 = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(g, _mm_sub_ps(x, s2)), s1), h);
-        s1 = _mm_sub_ps(_mm_mul_ps(two, b1), s1);
-        const __m128 gb1 = _mm_mul_ps(g, b1);
-        const __m128 l2 = _mm_add_ps(s2, gb1);
-        s2 = _mm_add_ps(l2, gb1);
-        return l2;
-    } else {
-        const __m128 hp = _mm_mul_ps(_mm_sub_ps(x, _mm_add_ps(_mm_mul_ps(kg, s1), s2)), h);
-        const __m128 ghp = _mm_mul_ps(g, hp);
-        const __m128 b1 = _mm_add_ps(s1, ghp);
-        s1 = _mm_add_ps(b1, ghp);
-        s2 = _mm_add_ps(s2, _mm_mul_ps(_mm_mul_ps(two, g), b1));
-        return K == kBand ? b1 : hp;
-    }
-}
-
-// Both sections of both channels in the four lanes of one register: section
-// A's left and right in lanes 0 and 1, section B's in lanes 2 and 3, one
-// frame behind, so that B takes A's output of the previous step. Each
-// section's recurrence is its own lane's; the first step runs A alone and a
-// last step B alone.
+// Both sections of both channels in one register (svf::TwoSectionRun).
 template <Kind K>
 inline void runTwoSections(StateVar_12_24_StereoFilter::Section& a, StateVar_12_24_StereoFilter::Section& b,
                            float* left, float* right, int count) {
     if (count <= 0)
         return;
-    const auto lanes = [&](const float(&fa)[2], const float(&fb)[2]) { return _mm_setr_ps(fa[0], fa[1], fb[0], fb[1]); };
-    const __m128 g = lanes(a.g, b.g), kg = lanes(a.kg, b.kg), h = lanes(a.h, b.h);
-    __m128 s1 = lanes(a.s1, b.s1), s2 = lanes(a.s2, b.s2);
-    const __m128 onlyA = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
-    const auto input = [&](int i, __m128 previous) {
-        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(left + i), _mm_load_ss(right + i));
-        return _mm_movelh_ps(x, previous); // A takes frame i, B A's last output
-    };
-    const auto keep = [](__m128 mask, __m128 next, __m128 old) {
-        return _mm_or_ps(_mm_and_ps(mask, next), _mm_andnot_ps(mask, old));
-    };
-
-    // Frame 0 through A.
-    __m128 t1 = s1, t2 = s2;
-    __m128 out = sectionStep4<K>(input(0, _mm_setzero_ps()), g, kg, h, t1, t2);
-    s1 = keep(onlyA, t1, s1);
-    s2 = keep(onlyA, t2, s2);
+    svf::TwoSectionRun<K> run(a, b, left, right, count);
+    run.first();
 #pragma GCC unroll 4
-    for (int i = 1; i < count; ++i) {
-        out = sectionStep4<K>(input(i, out), g, kg, h, s1, s2);
-        _mm_store_ss(left + i - 1, _mm_movehl_ps(out, out));
-        _mm_store_ss(right + i - 1, _mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 3, 3, 3)));
-    }
-    // The last frame through B.
-    t1 = s1;
-    t2 = s2;
-    out = sectionStep4<K>(_mm_movelh_ps(out, out), g, kg, h, t1, t2);
-    s1 = keep(onlyA, s1, t1);
-    s2 = keep(onlyA, s2, t2);
-    _mm_store_ss(left + count - 1, _mm_movehl_ps(out, out));
-    _mm_store_ss(right + count - 1, _mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 3, 3, 3)));
-
-    alignas(16) float v1[4], v2[4];
-    _mm_store_ps(v1, s1);
-    _mm_store_ps(v2, s2);
-    for (int c = 0; c < 2; ++c) {
-        a.s1[c] = v1[c];
-        a.s2[c] = v2[c];
-        b.s1[c] = v1[2 + c];
-        b.s2[c] = v2[2 + c];
-    }
+    for (int i = 1; i < count; ++i)
+        run.step(i);
+    run.finish();
 }
 
 // Samples in place: section B alone, or section A feeding section B. A
@@ -330,18 +273,53 @@ void StateVar_12_24_StereoFilter::calc16Stereo(float* left, float* right) {
 }
 
 void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right, int n) {
-    int i = 0;
-    // Silence into a filter at rest: the leading zero frames come out as +0
-    // and the states stay +0, exactly as the recurrence would leave them.
-    if (skipSilence_ && zeroStaysZero_ && n > 0 && restsAtZero()) {
-        i = leadingZeroFrames(left, right, n);
-        std::memset(left, 0, sizeof(float) * static_cast<size_t>(i));
-        std::memset(right, 0, sizeof(float) * static_cast<size_t>(i));
-        skipped_ += i;
-    }
+    const int i = passLeadingSilence(left, right, n);
     // The rest in one run: the two sections overlap best over a long one.
     if (i < n)
         runType<0>(type_, a_, b_, left + i, right + i, n - i);
+}
+
+int StateVar_12_24_StereoFilter::passLeadingSilence(float* left, float* right, int n) {
+    // Silence into a filter at rest: the leading zero frames come out as +0
+    // and the states stay +0, exactly as the recurrence would leave them.
+    if (!(skipSilence_ && zeroStaysZero_ && n > 0 && restsAtZero()))
+        return 0;
+    const int i = leadingZeroFrames(left, right, n);
+    std::memset(left, 0, sizeof(float) * static_cast<size_t>(i));
+    std::memset(right, 0, sizeof(float) * static_cast<size_t>(i));
+    skipped_ += i;
+    return i;
+}
+
+svf::TwoSectionRun<svf::kLow> StereoFilterFeed::take(int most) {
+    const int n = ready_ - filtered_ < most ? ready_ - filtered_ : most;
+    if (n <= 0)
+        return {};
+    float* left = left_ + filtered_;
+    float* right = right_ + filtered_;
+    if (silent_)
+        silent_ = allZero(left, right, n);
+    filtered_ += n;
+    if (filter_->type_ != StateVar_12_24_StereoFilter::kLowPass24) {
+        filter_->calcStereo(left, right, n);
+        return {};
+    }
+    // A sounding filter (the usual case here) takes the shortcut nowhere.
+    const int i = filter_->restsAtZero() ? filter_->passLeadingSilence(left, right, n) : 0;
+    if (i == n)
+        return {};
+    return svf::TwoSectionRun<svf::kLow>(filter_->a_, filter_->b_, left + i, right + i, n - i);
+}
+
+bool StereoFilterFeed::finish() {
+    const int n = ready_ - filtered_;
+    if (n > 0) {
+        if (silent_)
+            silent_ = allZero(left_ + filtered_, right_ + filtered_, n);
+        filter_->calcStereo(left_ + filtered_, right_ + filtered_, n);
+        filtered_ = ready_;
+    }
+    return silent_;
 }
 
 void StateVar_12_24_StereoFilter::getLogResponseCurve(float* out, int n, float f0, float f1) {

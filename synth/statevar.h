@@ -7,6 +7,8 @@
 
 namespace dsp {
 
+class StereoFilterFeed;
+
 class StateVar_12_24_StereoFilter : public ParamFilter<float> {
 public:
     enum Type {
@@ -57,6 +59,9 @@ public:
     void setSkipSilence(bool on) { skipSilence_ = on; }
     // Frames written by that shortcut since construction.
     long long skippedFrames() const { return skipped_; }
+    // The shortcut as a run of n frames starts: the leading zero frames it
+    // writes, if it may (0 when it may not).
+    int passLeadingSilence(float* left, float* right, int n);
 
     // After a request of silence, states left below kRestLevel are set to +0.
     // The recurrence alone stops on tiny non-zero values (its increments
@@ -82,6 +87,7 @@ public:
     static float prewarp(float wc);
 
 private:
+    friend class StereoFilterFeed; // steps the sections of the low-pass 24
     static void setSection(Section& s, float g, float k);
     // One step of zero input from zero states gives +0 out and +0 states.
     bool zeroStaysZero() const;

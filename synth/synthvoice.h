@@ -11,6 +11,10 @@
 #include <atomic>
 #include <cstdint>
 
+namespace dsp {
+class StereoFilterFeed;
+}
+
 namespace tul {
 
 class Synth;
@@ -85,8 +89,11 @@ public:
     // The samples of the block for voices whose pass2Begin returned true,
     // each exactly as if rendered alone (control events at their samples).
     // Any number of voices; up to eight at a time share SSE lanes, in the
-    // workspace given (a part keeps one; without it, one for the call).
-    static void renderBlock(SynthVoice* const* voices, int count, VoiceLaneWork& work);
+    // workspace given (a part keeps one; without it, one for the call). A
+    // lone voice or two wait on their filters' long chains; output frames
+    // waiting for the anti-alias filter (feed, if given) are run meanwhile.
+    static void renderBlock(SynthVoice* const* voices, int count, VoiceLaneWork& work,
+                            dsp::StereoFilterFeed* feed = nullptr);
     static void renderBlock(SynthVoice* const* voices, int count);
     // A queued release and the cancel fade.
     void pass2End();

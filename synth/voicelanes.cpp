@@ -11,15 +11,17 @@
 // Operations are grouped, never reassociated.
 //
 // The filter of one voice is one long chain of dependent operations per
-// sample, so a lone voice waits on it: the sources of the next sample, and
-// the next block's filter settings, are formed meanwhile; with more than
-// four voices two registers of lanes advance together.
+// sample, so a lone voice waits on it: the sources of the next sample, the
+// next block's filter settings and the output frames waiting for the
+// anti-alias filter are formed meanwhile; with more than four voices two
+// registers of lanes advance together.
 //
 // Control events change what the samples after them use, so a block runs in
 // segments: at a sample where any voice has an event, the lane state goes
 // back into the voices, the events run voice by voice, and the lanes take the
 // state up again. Most blocks are one segment.
 #include "synth/synthvoice.h"
+#include "synth/statevarrun.h"
 
 #include "engine/voice.h"
 #include "synth/voicelanes.h"
@@ -152,14 +154,15 @@ struct Source {
 // register.
 class VoiceLanes {
 public:
-    static void render(SynthVoice* const* voices, int count, VoiceLaneWork& work);
+    static void render(SynthVoice* const* voices, int count, VoiceLaneWork& work, dsp::StereoFilterFeed* feed);
 
 private:
     static void filterSettings(SynthVoice& v);
     // (The workspace shares no memory with the voices: restrict and the
     // inlined take let the lane copies run as they did on a local one.)
     template <int V>
-    static void renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>& __restrict s);
+    static void renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>& __restrict s,
+                            dsp::StereoFilterFeed* feed);
     template <int V>
     [[gnu::always_inline]] static inline void take(SynthVoice* const* voices, int count, Lanes<4 * V>& s);
     template <int V>
@@ -176,29 +179,29 @@ private:
     template <int V>
     static void sourceRun(Source& src, Lanes<4 * V>& s, int lane, int from, int to);
     template <int V, int H>
-    static void chainOf(Lanes<4 * V>& s, Source* src, int count, int from, int to);
+    static void chainOf(Lanes<4 * V>& s, Source* src, int count, int from, int to, dsp::StereoFilterFeed* feed);
     template <int V, int H, int kHighPass, int kFilter>
-    static void chain(Lanes<4 * V>& s, Source* src, int count, int from, int to);
+    static void chain(Lanes<4 * V>& s, Source* src, int count, int from, int to, dsp::StereoFilterFeed* feed);
 };
 
-void SynthVoice::renderBlock(SynthVoice* const* voices, int count, VoiceLaneWork& work) {
-    VoiceLanes::render(voices, count, work);
+void SynthVoice::renderBlock(SynthVoice* const* voices, int count, VoiceLaneWork& work, dsp::StereoFilterFeed* feed) {
+    VoiceLanes::render(voices, count, work, feed);
 }
 
 void SynthVoice::renderBlock(SynthVoice* const* voices, int count) {
     VoiceLaneWork work;
-    VoiceLanes::render(voices, count, work);
+    VoiceLanes::render(voices, count, work, nullptr);
 }
 
-void VoiceLanes::render(SynthVoice* const* voices, int count, VoiceLaneWork& work) {
+void VoiceLanes::render(SynthVoice* const* voices, int count, VoiceLaneWork& work, dsp::StereoFilterFeed* feed) {
     for (int i = 0; i < count; ++i)
         filterSettings(*voices[i]);
     for (int i = 0; i < count; i += kMaxLanes) {
         const int n = count - i < kMaxLanes ? count - i : kMaxLanes;
         if (n > 4)
-            renderLanes<2>(voices + i, n, work.eight);
+            renderLanes<2>(voices + i, n, work.eight, feed);
         else
-            renderLanes<1>(voices + i, n, work.four);
+            renderLanes<1>(voices + i, n, work.four, feed);
     }
 }
 
@@ -339,7 +342,8 @@ void VoiceLanes::give(SynthVoice* const* voices, int count, const Lanes<4 * V>& 
 }
 
 template <int V>
-void VoiceLanes::renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>& __restrict s) {
+void VoiceLanes::renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>& __restrict s,
+                             dsp::StereoFilterFeed* feed) {
     constexpr int kLanes = 4 * V;
     // The lanes in use take every value they read from their voices (their
     // sources only for the samples they read); the unused lanes must hold
@@ -368,11 +372,11 @@ void VoiceLanes::renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>&
         // are left out.
         if constexpr (V == 1) {
             if (count <= 2)
-                chainOf<1, 1>(s, src, count, k, next);
+                chainOf<1, 1>(s, src, count, k, next, feed);
             else
-                chainOf<1, 2>(s, src, count, k, next);
+                chainOf<1, 2>(s, src, count, k, next, feed);
         } else {
-            chainOf<V, 2>(s, src, count, k, next);
+            chainOf<V, 2>(s, src, count, k, next, feed);
         }
         endSources(src, count, next - k);
         give<V>(voices, count, s, next - k);
@@ -397,7 +401,7 @@ void VoiceLanes::renderLanes(SynthVoice* const* voices, int count, Lanes<4 * V>&
 
 // The chain for the high-pass and filter settings of the lanes in use.
 template <int V, int H>
-void VoiceLanes::chainOf(Lanes<4 * V>& s, Source* src, int count, int from, int to) {
+void VoiceLanes::chainOf(Lanes<4 * V>& s, Source* src, int count, int from, int to, dsp::StereoFilterFeed* feed) {
     constexpr int kLanes = 4 * V;
     const Spread hp = spreadOf(s.highPass, count);
     // A filter bypassed in every lane runs as mixed: it is rare.
@@ -409,13 +413,13 @@ void VoiceLanes::chainOf(Lanes<4 * V>& s, Source* src, int count, int from, int 
     }
     switch (hp) {
     case kNone:
-        filt == kAll ? chain<V, H, kNone, kAll>(s, src, count, from, to) : chain<V, H, kNone, kMixed>(s, src, count, from, to);
+        filt == kAll ? chain<V, H, kNone, kAll>(s, src, count, from, to, feed) : chain<V, H, kNone, kMixed>(s, src, count, from, to, feed);
         break;
     case kAll:
-        filt == kAll ? chain<V, H, kAll, kAll>(s, src, count, from, to) : chain<V, H, kAll, kMixed>(s, src, count, from, to);
+        filt == kAll ? chain<V, H, kAll, kAll>(s, src, count, from, to, feed) : chain<V, H, kAll, kMixed>(s, src, count, from, to, feed);
         break;
     default:
-        filt == kAll ? chain<V, H, kMixed, kAll>(s, src, count, from, to) : chain<V, H, kMixed, kMixed>(s, src, count, from, to);
+        filt == kAll ? chain<V, H, kMixed, kAll>(s, src, count, from, to, feed) : chain<V, H, kMixed, kMixed>(s, src, count, from, to, feed);
         break;
     }
 }
@@ -426,7 +430,7 @@ void VoiceLanes::chainOf(Lanes<4 * V>& s, Source* src, int count, int from, int 
 // dsp::LadderChipFilter::tick, dsp::SV1Filter::calcVoice,
 // dsp::SV1Smoother::step and the gain and pan of the voice step).
 template <int V, int H, int kHighPass, int kFilter>
-void VoiceLanes::chain(Lanes<4 * V>& s, Source* src, int count, int from, int to) {
+void VoiceLanes::chain(Lanes<4 * V>& s, Source* src, int count, int from, int to, dsp::StereoFilterFeed* feed) {
     using C = dsp::SV1Converter;
     using M = dsp::SV1Smoother;
 
@@ -484,16 +488,26 @@ void VoiceLanes::chain(Lanes<4 * V>& s, Source* src, int count, int from, int to
         else
             sourceSample<V>(src, count, s, j);
     };
+    // The output's anti-alias filter is a shorter chain of its own: the
+    // output frames already made and waiting for it go through it a frame
+    // per sample beside the voices' filters.
+    dsp::svf::TwoSectionRun<dsp::svf::kLow> side;
+    if (kFused && feed != nullptr)
+        side = feed->take(to - from);
     if (kFused) {
+        if (side.count() > 0)
+            side.first();
         fusedSample(from);
     } else {
         for (int l = 0; l < count; ++l)
             sourceRun<V>(src[l], s, l, from, to);
     }
     for (int j = from; j < to; ++j) {
+        const int i = j - from;
+        if (kFused && i + 1 < side.count())
+            side.step(i + 1);
         if (kFused && j + 1 < to)
             fusedSample(j + 1);
-        const int i = j - from;
         for (int g = 0; g < V; ++g) {
             const int o = 4 * g;
             __m128 x = _mm_load_ps(s.x[j] + o);
@@ -596,6 +610,8 @@ void VoiceLanes::chain(Lanes<4 * V>& s, Source* src, int count, int from, int to
         }
     }
 
+    if (kFused && side.count() > 0)
+        side.finish();
     if (kFused && count == 1)
         src[0] = lone;
     for (int g = 0; g < V; ++g) {

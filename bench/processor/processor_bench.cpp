@@ -211,6 +211,45 @@ void BM_CountedSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_CountedSecond)->DenseRange(kIdle, kIdleAfterNote)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The anti-alias filter run beside a lone voice's filter against the same
+// filter run once each request is filled (the same floats): two instances
+// playing one voice, a block of each in turn, so that both see the same
+// share of a busy machine. Median block times as real-time factors.
+void BM_AntiAliasBesideTheVoice(benchmark::State& state) {
+    const double rate = 48000.0;
+    const int block = 512;
+    std::unique_ptr<PluginProcessor> p[2] = {std::make_unique<PluginProcessor>(), std::make_unique<PluginProcessor>()};
+    juce::AudioBuffer<float> buffer(2, block);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+    for (int k = 0; k < 2; ++k) {
+        p[k]->prepareToPlay(rate, block);
+        p[k]->hostRateOutput.setFeedSource(k == 0);
+        midi.addEvent(juce::MidiMessage::noteOn(1, 48, static_cast<juce::uint8>(110)), 0);
+        p[k]->processBlock(buffer, midi);
+        midi.clear();
+        for (int done = 0; done < static_cast<int>(rate / 2); done += block)
+            p[k]->processBlock(buffer, midi);
+    }
+    std::vector<double> times[2];
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const auto start = Clock::now();
+            p[k]->processBlock(buffer, midi);
+            times[k].push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            benchmark::DoNotOptimize(buffer.getReadPointer(0)[block - 1]);
+        }
+    }
+    for (int k = 0; k < 2; ++k) {
+        std::vector<double>& t = times[k];
+        if (t.empty())
+            return;
+        std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+        state.counters[k == 0 ? "beside_realtime_factor" : "after_realtime_factor"] = (block / rate) / t[t.size() / 2];
+    }
+}
+BENCHMARK(BM_AntiAliasBesideTheVoice)->MinTime(1.0);
+
 } // namespace
 
 int main(int argc, char** argv) { return sv1bench::runWithScratchHome(argc, argv); }

@@ -8,6 +8,7 @@
 #include "synth/synthtimbre.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace sv1test;
 
@@ -146,6 +147,61 @@ TEST_F(AudioCallback, EveryBlockSizeGivesTheSameSound) {
         for (std::size_t i = 0; i < out.size(); ++i)
             worst = std::max(worst, std::fabs(out[i] - reference[i]));
         EXPECT_LT(worst, 1e-4f);
+    }
+}
+
+TEST_F(AudioCallback, TheAntiAliasFilterBesideTheVoicesGivesTheFloatsOfTheFilterAfterTheRequest) {
+    // While a lone voice or two wait on their filters, the output frames
+    // already made pass the anti-alias filter; the rest at the end of the
+    // request. Each frame must be filtered once and in order, silence must
+    // still let the filter rest: the floats of the filter run once the
+    // request is filled, to the bit. Notes start off the slice grid, end,
+    // and fall silent (the settling step) before the last one.
+    const std::uint32_t randMem = tul::SynthTimbre::randMemGen.load();
+    const std::uint32_t jitter = tul::SynthTimbre::jitterRNG.load();
+    struct Case {
+        double rate;
+        int voices; // one and two go beside the filter, three not
+        int block;
+    };
+    for (const Case c : {Case{44100.0, 1, 512}, Case{48000.0, 1, 512}, Case{48000.0, 2, 333},
+                         Case{96000.0, 1, 64}, Case{96000.0, 2, 512}, Case{48000.0, 3, 512},
+                         Case{250000.0, 1, 512}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.voices) + " voices, blocks of " +
+                     std::to_string(c.block));
+        auto render = [&](bool beside) {
+            tul::SynthTimbre::randMemGen = randMem;
+            tul::SynthTimbre::jitterRNG = jitter;
+            PlayRig rig(c.rate, c.block);
+            rig.p.hostRateOutput.setFeedSource(beside);
+            std::vector<float> out;
+            const int blocks = static_cast<int>(6.0 * c.rate) / c.block;
+            for (int b = 0; b < blocks; ++b) {
+                std::vector<Event> events;
+                if (b == 1 || b == blocks - 3)
+                    for (int v = 0; v < c.voices; ++v)
+                        events.push_back(on(5 + 3 * v, 48 + 7 * v, 100));
+                if (b == 4)
+                    for (int v = 0; v < c.voices; ++v)
+                        events.push_back(off(11, 48 + 7 * v));
+                rig.midi.clear();
+                for (const Event& e : events)
+                    rig.midi.addEvent(e.second, e.first);
+                juce::AudioBuffer<float> view(rig.buffer.getArrayOfWritePointers(), 2, c.block);
+                rig.p.processBlock(view, rig.midi);
+                out.insert(out.end(), view.getReadPointer(0), view.getReadPointer(0) + c.block);
+                out.insert(out.end(), view.getReadPointer(1), view.getReadPointer(1) + c.block);
+            }
+            return out;
+        };
+        const std::vector<float> reference = render(false);
+        const std::vector<float> beside = render(true);
+        ASSERT_GT(PlayRig::peakOf(reference), 0.05f);
+        ASSERT_EQ(beside.size(), reference.size());
+        std::size_t first = 0;
+        while (first < reference.size() && std::memcmp(&beside[first], &reference[first], sizeof(float)) == 0)
+            ++first;
+        EXPECT_EQ(first, reference.size()) << "first differing sample " << first;
     }
 }
 

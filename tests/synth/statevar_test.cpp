@@ -1,6 +1,7 @@
 #include "synth/dsp.h"
 #include "synth/resample.h"
 #include "synth/statevar.h"
+#include "synth/statevarrun.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,29 @@ float pulseThenTone(int c, int i, int onset) {
     if (i >= onset && i < onset + 600)
         return static_cast<float>(0.5 * std::exp(-(i - onset) / 150.0) * std::cos(0.2 * (i - onset) + c));
     return (i + c) % 3 == 0 ? -0.0f : 0.0f;
+}
+
+// The low-pass 24 for a host at this ratio to the engine rate, or (ratio 0)
+// the type at a fixed cutoff and resonance.
+void setUpFor(StateVar_12_24_StereoFilter& f, float hostRatio, int type) {
+    if (hostRatio > 0.0f) {
+        f.setHostRatio(hostRatio);
+    } else {
+        f.setMidiPitchAndNormReso(110.0f, 0.6f);
+        f.setType(type);
+    }
+}
+
+// Two copies of pulseThenTone's frames, for two filters to run.
+void pulsesThenTones(std::vector<float> (&l)[2], std::vector<float> (&r)[2], int frames, int onset) {
+    for (int k = 0; k < 2; ++k) {
+        l[k].resize(frames);
+        r[k].resize(frames);
+        for (int i = 0; i < frames; ++i) {
+            l[k][i] = pulseThenTone(0, i, onset);
+            r[k][i] = pulseThenTone(1, i, onset);
+        }
+    }
 }
 
 } // namespace
@@ -250,23 +274,10 @@ TEST(AntiAliasFilter, SilenceShortcutGivesTheFloatsOfTheFullRecurrence) {
         for (int onset = 1200; onset < 1216; ++onset) {
             StateVar_12_24_StereoFilter fast, full;
             full.setSkipSilence(false);
-            for (auto* f : {&fast, &full}) {
-                if (c.hostRatio > 0.0f) {
-                    f->setHostRatio(c.hostRatio);
-                } else {
-                    f->setMidiPitchAndNormReso(110.0f, 0.6f);
-                    f->setType(c.type);
-                }
-            }
+            for (auto* f : {&fast, &full})
+                setUpFor(*f, c.hostRatio, c.type);
             std::vector<float> l[2], r[2];
-            for (int k = 0; k < 2; ++k) {
-                l[k].resize(kFrames);
-                r[k].resize(kFrames);
-                for (int i = 0; i < kFrames; ++i) {
-                    l[k][i] = pulseThenTone(0, i, onset);
-                    r[k][i] = pulseThenTone(1, i, onset);
-                }
-            }
+            pulsesThenTones(l, r, kFrames, onset);
             // Up to the pulse's end, up to the onset, then the rest.
             long long skippedAt[2] = {};
             int done = 0;
@@ -296,6 +307,80 @@ TEST(AntiAliasFilter, SilenceShortcutGivesTheFloatsOfTheFullRecurrence) {
             if (c.hostRatio > 0.0f) {
                 EXPECT_GT(skippedAt[1], skippedAt[0]) << c.name << " onset " << onset;
             }
+        }
+    }
+}
+
+TEST(AntiAliasFilter, FramesTakenInRunsGiveTheFloatsOfOneRequest) {
+    // A request's frames offered as they are made, runs of them stepped a
+    // frame at a time by whoever takes them (as a voice's loop does), the
+    // rest run at the end: each frame filtered once, in order, silence
+    // shortcut and the settling after a silent request included, to the bit
+    // of the filter run once per request.
+    struct Case {
+        const char* name;
+        float hostRatio; // 0: the type below at a fixed cutoff
+        int type;
+    };
+    const Case cases[] = {
+        {"48 kHz", static_cast<float>(4e-6 * 48000.0), 1},
+        {"44.1 kHz", static_cast<float>(4e-6 * 44100.0), 1},
+        {"band-pass 24, run at once", 0.0f, 3},
+    };
+    // Request sizes, and how much of a request each offer makes final and
+    // each taker takes.
+    const int sizes[] = {45, 46, 37, 16, 1, 64, 200};
+    const int offers[] = {0, 9, 16, 3};
+    const int takes[] = {16, 5, 1, 0, 40};
+    constexpr int kFrames = 4000;
+    for (const Case& c : cases) {
+        for (int onset = 1200; onset < 1204; ++onset) {
+            StateVar_12_24_StereoFilter taken, whole;
+            for (auto* f : {&taken, &whole})
+                setUpFor(*f, c.hostRatio, c.type);
+            std::vector<float> l[2], r[2];
+            pulsesThenTones(l, r, kFrames, onset);
+            dsp::StereoFilterFeed feed;
+            int settled[2] = {};
+            int step = 0;
+            for (int done = 0, request = 0; done < kFrames; ++request) {
+                const int n = std::min(sizes[request % 7], kFrames - done);
+                float* tl = l[0].data() + done;
+                float* tr = r[0].data() + done;
+                feed.begin(taken, tl, tr);
+                for (int offered = 0; offered < n; ++step) {
+                    offered = std::min(n, offered + offers[step % 4]);
+                    feed.offer(offered);
+                    auto run = feed.take(takes[step % 5]);
+                    if (run.count() > 0) {
+                        run.first();
+                        for (int i = 1; i < run.count(); ++i)
+                            run.step(i);
+                        run.finish();
+                    }
+                }
+                if (feed.finish()) {
+                    taken.settleAfterSilence();
+                    ++settled[0];
+                }
+                float* wl = l[1].data() + done;
+                float* wr = r[1].data() + done;
+                const bool silent = dsp::allZero(wl, wr, n);
+                whole.calcStereo(wl, wr, n);
+                if (silent) {
+                    whole.settleAfterSilence();
+                    ++settled[1];
+                }
+                done += n;
+            }
+            EXPECT_EQ(settled[0], settled[1]) << c.name;
+            EXPECT_GT(settled[1], 0) << c.name;
+            for (int i = 0; i < kFrames; ++i) {
+                ASSERT_EQ(bitsOf(l[0][i]), bitsOf(l[1][i])) << c.name << " onset " << onset << " frame " << i;
+                ASSERT_EQ(bitsOf(r[0][i]), bitsOf(r[1][i])) << c.name << " onset " << onset << " frame " << i;
+            }
+            for (int i = onset; i < onset + 8; ++i)
+                ASSERT_NE(l[0][i], 0.0f) << c.name << " onset " << onset << " frame " << i;
         }
     }
 }
