@@ -82,19 +82,18 @@ public:
         _mm_store_ss(left_ + count_ - 1, _mm_movehl_ps(out_, out_));
         _mm_store_ss(right_ + count_ - 1, _mm_shuffle_ps(out_, out_, _MM_SHUFFLE(3, 3, 3, 3)));
 
-        alignas(16) float v1[4], v2[4];
-        _mm_store_ps(v1, s1_);
-        _mm_store_ps(v2, s2_);
-        for (int c = 0; c < 2; ++c) {
-            a_->s1[c] = v1[c];
-            a_->s2[c] = v2[c];
-            b_->s1[c] = v1[2 + c];
-            b_->s2[c] = v2[2 + c];
-        }
+        _mm_storel_pi(reinterpret_cast<__m64*>(a_->s1), s1_);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(b_->s1), s1_);
+        _mm_storel_pi(reinterpret_cast<__m64*>(a_->s2), s2_);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(b_->s2), s2_);
     }
 
 private:
-    static __m128 lanes(const float (&fa)[2], const float (&fb)[2]) { return _mm_setr_ps(fa[0], fa[1], fb[0], fb[1]); }
+    // A section's (left, right) pair in lanes 0 and 1, B's in 2 and 3.
+    static __m128 lanes(const float (&fa)[2], const float (&fb)[2]) {
+        const __m128 a = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(fa));
+        return _mm_loadh_pi(a, reinterpret_cast<const __m64*>(fb));
+    }
     static __m128 onlyA() { return _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0)); }
     static __m128 keep(__m128 mask, __m128 next, __m128 old) {
         return _mm_or_ps(_mm_and_ps(mask, next), _mm_andnot_ps(mask, old));
