@@ -272,14 +272,7 @@ void StateVar_12_24_StereoFilter::calc16Stereo(float* left, float* right) {
     runType<16>(type_, a_, b_, left, right, 16);
 }
 
-void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right, int n) {
-    const int i = passLeadingSilence(left, right, n);
-    // The rest in one run: the two sections overlap best over a long one.
-    if (i < n)
-        runType<0>(type_, a_, b_, left + i, right + i, n - i);
-}
-
-int StateVar_12_24_StereoFilter::passLeadingSilence(float* left, float* right, int n) {
+inline int StateVar_12_24_StereoFilter::passLeadingSilence(float* left, float* right, int n) {
     // Silence into a filter at rest: the leading zero frames come out as +0
     // and the states stay +0, exactly as the recurrence would leave them.
     if (!(skipSilence_ && zeroStaysZero_ && n > 0 && restsAtZero()))
@@ -289,6 +282,13 @@ int StateVar_12_24_StereoFilter::passLeadingSilence(float* left, float* right, i
     std::memset(right, 0, sizeof(float) * static_cast<size_t>(i));
     skipped_ += i;
     return i;
+}
+
+void StateVar_12_24_StereoFilter::calcStereo(float* left, float* right, int n) {
+    const int i = passLeadingSilence(left, right, n);
+    // The rest in one run: the two sections overlap best over a long one.
+    if (i < n)
+        runType<0>(type_, a_, b_, left + i, right + i, n - i);
 }
 
 svf::TwoSectionRun<svf::kLow> StereoFilterFeed::take(int most) {

@@ -59,9 +59,6 @@ public:
     void setSkipSilence(bool on) { skipSilence_ = on; }
     // Frames written by that shortcut since construction.
     long long skippedFrames() const { return skipped_; }
-    // The shortcut as a run of n frames starts: the leading zero frames it
-    // writes, if it may (0 when it may not).
-    int passLeadingSilence(float* left, float* right, int n);
 
     // After a request of silence, states left below kRestLevel are set to +0.
     // The recurrence alone stops on tiny non-zero values (its increments
@@ -89,6 +86,9 @@ public:
 private:
     friend class StereoFilterFeed; // steps the sections of the low-pass 24
     static void setSection(Section& s, float g, float k);
+    // The shortcut as a run of n frames starts: the leading zero frames it
+    // writes, if it may (0 when it may not).
+    inline int passLeadingSilence(float* left, float* right, int n);
     // One step of zero input from zero states gives +0 out and +0 states.
     bool zeroStaysZero() const;
     bool restsAtZero() const;
