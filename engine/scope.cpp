@@ -16,16 +16,7 @@ namespace tul {
 namespace {
 
 // Whether samples [0, n) of both channels are all +0 (the bit pattern 0).
-bool positiveZeros(const float* left, const float* right, int n) {
-    std::uint32_t bits = 0;
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t l, r;
-        std::memcpy(&l, left + i, sizeof l);
-        std::memcpy(&r, right + i, sizeof r);
-        bits |= l | r;
-    }
-    return bits == 0;
-}
+bool positiveZeros(const float* left, const float* right, int n) { return dsp::orOfBits(left, right, n) == 0; }
 
 // What a run of 16 stereo samples makes of the running extremes, found in
 // one pass four lanes at a time: all +0 (silence: as its first sample
