@@ -78,8 +78,10 @@ void ModMatrix::advanceBlockStamp() { blockStamp = blockStamp == INT_MAX ? 0 : b
 void ModMatrix::calc() {
     // Slots routed nowhere do nothing, and most matrices route none: that is
     // found without a test per slot.
+    // (Unrolled whole: the usual early return then costs no loop and no
+    // saved registers.)
     int routed = 0;
-#pragma GCC unroll 8
+#pragma GCC unroll 40
     for (const Slot& s : slots)
         routed |= s.destination;
     if (routed == 0)

@@ -16,16 +16,7 @@ namespace tul {
 namespace {
 
 // Whether samples [0, n) of both channels are all +0 (the bit pattern 0).
-bool positiveZeros(const float* left, const float* right, int n) {
-    std::uint32_t bits = 0;
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t l, r;
-        std::memcpy(&l, left + i, sizeof l);
-        std::memcpy(&r, right + i, sizeof r);
-        bits |= l | r;
-    }
-    return bits == 0;
-}
+bool positiveZeros(const float* left, const float* right, int n) { return dsp::orOfBits(left, right, n) == 0; }
 
 // What a run of 16 stereo samples makes of the running extremes, found in
 // one pass four lanes at a time: all +0 (silence: as its first sample
@@ -77,7 +68,7 @@ static_assert(Scope::kFrameStoreBytes == 36864000, "frame store size");
 static_assert(sizeof(std::atomic<float>) == sizeof(float) && std::atomic<float>::is_always_lock_free,
               "ring slots must be plain lock-free floats");
 
-Scope::Scope(Pages pages) {
+Scope::Scope(Pages pages, Keeps keeps) : ringsOnly_(keeps == Keeps::ringsOnly) {
     resetRunning();
     // Anonymous pages read as zero and take no memory until written.
     void* p = mmap(nullptr, kStorageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -104,19 +95,23 @@ Scope::Scope(Pages pages) {
 }
 
 void Scope::makeResident() {
-    // The pages capture writes: both rings, and the minimum and maximum
-    // arrays of the two channels it feeds (the third channel's stay
-    // untouched). The kernel fills them in one call where it can; otherwise
-    // a write of the zero each page already holds brings it in.
+    // The pages capture writes: both rings, and (unless it keeps the rings
+    // only) the minimum and maximum arrays of the two channels it feeds (the
+    // third channel's stay untouched). The kernel fills them in one call
+    // where it can; otherwise a write of the zero each page already holds
+    // brings it in.
     const long page = sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096;
     const std::size_t arrayBytes = std::size_t(kFrames) * kPointsPerFrame * sizeof(float);
     const std::size_t ringBytes = std::size_t(kRingSize) * sizeof(float);
     const struct {
         void* start;
         std::size_t bytes;
-    } ranges[] = {{minimum[0], arrayBytes}, {minimum[1], arrayBytes}, {maximum[0], arrayBytes},
-                  {maximum[1], arrayBytes}, {ringLeft, ringBytes},   {ringRight, ringBytes}};
+        bool frames;
+    } ranges[] = {{minimum[0], arrayBytes, true}, {minimum[1], arrayBytes, true}, {maximum[0], arrayBytes, true},
+                  {maximum[1], arrayBytes, true}, {ringLeft, ringBytes, false},  {ringRight, ringBytes, false}};
     for (const auto& r : ranges) {
+        if (ringsOnly_ && r.frames)
+            continue;
         char* const begin = static_cast<char*>(r.start);
 #ifdef MADV_POPULATE_WRITE
         // madvise wants a page-aligned start; the arrays start on page
@@ -256,20 +251,8 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
                     completePoint();
             }
         }
-        if ((w & 15) == 0) {
-            // Blocks of 16 from 0 on: this one ends before the ring wraps.
-            for (int n = 0; n < 16; ++n) {
-                ringL[w + n].store(left[n], std::memory_order_relaxed);
-                ringR[w + n].store(right[n], std::memory_order_relaxed);
-            }
-            w = (w + 16) & (kRingSize - 1);
-        } else {
-            for (int n = 0; n < 16; ++n) {
-                ringL[w].store(left[n], std::memory_order_relaxed);
-                ringR[w].store(right[n], std::memory_order_relaxed);
-                w = (w + 1) & (kRingSize - 1);
-            }
-        }
+        writeRings16(left, right);
+        w = ringWrite.load(std::memory_order_relaxed);
     } else {
         for (int n = 0; n < 16; ++n) {
             const float l = left[n];
@@ -299,6 +282,28 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
     runningMin[1] = minR;
     runningMax[0] = maxL;
     runningMax[1] = maxR;
+    // Publish the block after its samples.
+    ringWrite.store(w, std::memory_order_release);
+}
+
+void Scope::writeRings16(const float* left, const float* right) {
+    std::atomic<float>* const ringL = ringLeft;
+    std::atomic<float>* const ringR = ringRight;
+    int w = ringWrite.load(std::memory_order_relaxed);
+    if ((w & 15) == 0) {
+        // Blocks of 16 from 0 on: this one ends before the ring wraps.
+        for (int n = 0; n < 16; ++n) {
+            ringL[w + n].store(left[n], std::memory_order_relaxed);
+            ringR[w + n].store(right[n], std::memory_order_relaxed);
+        }
+        w = (w + 16) & (kRingSize - 1);
+    } else {
+        for (int n = 0; n < 16; ++n) {
+            ringL[w].store(left[n], std::memory_order_relaxed);
+            ringR[w].store(right[n], std::memory_order_relaxed);
+            w = (w + 1) & (kRingSize - 1);
+        }
+    }
     // Publish the block after its samples.
     ringWrite.store(w, std::memory_order_release);
 }

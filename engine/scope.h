@@ -28,7 +28,13 @@ public:
     // (2^18 samples at the default decimation).
     enum class Pages { lazy, resident };
 
-    explicit Scope(Pages pages = Pages::lazy);
+    // What a capture keeps: the rings and the min/max frames, or the rings
+    // alone (for a reader of readRings only: the frames, the phase and the
+    // trigger then stay as constructed, and no page of the frame store is
+    // ever touched).
+    enum class Keeps { framesAndRings, ringsOnly };
+
+    explicit Scope(Pages pages = Pages::lazy, Keeps keeps = Keeps::framesAndRings);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -38,8 +44,12 @@ public:
     // triggered mode; the third channel is not read.
     void run16(const float* left, const float* right, float pitch, int channel, const float* = nullptr) {
         // Inline: most calls are for another channel or a scope switched off.
-        if (switchedOn && channel == this->channel && memory_)
-            capture16(left, right, pitch);
+        if (switchedOn && channel == this->channel && memory_) {
+            if (ringsOnly_)
+                writeRings16(left, right);
+            else
+                capture16(left, right, pitch);
+        }
     }
 
     // Starts a triggered capture afresh: write point, phase and sample
@@ -85,9 +95,11 @@ public:
 private:
     void makeResident();
     void capture16(const float* left, const float* right, float pitch);
+    void writeRings16(const float* left, const float* right);
     void resetRunning();
 
     void* memory_ = nullptr;
+    bool ringsOnly_ = false;
 };
 
 } // namespace tul

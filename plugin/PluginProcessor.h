@@ -175,9 +175,10 @@ public:
     dsp::BlockPull<DSPKernel::kBlock> outputPull;
 
     // The instrument's output as the analyzer page reads it (its rings are
-    // written by the audio thread and read without a lock). Its pages are
+    // written by the audio thread and read without a lock). The page reads
+    // nothing but the rings, so nothing else is kept. Its ring pages are
     // resident from the start: the audio thread never meets a fresh one.
-    tul::Scope analyzerCapture{tul::Scope::Pages::resident};
+    tul::Scope analyzerCapture{tul::Scope::Pages::resident, tul::Scope::Keeps::ringsOnly};
 
     // Output meters: raised by the render callback, read and cleared by the
     // editor's top bar.

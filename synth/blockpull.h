@@ -37,14 +37,22 @@ public:
         }
         for (int done = fromCarry; done < n;) {
             render(blockLeft, blockRight);
-            const int take = std::min(n - done, kBlock);
+            if (n - done >= kBlock) {
+                // A whole block, most blocks of a pull: a copy of a fixed
+                // size, which the compiler makes a few register moves (a
+                // copy of a size it cannot see becomes a string move, whose
+                // start-up costs more than the copy).
+                std::memcpy(left + done, blockLeft, sizeof blockLeft);
+                std::memcpy(right + done, blockRight, sizeof blockRight);
+                done += kBlock;
+                continue;
+            }
+            const int take = n - done;
             std::memcpy(left + done, blockLeft, bytes(take));
             std::memcpy(right + done, blockRight, bytes(take));
-            if (take < kBlock) {
-                carried = kBlock - take;
-                std::memcpy(carryLeft, blockLeft + take, bytes(carried));
-                std::memcpy(carryRight, blockRight + take, bytes(carried));
-            }
+            carried = kBlock - take;
+            std::memcpy(carryLeft, blockLeft + take, bytes(carried));
+            std::memcpy(carryRight, blockRight + take, bytes(carried));
             done += take;
         }
     }

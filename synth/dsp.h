@@ -18,8 +18,22 @@ extern std::atomic<double> dsp_sample_rate;
 
 constexpr double kEngineRate = 250000.0;
 
+// The bit patterns of samples [0, n) of both channels, or-ed together: 0
+// when all are +0; only the sign bit, if any, when all are zeros of either
+// sign.
+inline std::uint32_t orOfBits(const float* left, const float* right, int n) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < n; ++i) {
+        std::uint32_t l, r;
+        std::memcpy(&l, left + i, sizeof l);
+        std::memcpy(&r, right + i, sizeof r);
+        bits |= l | r;
+    }
+    return bits;
+}
+
 // Whether samples [0, n) of both channels are all zero, of either sign.
-// Tests every sample without branching, so it runs as wide operations.
+// Eight frames at a time: it stops at the first eight that hold sound.
 bool allZero(const float* left, const float* right, int n);
 
 // A pitch in semitones as the filters and the scope turn it into a

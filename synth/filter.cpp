@@ -41,19 +41,6 @@ SV1Filter::Settings SV1Filter::settingsFor(const SettingsKey& key) {
     return s;
 }
 
-SV1Filter::SettingsKey SV1Filter::keyFor(float pitch, float reso) const {
-    SettingsKey key;
-    key.values[0] = pitch;
-    key.values[1] = reso;
-    key.values[2] = ladder.spread;
-    key.values[3] = static_cast<float>(dsp_sample_rate.load(std::memory_order_relaxed));
-    return key;
-}
-
-bool SV1Filter::SettingsKey::operator==(const SettingsKey& o) const {
-    return std::memcmp(values, o.values, sizeof values) == 0;
-}
-
 void SV1Filter::setMidiPitchAndNormReso(float pitch, float reso) {
     const SettingsKey key = keyFor(pitch, reso);
     if (made && made->key == key)

@@ -4,6 +4,7 @@
 // voice's control smoothers and cutoff ramp.
 #pragma once
 
+#include "synth/dsp.h"
 #include "synth/paramfilter.h"
 
 #include <emmintrin.h>
@@ -103,15 +104,18 @@ public:
 
 private:
     // Pitch, resonance, spread and engine rate, compared bit for bit.
+    // (Inline, as keyFor: a voice asks for its settings every block.)
     struct SettingsKey {
         float values[4];
-        bool operator==(const SettingsKey& o) const;
+        bool operator==(const SettingsKey& o) const { return std::memcmp(values, o.values, sizeof values) == 0; }
     };
     struct Settings {
         SettingsKey key;
         float wc, ga, gb, ra, rb, Ga, Gb, K, k, rDen;
     };
-    SettingsKey keyFor(float pitch, float reso) const;
+    SettingsKey keyFor(float pitch, float reso) const {
+        return {{pitch, reso, ladder.spread, static_cast<float>(dsp_sample_rate.load(std::memory_order_relaxed))}};
+    }
     static Settings settingsFor(const SettingsKey& key);
 
     std::optional<Settings> made;  // the settings in force

@@ -671,3 +671,28 @@ TEST(ScopeCapture, UntouchedStorageCostsNoResidentMemory) {
     const long running = sv1test::residentBytes() - before - parts;
     EXPECT_LT(running, 4L << 20) << running;
 }
+
+TEST(ScopeCapture, RingsOnlyKeepsTheSameRingsAndNoFramePage) {
+    tul::Param::Init();
+    auto full = std::make_unique<tul::Scope>();
+    const long before = sv1test::residentBytes();
+    auto rings = std::make_unique<tul::Scope>(tul::Scope::Pages::resident, tul::Scope::Keeps::ringsOnly);
+    // Only the two rings (512 KB) are brought in, not the 24 MB of frames a
+    // resident capture writes.
+    const long resident = sv1test::residentBytes() - before;
+    EXPECT_LT(resident, 4L << 20) << resident;
+
+    feed(*full, 300);
+    feed(*rings, 300);
+    EXPECT_EQ(rings->ringWrite.load(), full->ringWrite.load());
+    std::vector<float> fl(4800), fr(4800), rl(4800), rr(4800);
+    ASSERT_EQ(full->readRings(fl.data(), fr.data(), 4800), 4800);
+    ASSERT_EQ(rings->readRings(rl.data(), rr.data(), 4800), 4800);
+    EXPECT_EQ(rl, fl);
+    EXPECT_EQ(rr, fr);
+
+    EXPECT_EQ(full->maximum[0][0], 255.0f);
+    EXPECT_EQ(rings->writePoint, 0);
+    EXPECT_EQ(rings->maximum[0][0], 0.0f);
+    EXPECT_EQ(rings->runningMax[0], -1000000.0f);
+}
