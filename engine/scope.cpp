@@ -155,9 +155,9 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
     const int step = decimation > 1 ? decimation : 1;
     const bool triggered = mode == kModeTriggered;
     const bool freeRunning = mode == kModeFree;
-    // The loop works on locals: the frame store and the rings are float
-    // memory the compiler cannot tell apart from these fields, so it would
-    // reload and store each of them for every sample.
+    // The loop works on locals: the frame store is float memory the
+    // compiler cannot tell apart from these fields, so it would reload and
+    // store each of them for every sample.
     float ph = phase;
     const float increment = phaseIncrement;
     int cap = capturing;
@@ -171,9 +171,6 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
     float* const minimumR = minimum[1];
     float* const maximumL = maximum[0];
     float* const maximumR = maximum[1];
-    std::atomic<float>* const ringL = ringLeft;
-    std::atomic<float>* const ringR = ringRight;
-    int w = ringWrite.load(std::memory_order_relaxed);
 
     // One sample into the running point.
     const auto accumulate = [&](float l, float r) {
@@ -251,8 +248,6 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
                     completePoint();
             }
         }
-        writeRings16(left, right);
-        w = ringWrite.load(std::memory_order_relaxed);
     } else {
         for (int n = 0; n < 16; ++n) {
             const float l = left[n];
@@ -267,9 +262,6 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
                 if (++count >= step)
                     completePoint();
             }
-            ringL[w].store(l, std::memory_order_relaxed);
-            ringR[w].store(r, std::memory_order_relaxed);
-            w = (w + 1) & (kRingSize - 1);
         }
     }
     phase = ph;
@@ -282,8 +274,7 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
     runningMin[1] = minR;
     runningMax[0] = maxL;
     runningMax[1] = maxR;
-    // Publish the block after its samples.
-    ringWrite.store(w, std::memory_order_release);
+    writeRings16(left, right);
 }
 
 void Scope::writeRings16(const float* left, const float* right) {
