@@ -7,6 +7,7 @@
 #include "BinaryData.h"
 #include "resources/ArtLayout.h"
 #include "resources/StripIndex.h"
+#include "tests/support/embeddedstrips.h"
 #include "ui/toolkit/GenSlider.h"
 #include "ui/toolkit/StripBands.h"
 
@@ -17,25 +18,8 @@ using namespace sv1test;
 
 namespace {
 
-struct EmbeddedStrip {
-    const char* name;
-    const char* data;
-    int size;
-    sv1art::Strip layout;
-    int inset;
-};
-
-const EmbeddedStrip kStrips[] = {
-    {"gray knob", BinaryData::regular_gray_knob_280degree_incl_shade_png,
-     BinaryData::regular_gray_knob_280degree_incl_shade_pngSize, sv1art::kKnobStrip, sv1art::kKnobInset},
-    {"red knob", BinaryData::regular_red_knob_280degree_incl_shade_png,
-     BinaryData::regular_red_knob_280degree_incl_shade_pngSize, sv1art::kKnobStrip, sv1art::kKnobInset},
-    {"big knob", BinaryData::temp_binary_data_90, BinaryData::temp_binary_data_90Size, sv1art::kBigKnobStrip,
-     sv1art::kBigKnobInset},
-    {"big knob, classic look", BinaryData::temp_binary_data_89, BinaryData::temp_binary_data_89Size,
-     sv1art::kBigKnobStrip, sv1art::kBigKnobInset},
-    {"wheel", BinaryData::temp_binary_data_121, BinaryData::temp_binary_data_121Size, sv1art::kWheelStrip, 0},
-};
+using sv1test::EmbeddedStrip;
+const auto& kStrips = sv1test::kEmbeddedStrips;
 
 std::uint32_t bigEndian(const std::uint8_t* b) {
     return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | std::uint32_t(b[3]);

@@ -2,6 +2,7 @@
 // size and frame layout the editor cuts it by, the strips move the way the
 // controls turn, LEDs light up, buttons look pressed, and the font is Jost.
 #include "resources/ArtLayout.h"
+#include "tests/support/embeddedstrips.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -25,14 +26,13 @@ struct Embedded {
 
 #define SV1_EMBEDDED(label, symbol, pixels) Embedded{label, BinaryData::symbol, BinaryData::symbol##Size, pixels}
 
-const Embedded kGrayKnob =
-    SV1_EMBEDDED("gray knob", regular_gray_knob_280degree_incl_shade_png, sv1art::kKnobStrip.size());
-const Embedded kRedKnob =
-    SV1_EMBEDDED("red knob", regular_red_knob_280degree_incl_shade_png, sv1art::kKnobStrip.size());
-const Embedded kBigKnob = SV1_EMBEDDED("big knob", temp_binary_data_90, sv1art::kBigKnobStrip.size());
-const Embedded kBigKnobClassic =
-    SV1_EMBEDDED("big knob, classic look", temp_binary_data_89, sv1art::kBigKnobStrip.size());
-const Embedded kWheel = SV1_EMBEDDED("wheel", temp_binary_data_121, sv1art::kWheelStrip.size());
+Embedded fromStrip(const sv1test::EmbeddedStrip& s) { return {s.name, s.data, s.size, s.layout.size()}; }
+
+const Embedded kGrayKnob = fromStrip(sv1test::kGrayKnobStrip);
+const Embedded kRedKnob = fromStrip(sv1test::kRedKnobStrip);
+const Embedded kBigKnob = fromStrip(sv1test::kBigKnobStrip);
+const Embedded kBigKnobClassic = fromStrip(sv1test::kBigKnobClassicStrip);
+const Embedded kWheel = fromStrip(sv1test::kWheelStrip);
 
 // Normal and pressed images of each button.
 const std::pair<Embedded, Embedded> kButtons[] = {
