@@ -3,11 +3,13 @@
 #include "engine/debug.h"
 #include "synth/dsp.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace dsp {
 
@@ -33,32 +35,106 @@ float besselI0(float z) {
     return sum;
 }
 
-// Kaiser-windowed (beta 9, half width 10) sinc with its cutoff at 0.7 of the
-// engine's Nyquist frequency, at offset x from the kernel's centre.
-float sincEntry(float x, float normaliser) {
+// The sinc at offset x from the kernel's centre: its cutoff at 0.7 of the
+// engine's Nyquist frequency.
+float sincAt(float x) {
     const float px = kPi * x;
-    const float sinc = px == 0.0f ? 0.7f : std::sin(0.7f * kPi * x) / px;
-    const float h = x / 10.0f;
-    if (!(h <= 1.0f))
-        return 0.0f;
-    const float u = 1.0f - h * h;
-    const float window = besselI0(9.0f * std::sqrt(u > 0.0f ? u : 0.0f)) * normaliser;
-    return window * sinc;
+    return px == 0.0f ? 0.7f : std::sin(0.7f * kPi * x) / px;
+}
+
+// Entries of the Kaiser-windowed (beta 9, half width 10) sinc at the offsets
+// x[0..kBatch-1]. Each lane does exactly the operations of the series above,
+// in the same order, on its own (a lane whose series has ended keeps its
+// sum): the same floats, four lanes to a register and four registers whose
+// series run side by side.
+constexpr int kVectors = 4;
+constexpr int kBatch = 4 * kVectors;
+
+void sincEntries(const float* x, float normaliser, float* out) {
+    __m128 inside[kVectors], half[kVectors], sum[kVectors], term[kVectors], running[kVectors];
+    for (int v = 0; v < kVectors; ++v) {
+        const __m128 h = _mm_div_ps(_mm_loadu_ps(x + 4 * v), _mm_set1_ps(10.0f));
+        inside[v] = _mm_cmple_ps(h, _mm_set1_ps(1.0f));
+        const __m128 u = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(h, h));
+        const __m128 z = _mm_mul_ps(_mm_set1_ps(9.0f), _mm_sqrt_ps(_mm_max_ps(u, _mm_setzero_ps())));
+        half[v] = _mm_mul_ps(_mm_set1_ps(0.5f), z);
+        sum[v] = _mm_set1_ps(1.0f);
+        term[v] = _mm_set1_ps(1.0f);
+        running[v] = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    }
+    for (int m = 1; m < 500; ++m) {
+        const __m128 vm = _mm_set1_ps(static_cast<float>(m));
+        int any = 0;
+        for (int v = 0; v < kVectors; ++v) {
+            const __m128 q = _mm_div_ps(half[v], vm);
+            // Ended lanes carry a zero term: no denormal arithmetic meanwhile.
+            term[v] = _mm_and_ps(_mm_mul_ps(term[v], _mm_mul_ps(q, q)), running[v]);
+            sum[v] = _mm_add_ps(sum[v], term[v]);
+            running[v] = _mm_andnot_ps(_mm_cmplt_ps(term[v], _mm_mul_ps(_mm_set1_ps(1e-31f), sum[v])), running[v]);
+            any |= _mm_movemask_ps(running[v]);
+        }
+        if (any == 0)
+            break;
+    }
+    for (int v = 0; v < kVectors; ++v) {
+        float window[4];
+        _mm_storeu_ps(window, _mm_mul_ps(sum[v], _mm_set1_ps(normaliser)));
+        const int in = _mm_movemask_ps(inside[v]);
+        for (int i = 0; i < 4; ++i)
+            out[4 * v + i] = (in >> i & 1) != 0 ? window[i] * sincAt(x[4 * v + i]) : 0.0f;
+    }
 }
 
 // Static storage (zero pages until built): no allocation, no failure path.
 float sRows[kPhases * kTaps];
 
+// Threads that build the table together, at most.
+constexpr int kMaxBuildThreads = 4;
+
+// Entries [first, last) of phases 0 to 2^16, taken as one run of entries.
+void buildFirstHalf(float* rows, long first, long last, float normaliser) {
+    float x[kBatch] = {};
+    float entries[kBatch];
+    for (long k = first; k < last; k += kBatch) {
+        const int count = static_cast<int>(std::min<long>(kBatch, last - k));
+        for (int i = 0; i < kBatch; ++i) {
+            const long e = k + (i < count ? i : 0);
+            const int p = static_cast<int>(e / kTaps);
+            const int j = static_cast<int>(e % kTaps);
+            const float frac = static_cast<float>(p) / static_cast<float>(kPhases);
+            x[i] = static_cast<float>(j - 9) - frac;
+        }
+        sincEntries(x, normaliser, entries);
+        std::copy(entries, entries + count, rows + k);
+    }
+}
+
 } // namespace
 
 void buildStreamResampleSincRows(float* rows) {
     const float normaliser = 1.0f / besselI0(9.0f);
-    for (int p = 0; p <= kPhases / 2; ++p) {
-        const float frac = static_cast<float>(p) / static_cast<float>(kPhases);
-        float* row = rows + static_cast<long>(p) * kTaps;
-        for (int j = 0; j < kTaps; ++j)
-            row[j] = sincEntry(static_cast<float>(j - 9) - frac, normaliser);
+    // Each entry is computed on its own, so the run splits into parts that
+    // threads of their own compute side by side: the same floats. A part
+    // whose thread cannot be started is computed here.
+    constexpr long kFirstHalf = static_cast<long>(kPhases / 2 + 1) * kTaps;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int parts = static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxBuildThreads)));
+    const long share = (kFirstHalf / parts + kBatch - 1) / kBatch * kBatch;
+    std::thread helpers[kMaxBuildThreads];
+    for (int t = 1; t < parts; ++t) {
+        const long first = std::min(kFirstHalf, share * t);
+        const long last = t + 1 == parts ? kFirstHalf : std::min(kFirstHalf, share * (t + 1));
+        try {
+            helpers[t] = std::thread(buildFirstHalf, rows, first, last, normaliser);
+        } catch (...) {
+            buildFirstHalf(rows, first, last, normaliser);
+        }
     }
+    buildFirstHalf(rows, 0, std::min(kFirstHalf, share), normaliser);
+    for (std::thread& helper : helpers)
+        if (helper.joinable())
+            helper.join();
+
     // The kernel is even and every offset (j - 9) - p / 2^17 is exact in a
     // float, so tap j of phase p holds the same float as tap 19 - j of phase
     // 2^17 - p; tap 20 of those phases lies beyond the window. Mirroring

@@ -22,8 +22,8 @@ public:
     const std::int32_t log2Phases = kLog2Phases;
     const std::int32_t phases = kPhases;
 
-    // kPhases rows of kTaps floats. The first call builds them (thread-safe,
-    // some tens of milliseconds); call it before audio runs.
+    // kPhases rows of kTaps floats. The first call builds them (thread-safe;
+    // on up to four threads, a few milliseconds); call it before audio runs.
     const float* rows() const;
 };
 

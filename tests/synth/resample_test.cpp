@@ -79,6 +79,25 @@ TEST(SincTable, HeaderAndEntries) {
     }
 }
 
+// Every float of the table as the output the tests pin was made with: the
+// FNV-1a hash of its 11 MB, built once by the first user and again here.
+TEST(SincTable, EveryEntryIsTheFloatItAlwaysWas) {
+    constexpr std::uint64_t kPinned = 0x8d26f30eee7eb044ull;
+    const auto hash = [](const float* rows) {
+        std::uint64_t h = 1469598103934665603ull;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(rows);
+        for (std::size_t i = 0; i < std::size_t{131072} * 21 * sizeof(float); ++i) {
+            h ^= bytes[i];
+            h *= 1099511628211ull;
+        }
+        return h;
+    };
+    EXPECT_EQ(hash(dsp::sStreamResampleSinc.rows()), kPinned);
+    std::vector<float> again(std::size_t{131072} * 21, -1.0f);
+    dsp::buildStreamResampleSincRows(again.data());
+    EXPECT_EQ(hash(again.data()), kPinned);
+}
+
 TEST(SincTable, ConcurrentFirstUseSeesOneCompleteTable) {
     std::atomic<bool> go{false};
     const float* seen[4] = {};
