@@ -515,8 +515,20 @@ PresetManager::ImportResult PresetManager::importData(const juce::String& name, 
         return failed; // the file does not end with a complete message
     }
     scratch->wavetable.generateAllUserWavetables(false);
-    if (!loader.programsLoaded)
+    if (!loader.programsLoaded) {
+        // No bank without programs; but the user waves, tables and the rest
+        // that such a dump carries go live, as the instrument takes them
+        // (it is how waves move between instruments). A file of which no
+        // message was accepted changes nothing.
+        int accepted = 0;
+        for (int type = 0; type < 256; ++type)
+            accepted += loader.appliedCount(static_cast<std::uint8_t>(type));
+        if (accepted > 0) {
+            adoptImportedData(processor.kernel.synthData, *scratch);
+            processor.guiRefreshRequested = true;
+        }
         return failed;
+    }
     return writeImportedBank(name, *scratch, loader.multiCount(), errorText);
 }
 

@@ -115,9 +115,13 @@ public:
     // (.mid) into a new user bank named after the file: the file is read
     // into a copy of the sound data first, so the live waves, tables and
     // programs change only once the bank folder exists. A file that cannot
-    // be read gives an empty result (no alert); one whose messages hold no
-    // program dump, or a .syx file that does not end with a complete
-    // message, writes nothing and changes nothing.
+    // be read gives an empty result (no alert). One whose messages hold no
+    // program dump writes nothing and reports the error, but what its
+    // accepted messages carried (user waves and control tables, with the
+    // user wavetables cleared and rebuilt as for a dump, tuning and velocity
+    // tables) becomes the live sound data; presets and the sound played stay
+    // as they are. A .syx file that does not end with a complete message,
+    // or a file of which no message was accepted, changes nothing.
     ImportResult importSysexFile(const juce::File& file);
     ImportResult importMidiFile(const juce::File& file);
 

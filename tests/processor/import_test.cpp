@@ -218,7 +218,7 @@ TEST_F(ProcessorTest, FailedImportsChangeNothingOfTheUsers) {
         const char* alert;
     };
     const Case cases[] = {
-        {"waves.syx", waveOnly, kSyxError},         // no program dump
+        {"waves.syx", waveOnly, kSyxError},         // no program dump, and a wave id no user wave has
         {"junk.syx", junkAfter, kSyxError},         // ends with bytes that are no message
         {"cut.syx", cutShort, kSyxError},           // the dump never ends
         {"empty.syx", {}, kSyxError},
@@ -245,6 +245,85 @@ TEST_F(ProcessorTest, FailedImportsChangeNothingOfTheUsers) {
         EXPECT_EQ(r.bankName, "");
     }
     EXPECT_TRUE(stateOf(p) == before);
+}
+
+// A dump of user waves and control tables without programs makes no bank,
+// but what it carried goes live: the user areas cleared, its wave and table
+// in place and the table's wavetable rebuilt from them. The same messages
+// in a file that does not end with a complete one change nothing.
+TEST_F(ProcessorTest, WavesAndTablesWithoutProgramsGoLiveWithoutABank) {
+    constexpr int kWave = 5;   // user wave 5
+    constexpr int kTable = 33; // user control table 33
+    Bytes waveBytes(dsp::kWaveBytes);
+    for (int i = 0; i < dsp::kWaveBytes; ++i)
+        waveBytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(40 + 3 * i);
+    const auto idNibbles = [](int id) {
+        return Bytes{static_cast<std::uint8_t>(id >> 12 & 15), static_cast<std::uint8_t>(id >> 8 & 15),
+                     static_cast<std::uint8_t>(id >> 4 & 15), static_cast<std::uint8_t>(id & 15)};
+    };
+    Bytes wave = idNibbles(dsp::kFirstUserWaveId + kWave);
+    for (const std::uint8_t b : waveBytes) {
+        wave.push_back(static_cast<std::uint8_t>(b >> 4));
+        wave.push_back(static_cast<std::uint8_t>(b & 15));
+    }
+    Bytes table = {kTable};
+    for (int pos = 0; pos < dsp::kTablePositions; ++pos) {
+        const Bytes id = idNibbles(pos == 0 ? dsp::kFirstUserWaveId + kWave : 0xFFFF);
+        table.insert(table.end(), id.begin(), id.end());
+    }
+    table.resize(1 + tul::sysex::kTableBlockBytes, 0);
+    const Bytes dump = [&] {
+        Bytes d = message(tul::sysex::kUserWave, wave);
+        const Bytes t = message(tul::sysex::kControlTable, table);
+        d.insert(d.end(), t.begin(), t.end());
+        return d;
+    }();
+    Bytes trailing = dump;
+    trailing.push_back(0x00);
+
+    struct Case {
+        const char* file;
+        Bytes bytes;
+        const char* alert;
+        bool live;
+    };
+    const Case cases[] = {
+        {"waves.syx", dump, kSyxError, true},
+        {"waves.mid", midiFileCarrying(dump), kMidError, true},
+        {"trailing.syx", trailing, kSyxError, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto owner = std::make_unique<PluginProcessor>();
+        PluginProcessor& p = *owner;
+        dsp::SV1Wavetable& m = p.kernel.synthData.wavetable;
+        // The user's own work: an edited wave and another table.
+        m.userWaves[3][10] = 250;
+        m.userControlTables[2][0] = 300;
+        param(p, "Osc1Wave").setValueNotifyingHost(0.3f);
+        const juce::MemoryBlock before = stateOf(p);
+        const float osc1Wave = param(p, "Osc1Wave").getValue();
+
+        const juce::File f = writeFile(c.file, c.bytes);
+        const PresetManager::ImportResult r =
+            f.hasFileExtension("mid") ? p.presetManager.importMidiFile(f) : p.presetManager.importSysexFile(f);
+        EXPECT_EQ(r.alert, c.alert);
+        EXPECT_EQ(r.bankName, "");
+        EXPECT_EQ(r.written, 0);
+        EXPECT_EQ(presetsRoot().findChildFiles(juce::File::findFilesAndDirectories, false).size(), 0);
+        EXPECT_EQ(param(p, "Osc1Wave").getValue(), osc1Wave);
+        if (!c.live) {
+            EXPECT_TRUE(stateOf(p) == before);
+            continue;
+        }
+        EXPECT_EQ(Bytes(m.userWaves[kWave], m.userWaves[kWave] + dsp::kWaveBytes), waveBytes);
+        EXPECT_EQ(m.userWaves[3][10], 0);
+        EXPECT_EQ(m.userControlTables[kTable - dsp::kFirstUserTable][0], dsp::kFirstUserWaveId + kWave);
+        EXPECT_EQ(m.userControlTables[2][0], 0);
+        EXPECT_EQ(Bytes(m.waveBytes(kTable, 0), m.waveBytes(kTable, 0) + dsp::kWaveBytes), waveBytes);
+        EXPECT_TRUE(m.isPresent(kTable, 0));
+        EXPECT_FALSE(stateOf(p) == before);
+    }
 }
 
 // A bank folder that cannot be created: nothing imported, and the alert
