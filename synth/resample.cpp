@@ -91,12 +91,17 @@ float sRows[kPhases * kTaps];
 // Threads that build the table together, at most.
 constexpr int kMaxBuildThreads = 4;
 
-// Entries [first, last) of phases 0 to 2^16, taken as one run of entries.
-void buildFirstHalf(float* rows, long first, long last, float normaliser) {
+// Rows [first, last) of phases 0 to 2^16, taken as one run of entries, and
+// the rows of the other half that mirror them. The kernel is even and every
+// offset (j - 9) - p / 2^17 is exact in a float, so tap j of phase p holds
+// the same float as tap 19 - j of phase 2^17 - p; tap 20 of those phases
+// lies beyond the window. Mirroring halves the build time.
+void buildRows(float* rows, int first, int last, float normaliser) {
+    const long end = static_cast<long>(last) * kTaps;
     float x[kBatch] = {};
     float entries[kBatch];
-    for (long k = first; k < last; k += kBatch) {
-        const int count = static_cast<int>(std::min<long>(kBatch, last - k));
+    for (long k = static_cast<long>(first) * kTaps; k < end; k += kBatch) {
+        const int count = static_cast<int>(std::min<long>(kBatch, end - k));
         for (int i = 0; i < kBatch; ++i) {
             const long e = k + (i < count ? i : 0);
             const int p = static_cast<int>(e / kTaps);
@@ -107,45 +112,40 @@ void buildFirstHalf(float* rows, long first, long last, float normaliser) {
         sincEntries(x, normaliser, entries);
         std::copy(entries, entries + count, rows + k);
     }
+    for (int p = std::max(first, 1); p < last && p < kPhases / 2; ++p) {
+        const float* source = rows + static_cast<long>(p) * kTaps;
+        float* row = rows + static_cast<long>(kPhases - p) * kTaps;
+        for (int j = 0; j < kTaps - 1; ++j)
+            row[j] = source[kTaps - 2 - j];
+        row[kTaps - 1] = 0.0f;
+    }
 }
 
 } // namespace
 
 void buildStreamResampleSincRows(float* rows) {
     const float normaliser = 1.0f / besselI0(9.0f);
-    // Each entry is computed on its own, so the run splits into parts that
+    // Each row is computed on its own, so the rows split into parts that
     // threads of their own compute side by side: the same floats. A part
     // whose thread cannot be started is computed here.
-    constexpr long kFirstHalf = static_cast<long>(kPhases / 2 + 1) * kTaps;
+    constexpr int kFirstHalf = kPhases / 2 + 1;
     const unsigned cores = std::thread::hardware_concurrency();
     const int parts = static_cast<int>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxBuildThreads)));
-    const long share = (kFirstHalf / parts + kBatch - 1) / kBatch * kBatch;
+    const int share = (kFirstHalf + parts - 1) / parts;
     std::thread helpers[kMaxBuildThreads];
     for (int t = 1; t < parts; ++t) {
-        const long first = std::min(kFirstHalf, share * t);
-        const long last = t + 1 == parts ? kFirstHalf : std::min(kFirstHalf, share * (t + 1));
+        const int first = std::min(kFirstHalf, share * t);
+        const int last = std::min(kFirstHalf, share * (t + 1));
         try {
-            helpers[t] = std::thread(buildFirstHalf, rows, first, last, normaliser);
+            helpers[t] = std::thread(buildRows, rows, first, last, normaliser);
         } catch (...) {
-            buildFirstHalf(rows, first, last, normaliser);
+            buildRows(rows, first, last, normaliser);
         }
     }
-    buildFirstHalf(rows, 0, std::min(kFirstHalf, share), normaliser);
+    buildRows(rows, 0, std::min(kFirstHalf, share), normaliser);
     for (std::thread& helper : helpers)
         if (helper.joinable())
             helper.join();
-
-    // The kernel is even and every offset (j - 9) - p / 2^17 is exact in a
-    // float, so tap j of phase p holds the same float as tap 19 - j of phase
-    // 2^17 - p; tap 20 of those phases lies beyond the window. Mirroring
-    // halves the build time.
-    for (int p = kPhases / 2 + 1; p < kPhases; ++p) {
-        const float* source = rows + static_cast<long>(kPhases - p) * kTaps;
-        float* row = rows + static_cast<long>(p) * kTaps;
-        for (int j = 0; j < kTaps - 1; ++j)
-            row[j] = source[kTaps - 2 - j];
-        row[kTaps - 1] = 0.0f;
-    }
 }
 
 const float* StreamResampleSinc::rows() const {
