@@ -4,10 +4,12 @@
 #include "synth/dsp.h"
 
 #include <emmintrin.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -148,9 +150,26 @@ void buildStreamResampleSincRows(float* rows) {
             helper.join();
 }
 
+namespace {
+
+// Asks for the table's storage in huge pages where the system gives them on
+// request: some six page faults when it is first written instead of some
+// 2,700 (the whole aligned part; the ends stay in ordinary pages). Nothing
+// depends on the answer.
+void preferHugePages(float* table, std::size_t bytes) {
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+    const auto start = reinterpret_cast<std::uintptr_t>(table);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kHugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+} // namespace
+
 const float* StreamResampleSinc::rows() const {
     // Built by the first caller; concurrent first callers wait for it.
-    static const bool built = (buildStreamResampleSincRows(sRows), true);
+    static const bool built = (preferHugePages(sRows, sizeof sRows), buildStreamResampleSincRows(sRows), true);
     (void)built;
     return sRows;
 }
