@@ -7,6 +7,7 @@
 #include "ui/editor/VelmoraASICEditor.h"
 
 #include <emmintrin.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,17 @@ bool hasSoundingVoice(const Part& part) {
         if (v.state.load(std::memory_order_relaxed) != tul::kVoiceIdle && !v.silenced.load(std::memory_order_relaxed))
             return true;
     return false;
+}
+
+// Bytes a MIDI buffer's storage surely holds, so that adding events within
+// them never reallocates it: what the allocator says the block holds, less
+// what the allocator may have added to the size the buffer asked for (a page
+// at most; the buffer's storage comes from malloc).
+std::size_t surelyAllocated(const juce::MidiBuffer& buffer) {
+    constexpr std::size_t kAllocatorSlack = 4096;
+    void* storage = const_cast<juce::uint8*>(buffer.data.getRawDataPointer());
+    const std::size_t usable = storage != nullptr ? malloc_usable_size(storage) : 0;
+    return usable > kAllocatorSlack ? usable - kAllocatorSlack : 0;
 }
 
 // Fades a voice out over its cancel fade, as a cancelled part does.
@@ -196,7 +208,6 @@ PluginProcessor::PluginProcessor()
     tul::initFactoryNames();
     kernel.wireParts();
 
-    mergedMidi.ensureSize(kMergedMidiBytes);
     developerMode = juce::SystemStats::getEnvironmentVariable("SV1_DEVELOPER", {}) == "1";
 
     // The parameter pointer caches come first: the loads below end in
@@ -285,6 +296,9 @@ void PluginProcessor::prepareToPlay(double sampleRate, int maximumExpectedSample
     guiRefreshRequested = true;
 
     loadMeasurer.reset(sampleRate, maximumExpectedSamplesPerBlock);
+    // The spare MIDI storage may have gone to the host's buffer.
+    spareMidi.ensureSize(kSpareMidiBytes);
+    spareReady = true;
     prepared = true;
 
     if (keyboardEnabled)
@@ -347,7 +361,8 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     const bool force = forceUpdateRequested.exchange(false);
     pollParameters(multi, modeChanged, liveSend, force);
 
-    const juce::MidiBuffer& events = mergeQueuedMidi(midi, n);
+    mergeQueuedMidi(midi, n);
+    const juce::MidiBuffer& events = midi;
 
     // Slices of at most 8 host samples: the slice's events, then its output.
     const bool stereo = buffer.getNumChannels() >= 2;
@@ -437,7 +452,7 @@ void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend
         kernel.updateParams(pluginLastPushed, changedFlags, 0.0f, force, DSPKernel::kGroupPlugin, 0);
 }
 
-const juce::MidiBuffer& PluginProcessor::mergeQueuedMidi(const juce::MidiBuffer& midi, int numSamples) noexcept {
+void PluginProcessor::mergeQueuedMidi(juce::MidiBuffer& midi, int numSamples) noexcept {
     // The playing surface and the computer keyboard wait for a block with
     // samples; the developer test's events are taken (or dropped) by every
     // callback.
@@ -445,40 +460,45 @@ const juce::MidiBuffer& PluginProcessor::mergeQueuedMidi(const juce::MidiBuffer&
     MidiInputQueue& keys = keyboardState.events();
     const bool keyboard = numSamples > 0 && keyboardEnabled.load(std::memory_order_relaxed) && !keys.isEmpty();
     if (!surface && !keyboard && injectedMidi.isEmpty())
-        return midi;
+        return;
 
+    // The queued events join the host's own buffer, which the host reads
+    // back as this instance's MIDI output. They go in where its storage
+    // surely has room for them; otherwise the buffer first takes the spare
+    // storage reserved at preparation in exchange for its own (the host's
+    // events copied over), and what still finds no room is dropped and
+    // counted. Either way nothing is allocated here.
     // Event storage in a buffer: the bytes, a 32-bit position, a 16-bit size.
     constexpr int kEventOverhead = 6;
-    int used = 0;
-    for (const juce::MidiMessageMetadata e : midi)
-        used += e.numBytes + kEventOverhead;
-    if (used > kMergedMidiBytes)
-        return midi; // no room beside the host's events: the queues wait
-
-    mergedMidi.clear();
-    for (const juce::MidiMessageMetadata e : midi)
-        mergedMidi.addEvent(e.data, e.numBytes, e.samplePosition);
+    std::size_t room = surelyAllocated(midi);
+    const auto add = [&](const MidiInputQueue::Event& q, int position) {
+        const auto needed = static_cast<std::size_t>(midi.data.size() + q.size + kEventOverhead);
+        if (needed > room && spareReady && needed <= static_cast<std::size_t>(kSpareMidiBytes)) {
+            spareMidi.data.clearQuick();
+            spareMidi.data.addArray(midi.data.getRawDataPointer(), midi.data.size());
+            midi.swapWith(spareMidi);
+            spareReady = false;
+            room = kSpareMidiBytes;
+        }
+        if (needed > room) {
+            queuedMidiDropped.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
+        midi.addEvent(q.bytes, q.size, position);
+    };
 
     MidiInputQueue::Event q;
     while (injectedMidi.front(q)) {
-        if (q.samplePosition >= 0 && q.samplePosition < numSamples) {
-            if (used + q.size + kEventOverhead > kMergedMidiBytes)
-                break; // the rest waits for the next callback
-            mergedMidi.addEvent(q.bytes, q.size, q.samplePosition);
-            used += q.size + kEventOverhead;
-        }
+        if (q.samplePosition >= 0 && q.samplePosition < numSamples)
+            add(q, q.samplePosition);
         injectedMidi.pop();
     }
     for (MidiInputQueue* queue : {surface ? &playingSurfaceMidi : nullptr, keyboard ? &keys : nullptr}) {
         while (queue != nullptr && queue->front(q)) {
-            if (used + q.size + kEventOverhead > kMergedMidiBytes)
-                break;
-            mergedMidi.addEvent(q.bytes, q.size, 0);
-            used += q.size + kEventOverhead;
+            add(q, 0);
             queue->pop();
         }
     }
-    return mergedMidi;
 }
 
 void PluginProcessor::dispatch(const juce::uint8* data, int size) noexcept {
@@ -524,6 +544,11 @@ void PluginProcessor::dispatch(const juce::uint8* data, int size) noexcept {
         if (size < 3)
             return;
         if (d1 == 120 || d1 == 123) {
+            // Notes queued before the controller (a stolen voice's next note
+            // among them) are dropped now, in event order: the fade the
+            // render serves must not be followed by a note nobody ends.
+            for (Part& p : kernel.parts)
+                p.dropQueuedOnsets();
             cancelVoicesRequested = true;
             return;
         }

@@ -256,7 +256,11 @@ private:
     // The write count the last full poll started from; valid once one ran.
     std::uint32_t polledWrites = 0;
     bool polledOnce = false;
-    juce::MidiBuffer mergedMidi; // audio thread only
+    // Storage the host's MIDI buffer takes in exchange for its own when the
+    // queued events find no room in it (spareReady: it holds its reserved
+    // room); audio thread only, and preparation, which reserves it again.
+    juce::MidiBuffer spareMidi;
+    bool spareReady = false;
     // Where output goes for a channel the host's buffer lacks.
     float scratchLeft[dsp::HostRateOutput::kMaxSliceFrames] = {};
     float scratchRight[dsp::HostRateOutput::kMaxSliceFrames] = {};
@@ -339,10 +343,16 @@ public:
     std::atomic<bool> presetLoading{false};
 
     // Events of the developer test (a worker thread adds). The next audio
-    // callback plays those whose sample positions lie within its block as if
-    // they came from the host, forwards them to the hardware with the host's
-    // MIDI, and drops the others.
+    // callback adds those whose sample positions lie within its block to the
+    // host's MIDI, so that they play as if they came from the host, go out
+    // to the host and to the hardware with the host's MIDI; it drops the
+    // others.
     MidiInputQueue injectedMidi;
+
+    // Queued events (developer test, playing surface, computer keyboard)
+    // dropped for want of room in the host's MIDI buffer. Written by the
+    // audio callback, read by anyone.
+    std::atomic<std::uint32_t> queuedMidiDropped{0};
 
     // Shows the developer items of the Functions menu. Off unless the
     // environment variable SV1_DEVELOPER is set to 1 when the instance is
@@ -361,12 +371,15 @@ private:
     friend void PluginProcessor_StreamResampleCallback(float* left, float* right, int frames, void* processor);
 
     // Room for the host's MIDI and the queued events of one block, reserved
-    // at construction so that merging them never allocates.
-    static constexpr int kMergedMidiBytes = 1 << 16;
+    // at construction and at every preparation, so that adding the queued
+    // events to the host's buffer never allocates.
+    static constexpr int kSpareMidiBytes = 1 << 16;
 
     // Audio callback steps.
     void pollParameters(bool multi, bool modeChanged, bool liveSend, bool force) noexcept;
-    const juce::MidiBuffer& mergeQueuedMidi(const juce::MidiBuffer& midi, int numSamples) noexcept;
+    // Adds the queued events (developer test, playing surface, computer
+    // keyboard) to the host's MIDI of the block.
+    void mergeQueuedMidi(juce::MidiBuffer& midi, int numSamples) noexcept;
     void dispatch(const juce::uint8* data, int size) noexcept;
     void noteOnMulti(int note, int velocity) noexcept;
     // The render callback's work: n engine frames into left and right.

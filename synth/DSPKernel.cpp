@@ -248,6 +248,15 @@ void DSPKernel::Part::cancelAllVoices() {
     }
 }
 
+void DSPKernel::Part::dropQueuedOnsets() {
+    for (tul::Voice& v : ensemble.voices) {
+        const int s = v.state.load(std::memory_order_relaxed);
+        if (s != tul::kVoiceOnsetQueued && s != tul::kVoiceLegatoQueued)
+            continue;
+        v.state.exchange(v.silenced.load(std::memory_order_relaxed) ? tul::kVoiceIdle : tul::kVoiceActive);
+    }
+}
+
 // --- readers ---------------------------------------------------------------------
 
 bool DSPKernel::Part::voiceInUse(int voice) const {

@@ -108,6 +108,12 @@ public:
         // out over 256 blocks).
         void cancelAllVoices();
 
+        // Forgets every note queued but not yet started, so that nothing
+        // asked for before a cancel starts after it: a silent voice becomes
+        // free, a voice still sounding (stolen and fading, or about to glide
+        // on) keeps only the note it sounds, which a cancel then fades.
+        void dropQueuedOnsets();
+
         // One block of 16 samples into left and right (overwritten): tempo
         // in beats per minute and the transport from the host. Output frames
         // waiting for the anti-alias filter (feed, if given) may be run

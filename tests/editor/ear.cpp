@@ -14,6 +14,8 @@ ProcessorEar::~ProcessorEar() { processor.hardwareManager.setOutput(nullptr); }
 
 std::vector<Bytes> ProcessorEar::listen() {
     recording.clear();
+    // The block's MIDI as a host hands it over: the last block's output gone.
+    midi.clear();
     processor.processBlock(buffer, midi);
     std::vector<Bytes> heard = recording.all();
     for (const Bytes& m : heard) {

@@ -142,6 +142,21 @@ TEST_F(EditorTest, SnapshotsShowTheDisplayPreviewInBothSkins) {
     }
 }
 
+// A finger on the preview's playing surface plays a note that the host reads
+// back as the instrument's MIDI output.
+TEST_F(EditorTest, ANoteOfThePlayingSurfaceReachesTheHostsMidiOutput) {
+    const Snapshot s = snapshot({"--lower", "preview", "--press"});
+    ASSERT_EQ(s.exitCode, 0) << s.output;
+    juce::StringArray noteOns;
+    for (const juce::String& line : juce::StringArray::fromLines(s.output))
+        if (line.startsWith("midi out: 90 "))
+            noteOns.add(line);
+    ASSERT_EQ(noteOns.size(), 1) << s.output;
+    const juce::StringArray bytes = juce::StringArray::fromTokens(noteOns[0].fromFirstOccurrenceOf(": ", false, false), false);
+    ASSERT_EQ(bytes.size(), 3) << noteOns[0];
+    EXPECT_GT(bytes[2].getHexValue32(), 0) << noteOns[0]; // a velocity: a note-on, not a note-off
+}
+
 // The frame with the top bar's browser on a built-in bank and its program
 // list open over the window, in both skins.
 TEST_F(EditorTest, SnapshotsShowTheBrowserOpenOnABuiltInBank) {

@@ -221,6 +221,38 @@ TEST(HostRender, AllNotesOffAndAllSoundOffSilenceTheInstrument) {
     }
 }
 
+TEST(HostRender, ACancelEndsTheNoteWaitingForAStolenVoice) {
+    // Eight notes held from the start; at 0.5 s a ninth takes a voice and
+    // waits for its fade, and a controller cancels everything within 5 ms.
+    // The ninth note's own note-off comes only at 1.5 s: nothing may sound
+    // between the cancel's fade and the end. Through VST3 a controller
+    // arrives at the start of its host block, so blocks of 64 keep it after
+    // the note.
+    struct Case {
+        int controller;
+        int tick; // of the controller; the ninth note is at tick 480
+    };
+    for (const Case c : {Case{123, 485}, Case{120, 485}, Case{123, 490}}) {
+        SCOPED_TRACE(std::to_string(c.controller) + " at tick " + std::to_string(c.tick));
+        std::vector<TimedEvent> events;
+        for (const unsigned char note : {48, 50, 52, 53, 55, 57, 59, 60})
+            events.push_back({0, {0x90, note, 100}});
+        events.push_back({480, {0x90, 72, 100}});
+        events.push_back({c.tick, {0xB0, static_cast<unsigned char>(c.controller), 0}});
+        events.push_back({1440, {0x80, 72, 0}});
+        const std::string mid = tempPath("steal.mid");
+        writeBytes(mid, midiFile(events));
+        const std::string out = tempPath("steal.wav");
+        const HostResult r =
+            runHost({"render", bundle(), "-o", out, "--midi", mid, "--seconds", "2", "--block", "64"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Wav w = readWav(out);
+        ASSERT_EQ(w.error, "");
+        EXPECT_GT(peak(w, 4410, 22050), 0.05f);
+        EXPECT_LT(peak(w, 26460, 88200), 1e-6f);
+    }
+}
+
 TEST(HostRender, NotesStartWhereTheyLieInTheHostBlock) {
     // Offsets within a block of 512 from sample 11,264 on. A voice starts at
     // its next control update, at most about 3 ms after its note.

@@ -2,6 +2,7 @@
 // size, MIDI in slices of 8 host samples, parameters reaching the engine,
 // live parameter messages and forwarded MIDI for the hardware instrument,
 // and the MIDI handed over by the editor side.
+#include "allocation_counter.h"
 #include "playrig.h"
 #include "recording.h"
 
@@ -103,6 +104,45 @@ TEST_F(AudioCallback, AllSoundOffAndAllNotesOffOnAnyChannelCancelEveryVoice) {
             rig.run(0.05); // the 4,096-sample fade at 250,000 Hz
             EXPECT_EQ(rig.sounding(0), 0);
             EXPECT_LT(PlayRig::peakOf(rig.last), 1e-6f);
+        }
+    }
+}
+
+// Eight notes held, a ninth takes a voice and waits for its fade; a cancel
+// that comes before the ninth starts ends it too, while a note played after
+// the cancel still sounds.
+TEST_F(AudioCallback, ACancelAlsoEndsTheNotesStillWaitingForAVoice) {
+    struct Case {
+        int controller;
+        int ninthAt, cancelAt; // positions in one block of 512 at 44.1 kHz
+        int laterAt;           // a note after the cancel, or -1
+    };
+    const Case cases[] = {
+        {123, 0, 220, -1},  // 5 ms into the stolen voice's fade
+        {120, 0, 220, -1},
+        {123, 100, 100, -1}, // the same position: the note comes first
+        {120, 300, 301, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.controller) + " at " + std::to_string(c.cancelAt));
+        PlayRig rig;
+        rig.play(512, {on(0, 48), on(0, 50), on(0, 52), on(0, 53), on(0, 55), on(0, 57), on(0, 59), on(0, 60)});
+        rig.run(0.1);
+        ASSERT_EQ(rig.sounding(0), 8);
+        if (c.laterAt >= 0)
+            rig.play(512, {on(c.ninthAt, 72), cc(c.cancelAt, c.controller, 0), on(c.laterAt, 76)});
+        else
+            rig.play(512, {on(c.ninthAt, 72), cc(c.cancelAt, c.controller, 0)});
+        rig.run(0.2);
+        EXPECT_EQ(rig.voiceWith(0, 72), nullptr);
+        if (c.laterAt < 0) {
+            EXPECT_EQ(rig.sounding(0), 0);
+            EXPECT_LT(rig.run(0.5), 1e-6f);
+        } else {
+            EXPECT_EQ(rig.sounding(0), 1);
+            const tul::Voice* later = rig.voiceWith(0, 76);
+            ASSERT_NE(later, nullptr);
+            EXPECT_EQ(later->state.load(), tul::kVoiceActive);
         }
     }
 }
@@ -377,8 +417,67 @@ TEST_F(AudioCallback, TheBlocksMidiGoesToTheHardwareWhenForwardingIsOn) {
     EXPECT_EQ(rec.all(), expected);
     EXPECT_NE(rig.voiceWith(0, 64), nullptr);
     EXPECT_EQ(rig.voiceWith(0, 62), nullptr);
-    // The host's own buffer is passed on as it came.
-    EXPECT_EQ(rig.midi.getNumEvents(), 3);
+    // The host reads the same events back as the instrument's output.
+    std::vector<Bytes> out;
+    for (const juce::MidiMessageMetadata e : rig.midi)
+        out.push_back(Bytes(e.data, e.data + e.numBytes));
+    EXPECT_EQ(out, expected);
+}
+
+// The queued events join the host's own buffer, which the host reads back as
+// the instrument's MIDI output, without an allocation: in the buffer's own
+// room, or in the room reserved at preparation that the buffer takes in
+// exchange; what neither can hold is dropped and counted.
+TEST_F(AudioCallback, QueuedEventsGoOutWithTheHostsMidi) {
+    enum Room { kToSpare, kNone, kBeyondReserve };
+    for (const Room room : {kToSpare, kNone, kBeyondReserve}) {
+        SCOPED_TRACE(room);
+        PlayRig rig;
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 5);
+        if (room == kBeyondReserve) {
+            const std::vector<std::uint8_t> payload(40000, 0x11);
+            for (int k = 0; k < 2; ++k)
+                midi.addEvent(juce::MidiMessage::createSysExMessage(payload.data(), static_cast<int>(payload.size())), 6);
+        }
+        if (room == kToSpare)
+            midi.ensureSize(1 << 17);
+        else
+            midi.data.minimiseStorageOverheads();
+        const int hostEvents = midi.getNumEvents();
+        const std::uint8_t injected[] = {0x91, 64, 90};
+        ASSERT_TRUE(rig.p.injectedMidi.add(injected, 3, 10));
+        ASSERT_TRUE(rig.p.playingSurfaceMidi.add(juce::MidiMessage::noteOn(1, 72, static_cast<juce::uint8>(80)), 0));
+        const std::uint32_t droppedBefore = rig.p.queuedMidiDropped.load();
+
+        long allocations = 0;
+        {
+            ThreadAllocationCounter counter;
+            juce::AudioBuffer<float> view(rig.buffer.getArrayOfWritePointers(), 2, 64);
+            rig.p.processBlock(view, midi);
+            allocations = counter.count();
+        }
+        SV1_EXPECT_NO_ALLOCATIONS(allocations);
+
+        std::vector<std::pair<int, Bytes>> out;
+        for (const juce::MidiMessageMetadata e : midi)
+            if (e.numBytes <= 3)
+                out.push_back({e.samplePosition, Bytes(e.data, e.data + e.numBytes)});
+        if (room == kBeyondReserve) {
+            EXPECT_EQ(midi.getNumEvents(), hostEvents);
+            EXPECT_EQ(rig.p.queuedMidiDropped.load() - droppedBefore, 2u);
+            EXPECT_EQ(rig.voiceWith(0, 64), nullptr);
+        } else {
+            const std::vector<std::pair<int, Bytes>> expected = {
+                {0, hex({0x90, 72, 80})}, {5, hex({0x90, 60, 100})}, {10, hex({0x91, 64, 90})}};
+            EXPECT_EQ(out, expected);
+            EXPECT_EQ(rig.p.queuedMidiDropped.load(), droppedBefore);
+            EXPECT_NE(rig.voiceWith(0, 64), nullptr);
+            EXPECT_NE(rig.voiceWith(0, 72), nullptr);
+        }
+        EXPECT_TRUE(rig.p.injectedMidi.isEmpty());
+        EXPECT_TRUE(rig.p.playingSurfaceMidi.isEmpty());
+    }
 }
 
 TEST_F(AudioCallback, PitchBendAndPressureValues) {

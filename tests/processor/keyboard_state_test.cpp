@@ -146,6 +146,7 @@ TEST_F(KeyboardPath, TheAudioThreadTakesKeyboardNotesWithoutAllocating) {
     std::thread audio([&] {
         ThreadAllocationCounter counter;
         while (!stop.load()) {
+            midi.clear(); // the last block's output gone, as a host does
             p.processBlock(buffer, midi);
             ++blocks;
         }
@@ -163,6 +164,7 @@ TEST_F(KeyboardPath, TheAudioThreadTakesKeyboardNotesWithoutAllocating) {
     }
     stop = true;
     audio.join();
+    midi.clear();
     p.processBlock(buffer, midi); // takes what the last block left
 
     SV1_EXPECT_NO_ALLOCATIONS(allocations);

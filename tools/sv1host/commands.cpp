@@ -145,17 +145,35 @@ void holdNotes(juce::AudioPluginInstance& instance, const std::vector<int>& note
 
 // While a snapshot's editor settles with notes held, the notes go on
 // sounding: blocks are played in real time on a thread of their own, as a
-// host's audio thread plays them, so that meters and markers move.
+// host's audio thread plays them, so that meters and markers move. The MIDI
+// the plug-in sends out meanwhile is kept (its first events) for printing.
 class KeepPlaying : private juce::Thread {
 public:
     KeepPlaying(juce::AudioPluginInstance& instance, bool on) : juce::Thread("sv1host audio"), instance(instance) {
         if (on)
             startThread();
     }
-    ~KeepPlaying() override { stopThread(kStopWaitMs); }
+    ~KeepPlaying() override { stop(); }
+
+    void stop() { stopThread(kStopWaitMs); }
+
+    // One line per event the plug-in sent out: "midi out: " and its bytes
+    // in hex. Call after stop.
+    void printMidiOut() const {
+        for (const std::vector<juce::uint8>& e : midiOut) {
+            std::string line = "midi out:";
+            for (const juce::uint8 b : e) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, " %02x", b);
+                line += hex;
+            }
+            std::printf("%s\n", line.c_str());
+        }
+    }
 
 private:
     static constexpr int kStopWaitMs = 2000;
+    static constexpr std::size_t kMaxMidiOut = 64;
 
     void run() override {
         juce::AudioBuffer<float> buffer = blockBuffer(instance);
@@ -164,7 +182,11 @@ private:
         double due = juce::Time::getMillisecondCounterHiRes();
         while (!threadShouldExit()) {
             buffer.clear();
+            midi.clear();
             instance.processBlock(buffer, midi);
+            for (const juce::MidiMessageMetadata e : midi)
+                if (midiOut.size() < kMaxMidiOut)
+                    midiOut.emplace_back(e.data, e.data + e.numBytes);
             due += blockMs;
             const double now = juce::Time::getMillisecondCounterHiRes();
             if (due > now)
@@ -173,6 +195,7 @@ private:
     }
 
     juce::AudioPluginInstance& instance;
+    std::vector<std::vector<juce::uint8>> midiOut; // the audio thread's until stop
 };
 
 } // namespace
@@ -316,7 +339,8 @@ int runSnapshot(const Args& args) {
                     {"--hold", true},
                     {"--views", false, true},
                     {"--preset", false},
-                    {"--open", false}},
+                    {"--open", false},
+                    {"--press", false, true}},
                    p, error))
         return usageError("snapshot", error);
     if (p.positional.size() != 1)
@@ -370,6 +394,12 @@ int runSnapshot(const Args& args) {
     }
     if (p.has("--views"))
         request.add("views=" + juce::String(part > 0 ? part : 0));
+    const bool press = p.has("--press");
+    if (press) {
+        if (!p.has("--lower") || p.value("--lower") != "preview")
+            return usageError("snapshot", "--press needs --lower preview");
+        request.add("press=1");
+    }
 
     // Where there is no display, a private virtual one as large as the
     // largest window.
@@ -395,13 +425,13 @@ int runSnapshot(const Args& args) {
     juce::AudioPluginInstance& instance = *plugin.instance;
     if (part >= 0 && !showPart(instance, static_cast<int>(part), error))
         return failure(error);
-    if (!held.empty())
+    if (!held.empty() || press)
         holdNotes(instance, held);
     std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditorIfNeeded());
     unsetenv(EditorViewRequest::kEnvironmentVariable);
     if (editor == nullptr)
         return failure("the plug-in created no editor view");
-    const KeepPlaying playing(instance, !held.empty());
+    KeepPlaying playing(instance, !held.empty() || press);
     window->setName(plugin.description.name);
     window->setContentNonOwned(editor.get(), true);
     window->setTopLeftPosition(0, 0);
@@ -429,6 +459,7 @@ int runSnapshot(const Args& args) {
     const bool captured =
         peer != nullptr && captureXWindow(reinterpret_cast<unsigned long>(peer->getNativeHandle()), area.getX(),
                                           area.getY(), area.getWidth(), area.getHeight(), pixels, error);
+    playing.stop();
     window->clearContentComponent();
     editor.reset(); // before the instance that made it
     if (!captured)
@@ -449,6 +480,7 @@ int runSnapshot(const Args& args) {
     if (!stream.openedOk() || !png.writeImageToStream(image, stream))
         return failure("cannot write " + p.value("-o"));
     std::printf("snapshot: %dx%d written to %s\n", area.getWidth(), area.getHeight(), p.value("-o").c_str());
+    playing.printMidiOut();
     return 0;
 }
 

@@ -19,6 +19,9 @@ namespace {
 // kOpenListChecks times, and opened again while it is not open.
 constexpr int kOpenListDelayMs = 300;
 constexpr int kOpenListChecks = 5;
+// The input source a requested press of the playing surface stands for:
+// the mouse.
+constexpr int kPressSource = 0;
 
 void keepListOpen(juce::Component::SafePointer<SV1ComboBox> target, int checksLeft) {
     juce::Timer::callAfterDelay(kOpenListDelayMs, [target, checksLeft] {
@@ -119,6 +122,9 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
         } else if (key == "open") {
             ok = parseSwitch(value, "banks", "programs", out.openList);
             out.openList += 1;
+        } else if (key == "press") {
+            ok = value == "1";
+            out.press = ok;
         } else if (key == "lower" && value == "preview") {
             out.preview = true;
         } else if (key == "upper" && value == "widgets") {
@@ -139,6 +145,10 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
             error = "cannot show '" + pair + "'";
             return false;
         }
+    }
+    if (out.press && !out.preview) {
+        error = "press=1 needs lower=preview";
+        return false;
     }
     return true;
 }
@@ -184,6 +194,16 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
     }
     if (request.openList != 0)
         keepListOpen(request.openList == 1 ? &browser.bankBox : &browser.programBox, kOpenListChecks);
+    if (request.press) {
+        // Once laid out on screen; the surface lets go of its notes when it
+        // goes.
+        juce::Component::SafePointer<PlayingSurface> surface(
+            &static_cast<DisplayPreviewPane&>(previewPane(editor)).surface);
+        juce::Timer::callAfterDelay(kOpenListDelayMs, [surface] {
+            if (surface != nullptr)
+                surface->press(kPressSource, surface->getLocalBounds().getCentre());
+        });
+    }
 }
 
 EditorPane& previewPane(VelmoraASICEditor& editor) {

@@ -22,6 +22,9 @@
 //                        part, as the top bar's browser loads it
 //   open=banks|programs  the top bar browser's bank or program list opened
 //                        (once the window is on screen)
+//   press=1              with lower=preview: the preview's playing surface
+//                        pressed at its centre, as the mouse presses it,
+//                        once the window is on screen
 // Per-part pages are those of the part shown; a part switch (through the
 // "MultiMode" and "SelectedInstrument" parameters) keeps the page kind.
 // A request with any error is refused whole, with a message on standard
@@ -53,6 +56,7 @@ struct Request {
     int presetBank = -1; // with presetProgram: a factory program to load
     int presetProgram = -1;
     int openList = 0; // 1 the browser's bank list, 2 its program list
+    bool press = false; // the preview's playing surface pressed
 };
 
 // Reads text against editor's pages. False with error set for anything it
