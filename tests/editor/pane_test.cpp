@@ -191,3 +191,55 @@ TEST_F(EditorTest, SectionHeadersScaleWithThePane) {
         EXPECT_EQ(page.font.size, c.rightSize);
     }
 }
+
+// A header's right-hand text ("Solo Off" on the oscillator and main pages)
+// fits its box at scale 1 and so at every scale: drawn whole, never cut to
+// an ellipsis. At scale 1 the box stands where it always did: its centre 19
+// units plus half the text's width at the font's own height before the
+// bar's end.
+TEST_F(EditorTest, AHeadersRightHandTextIsWholeAtEveryScale) {
+    const auto p = std::make_unique<PluginProcessor>();
+    struct HeaderPage : ParameterPane {
+        HeaderPage(PluginProcessor& proc) : ParameterPane(proc, 0) {}
+        void paint(juce::Graphics& g) override {
+            g.fillAll(juce::Colours::white);
+            tul::UXDrawContext ctx(g, *this);
+            drawHeader(ctx, "OSCILLATOR 1", {20, 10, 300, 0}, rightText, {1.0f, 0.0f, 0.0f, 1.0f});
+        }
+        const char* rightText = nullptr;
+    };
+    const juce::Colour bar = juce::Colours::red;
+    // The ink of the right-hand half of the bar, where the text stands.
+    auto rightInk = [&](const juce::Image& image, float s) {
+        const juce::Rectangle<int> half(static_cast<int>(170 * s), static_cast<int>(10 * s) + 1,
+                                        static_cast<int>(150 * s) - 1, static_cast<int>(16 * s) - 2);
+        return inkOf(image.getClippedImage(half), bar) + half.getPosition();
+    };
+    for (const char* text : {"Solo Off", "Solo On"}) {
+        for (const float s : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f}) {
+            SCOPED_TRACE(juce::String(text) + " at " + juce::String(s));
+            HeaderPage page(*p);
+            page.setBounds(0, 0, static_cast<int>(340 * s), static_cast<int>(40 * s));
+            page.scale = s;
+            page.rightText = text;
+            const juce::Rectangle<int> ink = rightInk(page.createComponentSnapshot(page.getLocalBounds()), s);
+
+            // The whole text in the same font and size, drawn freely.
+            const juce::Font font = skinFont(static_cast<float>(static_cast<int>(19.95f * s)));
+            juce::Image whole(juce::Image::ARGB, 400 * 3, 100 * 3, true);
+            {
+                juce::Graphics g(whole);
+                g.fillAll(bar);
+                g.setColour(juce::Colours::white);
+                g.setFont(font);
+                g.drawText(text, whole.getBounds().toFloat(), juce::Justification::centred, false);
+            }
+            EXPECT_NEAR(ink.getWidth(), inkOf(whole, bar).getWidth(), 2);
+
+            if (s == 1.0f) {
+                const float width = juce::Font(SV1getFont()).getStringWidthFloat(text);
+                EXPECT_NEAR(ink.getCentreX(), 320.0f - 19.0f - width / 2.0f, 1.5f);
+            }
+        }
+    }
+}
