@@ -35,6 +35,19 @@ struct TestPage : ParameterPane {
     TestPage(PluginProcessor& p, int part) : ParameterPane(p, part) {}
 };
 
+// A page that paints one section header in red, at (20, 10) over 300
+// units, on white.
+struct HeaderPage : ParameterPane {
+    HeaderPage(PluginProcessor& proc, const char* headerTitle) : ParameterPane(proc, 0), title(headerTitle) {}
+    void paint(juce::Graphics& g) override {
+        g.fillAll(juce::Colours::white);
+        tul::UXDrawContext ctx(g, *this);
+        drawHeader(ctx, title, {20, 10, 300, 0}, rightText, {1.0f, 0.0f, 0.0f, 1.0f});
+    }
+    const char* title;
+    const char* rightText = nullptr;
+};
+
 } // namespace
 
 TEST_F(EditorTest, WidgetsBindToTheHostParameterOfTheirPart) {
@@ -150,15 +163,6 @@ TEST_F(EditorTest, ParameterPanesHaveThePartsSuffixAndTheGrid) {
 
 TEST_F(EditorTest, SectionHeadersScaleWithThePane) {
     const auto p = std::make_unique<PluginProcessor>();
-    struct HeaderPage : ParameterPane {
-        HeaderPage(PluginProcessor& proc) : ParameterPane(proc, 0) {}
-        void paint(juce::Graphics& g) override {
-            g.fillAll(juce::Colours::white);
-            tul::UXDrawContext ctx(g, *this);
-            drawHeader(ctx, "FILTER", {20, 10, 300, 0}, rightText, {1.0f, 0.0f, 0.0f, 1.0f});
-        }
-        const char* rightText = nullptr;
-    };
     struct Case {
         float scale;
         juce::Rectangle<int> bar;
@@ -166,7 +170,7 @@ TEST_F(EditorTest, SectionHeadersScaleWithThePane) {
     };
     const Case cases[] = {{1.0f, {20, 10, 300, 16}, 21, 19}, {1.5f, {30, 15, 450, 24}, 31, 29}};
     for (const Case& c : cases) {
-        HeaderPage page(*p);
+        HeaderPage page(*p, "FILTER");
         page.setBounds(0, 0, 600, 100);
         page.scale = c.scale;
         const juce::Image image = page.createComponentSnapshot(page.getLocalBounds());
@@ -199,15 +203,6 @@ TEST_F(EditorTest, SectionHeadersScaleWithThePane) {
 // bar's end.
 TEST_F(EditorTest, AHeadersRightHandTextIsWholeAtEveryScale) {
     const auto p = std::make_unique<PluginProcessor>();
-    struct HeaderPage : ParameterPane {
-        HeaderPage(PluginProcessor& proc) : ParameterPane(proc, 0) {}
-        void paint(juce::Graphics& g) override {
-            g.fillAll(juce::Colours::white);
-            tul::UXDrawContext ctx(g, *this);
-            drawHeader(ctx, "OSCILLATOR 1", {20, 10, 300, 0}, rightText, {1.0f, 0.0f, 0.0f, 1.0f});
-        }
-        const char* rightText = nullptr;
-    };
     const juce::Colour bar = juce::Colours::red;
     // The ink of the right-hand half of the bar, where the text stands.
     auto rightInk = [&](const juce::Image& image, float s) {
@@ -218,7 +213,7 @@ TEST_F(EditorTest, AHeadersRightHandTextIsWholeAtEveryScale) {
     for (const char* text : {"Solo Off", "Solo On"}) {
         for (const float s : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f}) {
             SCOPED_TRACE(juce::String(text) + " at " + juce::String(s));
-            HeaderPage page(*p);
+            HeaderPage page(*p, "OSCILLATOR 1");
             page.setBounds(0, 0, static_cast<int>(340 * s), static_cast<int>(40 * s));
             page.scale = s;
             page.rightText = text;
