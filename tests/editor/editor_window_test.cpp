@@ -30,6 +30,20 @@ struct RecordingConstrainer : juce::ComponentBoundsConstrainer {
     int calls = 0;
 };
 
+// The main display's user area, where a window opens that the host has not
+// placed yet.
+juce::Rectangle<int> mainUserArea() { return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea; }
+
+// A window opened at the largest of the natural aspect that the main
+// display's user area holds.
+void expectLargestOnTheDisplay(const juce::Component& e) {
+    const juce::Rectangle<int> user = mainUserArea();
+    EXPECT_LE(e.getWidth(), user.getWidth());
+    EXPECT_LE(e.getHeight(), user.getHeight());
+    EXPECT_TRUE(e.getWidth() >= user.getWidth() - 1 || e.getHeight() >= user.getHeight() - 1) << e.getBounds().toString();
+    EXPECT_NEAR(double(e.getWidth()) / e.getHeight(), double(kW) / kH, 0.01);
+}
+
 } // namespace
 
 TEST_F(EditorTest, TheWindowOwnsEveryPaneAndShowsTheSinglePartsPages) {
@@ -209,6 +223,52 @@ TEST_F(EditorTest, TheWindowResizesFromBothCornersKeepingItsAspectDownToHalfSize
     e.removeFromDesktop();
 }
 
+// Dragged beyond the display, either corner stops at the largest window of
+// the natural aspect that the display's user area holds from where the
+// window's top-left corner stands.
+TEST_F(EditorTest, CornerDragsKeepTheWindowInsideTheDisplay) {
+    const auto p = std::make_unique<PluginProcessor>();
+    auto editor = openEditor(*p);
+    VelmoraASICEditor& e = *editor;
+    showInWindow(e);
+    juce::Component* corner = nullptr;
+    for (juce::Component* child : e.getChildren())
+        if (dynamic_cast<juce::ResizableCornerComponent*>(child) != nullptr)
+            corner = child;
+    ASSERT_NE(corner, nullptr);
+    struct Case {
+        const char* what;
+        juce::Component* grip;
+        juce::Point<int> at;
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {"top-left grip, up and left", e.topLeftResizer.get(), {200, 100}, -3000.0f, -3000.0f},
+        {"top-left grip, left", e.topLeftResizer.get(), {10, 300}, -3000.0f, 0.0f},
+        {"bottom-right corner, down and right", corner, {200, 100}, 3000.0f, 3000.0f},
+        {"bottom-right corner, right", corner, {400, 20}, 3000.0f, 0.0f},
+        {"bottom-right corner, down", corner, {30, 500}, 0.0f, 3000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.setBounds(c.at.x, c.at.y, kW / 2, kH / 2);
+        const juce::Rectangle<int> user =
+            juce::Desktop::getInstance().getDisplays().getDisplayForRect(e.getScreenBounds())->userArea;
+        const juce::Point<float> press(9.0f, 9.0f); // inside either grip
+        mouseDown(*c.grip, press);
+        mouseDrag(*c.grip, press + juce::Point<float>(c.dx, c.dy));
+        mouseUp(*c.grip, press + juce::Point<float>(c.dx, c.dy));
+        const juce::Rectangle<int> area = e.getScreenBounds();
+        EXPECT_EQ(area.getPosition(), c.at);
+        EXPECT_TRUE(user.contains(area)) << area.toString() << " in " << user.toString();
+        EXPECT_TRUE(area.getRight() >= user.getRight() - 2 || area.getBottom() >= user.getBottom() - 2)
+            << area.toString();
+        EXPECT_NEAR(double(area.getWidth()) / area.getHeight(), double(kW) / kH, 0.01);
+        EXPECT_GT(area.getWidth(), kW / 2);
+    }
+    e.removeFromDesktop();
+}
+
 TEST_F(EditorTest, TheGripHitsAboveItsDiagonalAndMeasuresDragsFromThePress) {
     juce::Component target;
     target.setBounds(0, 0, 1000, 700);
@@ -281,7 +341,7 @@ TEST_F(EditorTest, StoredScalesComeFromTheSettingsWithinTheLimits) {
         {{{"Jadeline", "1"}}, true, kW, kH},
         {{{"jadeline", "1"}}, false, kW, kH}, // keys are case-sensitive
         {{{"LayoutScale", "0.75"}}, false, 1031, 604},
-        {{{"LayoutScale", "2"}}, false, 2 * kW, 2 * kH},
+        {{{"LayoutScale", "1.2"}}, false, 1650, 966},
         // Scales no window can have: ignored.
         {{{"LayoutScale", "0"}}, false, kW, kH},
         {{{"LayoutScale", "-2"}}, false, kW, kH},
@@ -289,8 +349,11 @@ TEST_F(EditorTest, StoredScalesComeFromTheSettingsWithinTheLimits) {
         {{{"LayoutScale", "scale"}}, false, kW, kH},
         // Scales beyond the limits: limited.
         {{{"LayoutScale", "0.1"}}, false, kW / 2 + 1, kH / 2 + 1}, // 0.5 x the natural size, rounded
-        {{{"LayoutScale", "1e300"}}, false, 4 * kW, 4 * kH},
         {{{"LayoutScale", "inf"}}, false, kW, kH},
+        // Scales larger than the display holds: the largest that fits
+        // (width 0 below).
+        {{{"LayoutScale", "2"}}, false, 0, 0},
+        {{{"LayoutScale", "1e300"}}, false, 0, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -299,6 +362,10 @@ TEST_F(EditorTest, StoredScalesComeFromTheSettingsWithinTheLimits) {
         auto editor = openEditor(*p);
         SCOPED_TRACE(settingsFile().loadFileAsString());
         EXPECT_EQ(editor->greenSkin, c.green);
+        if (c.width == 0) {
+            expectLargestOnTheDisplay(*editor);
+            continue;
+        }
         EXPECT_EQ(editor->getWidth(), c.width);
         EXPECT_EQ(editor->getHeight(), c.height);
     }
@@ -312,9 +379,10 @@ TEST_F(EditorTest, StoredScalesComeFromTheSettingsWithinTheLimits) {
 }
 
 TEST_F(EditorTest, AWindowReopenedFromItsOwnScaleKeepsItsSize) {
-    // Every width the user can drag to, reopened by new instances that
-    // know only the stored scale.
-    for (const int width : {689, 694, 1031, 1650, 2201, 4123}) {
+    // Every width the user can drag to on the display, reopened by new
+    // instances that know only the stored scale.
+    const int widest = std::min(mainUserArea().getWidth(), mainUserArea().getHeight() * kW / kH);
+    for (const int width : {689, 694, 1031, 1650, widest}) {
         SetUp();
         {
             const auto p = std::make_unique<PluginProcessor>();
@@ -345,7 +413,9 @@ TEST_F(EditorTest, StoredElementsDecideSizeAndSkinWithinTheLimits) {
         {"0", "500", nullptr, kW, 500, false},
         {"-800", "-600", nullptr, kW, kH, false},
         // Sizes beyond the limits: limited.
-        {"99999999", "600", nullptr, 4 * kW, 600, false},
+        // (Then the largest of its proportions that the display holds, and
+        // not below the smallest height.)
+        {"99999999", "600", nullptr, mainUserArea().getWidth(), kH / 2, false},
         {"100", "100", nullptr, kW / 2, kH / 2, false},
     };
     for (const Case& c : cases) {
@@ -409,13 +479,13 @@ TEST_F(EditorTest, SizeAndSkinAreKeptPerUserAndPerProject) {
         EXPECT_EQ(editor->getWidth(), 800);
         EXPECT_EQ(editor->getHeight(), 700);
         EXPECT_NEAR(userSettings(*p).getDoubleValue("LayoutScale", 0.0), 800.0 / kW, 1e-6);
-        userSettings(*p).setValue("LayoutScale", 1.5);
+        userSettings(*p).setValue("LayoutScale", 1.1);
     }
     // A new instance has no stored element: the user's scale decides.
     const auto other = std::make_unique<PluginProcessor>();
     auto editor = openEditor(*other);
-    EXPECT_EQ(editor->getWidth(), 2063); // 2062.5 rounded
-    EXPECT_EQ(editor->getHeight(), 1208);
+    EXPECT_EQ(editor->getWidth(), 1513); // 1512.5 rounded
+    EXPECT_EQ(editor->getHeight(), 886);
 }
 
 TEST_F(EditorTest, OpeningTheEditorSetsUpTheLookAndFeel) {

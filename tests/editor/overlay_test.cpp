@@ -133,6 +133,48 @@ TEST_F(EditorTest, OverlaysCoverTheWindowOneAtATime) {
     EXPECT_EQ(w.e().currentOverlay, nullptr);
 }
 
+TEST_F(EditorTest, OverlaysTakeReturnAndEscapeFromTheKeyboard) {
+    EditorInWindow w;
+    const juce::KeyPress enter(juce::KeyPress::returnKey);
+    const juce::KeyPress escape(juce::KeyPress::escapeKey);
+    // Return is the default button (button 1), Escape the cancel button
+    // (button 2); a lone button takes both. -1: no answer, still shown.
+    struct Case {
+        const char *button1, *button2;
+        juce::KeyPress key;
+        int answer;
+    };
+    const Case cases[] = {
+        {"Delete", "Cancel", enter, 1},  {"Delete", "Cancel", escape, 0},
+        {"OK", "", escape, 1},           {"OK", "", enter, 1},
+        {"", "Cancel", enter, 0},        {"", "Cancel", escape, 0},
+        {"Delete", "Cancel", juce::KeyPress('y', {}, 'y'), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(juce::String(c.button1) + "/" + c.button2 + " " + c.key.getTextDescription());
+        int answer = -1;
+        w.e().alertDialog.show("Sure?", c.button1, c.button2, [&](bool yes) { answer = yes ? 1 : 0; });
+        EXPECT_TRUE(w.e().alertDialog.hasKeyboardFocus(true));
+        pressKey(w.e(), c.key);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(w.e().currentOverlay == &w.e().alertDialog, c.answer < 0);
+        closeCurrentOverlay(w.p());
+    }
+
+    // Escape closes the help and the About panels; Return leaves them.
+    HelpDialog help(w.p());
+    AboutDialog about(w.p());
+    help.show("Help text");
+    pressKey(w.e(), enter);
+    EXPECT_EQ(w.e().currentOverlay, &help);
+    pressKey(w.e(), escape);
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+    ASSERT_TRUE(putOverlayOnScreen(about));
+    pressKey(w.e(), escape);
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+    EXPECT_EQ(about.getParentComponent(), nullptr);
+}
+
 TEST_F(EditorTest, OverlaysDimTheWindowAndFollowItsSize) {
     EditorInWindow w;
     w.e().alertDialog.show("Message", "OK", {}, {});
@@ -185,8 +227,15 @@ TEST_F(EditorTest, TheAboutPanelHangsItsTextAndLogosFromAFifthOfTheHeight) {
     EXPECT_EQ(s.substr(version - 5, 5), "\n    ");
     EXPECT_TRUE(std::regex_search(
         s, std::regex("\nCompiled at [A-Z][a-z]{2} [ 123][0-9] [0-9]{4}, [0-9]{2}:[0-9]{2}:[0-9]{2}\n")));
-    // Two lines of the maker's notice close it.
-    EXPECT_EQ(juce::StringArray::fromLines(text.fromLastOccurrenceOf("\nCompiled at ", false, false)).size(), 3);
+    // The maker's notice closes it: the trademarks, then the licence and
+    // where its text is, where no reservation of rights may stand.
+    const juce::StringArray notice =
+        juce::StringArray::fromLines(text.fromLastOccurrenceOf("\nCompiled at ", false, false));
+    ASSERT_EQ(notice.size(), 4);
+    EXPECT_TRUE(notice[1].contains("trademarks"));
+    EXPECT_TRUE(notice[2].contains("free software under GPL-3.0-or-later"));
+    EXPECT_TRUE(notice[3].contains("LICENSE"));
+    EXPECT_FALSE(text.containsIgnoreCase("rights reserved"));
 }
 
 TEST_F(EditorTest, WithoutAnOpenEditorOverlaysShowNothing) {

@@ -35,6 +35,19 @@ struct TestPage : ParameterPane {
     TestPage(PluginProcessor& p, int part) : ParameterPane(p, part) {}
 };
 
+// A page that paints one section header in red, at (20, 10) over 300
+// units, on white.
+struct HeaderPage : ParameterPane {
+    HeaderPage(PluginProcessor& proc, const char* headerTitle) : ParameterPane(proc, 0), title(headerTitle) {}
+    void paint(juce::Graphics& g) override {
+        g.fillAll(juce::Colours::white);
+        tul::UXDrawContext ctx(g, *this);
+        drawHeader(ctx, title, {20, 10, 300, 0}, rightText, {1.0f, 0.0f, 0.0f, 1.0f});
+    }
+    const char* title;
+    const char* rightText = nullptr;
+};
+
 } // namespace
 
 TEST_F(EditorTest, WidgetsBindToTheHostParameterOfTheirPart) {
@@ -150,15 +163,6 @@ TEST_F(EditorTest, ParameterPanesHaveThePartsSuffixAndTheGrid) {
 
 TEST_F(EditorTest, SectionHeadersScaleWithThePane) {
     const auto p = std::make_unique<PluginProcessor>();
-    struct HeaderPage : ParameterPane {
-        HeaderPage(PluginProcessor& proc) : ParameterPane(proc, 0) {}
-        void paint(juce::Graphics& g) override {
-            g.fillAll(juce::Colours::white);
-            tul::UXDrawContext ctx(g, *this);
-            drawHeader(ctx, "FILTER", {20, 10, 300, 0}, rightText, {1.0f, 0.0f, 0.0f, 1.0f});
-        }
-        const char* rightText = nullptr;
-    };
     struct Case {
         float scale;
         juce::Rectangle<int> bar;
@@ -166,7 +170,7 @@ TEST_F(EditorTest, SectionHeadersScaleWithThePane) {
     };
     const Case cases[] = {{1.0f, {20, 10, 300, 16}, 21, 19}, {1.5f, {30, 15, 450, 24}, 31, 29}};
     for (const Case& c : cases) {
-        HeaderPage page(*p);
+        HeaderPage page(*p, "FILTER");
         page.setBounds(0, 0, 600, 100);
         page.scale = c.scale;
         const juce::Image image = page.createComponentSnapshot(page.getLocalBounds());
@@ -189,5 +193,48 @@ TEST_F(EditorTest, SectionHeadersScaleWithThePane) {
         page.rightText = "Solo Off";
         page.createComponentSnapshot(page.getLocalBounds());
         EXPECT_EQ(page.font.size, c.rightSize);
+    }
+}
+
+// A header's right-hand text ("Solo Off" on the oscillator and main pages)
+// fits its box at scale 1 and so at every scale: drawn whole, never cut to
+// an ellipsis. At scale 1 the box stands where it always did: its centre 19
+// units plus half the text's width at the font's own height before the
+// bar's end.
+TEST_F(EditorTest, AHeadersRightHandTextIsWholeAtEveryScale) {
+    const auto p = std::make_unique<PluginProcessor>();
+    const juce::Colour bar = juce::Colours::red;
+    // The ink of the right-hand half of the bar, where the text stands.
+    auto rightInk = [&](const juce::Image& image, float s) {
+        const juce::Rectangle<int> half(static_cast<int>(170 * s), static_cast<int>(10 * s) + 1,
+                                        static_cast<int>(150 * s) - 1, static_cast<int>(16 * s) - 2);
+        return inkOf(image.getClippedImage(half), bar) + half.getPosition();
+    };
+    for (const char* text : {"Solo Off", "Solo On"}) {
+        for (const float s : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f}) {
+            SCOPED_TRACE(juce::String(text) + " at " + juce::String(s));
+            HeaderPage page(*p, "OSCILLATOR 1");
+            page.setBounds(0, 0, static_cast<int>(340 * s), static_cast<int>(40 * s));
+            page.scale = s;
+            page.rightText = text;
+            const juce::Rectangle<int> ink = rightInk(page.createComponentSnapshot(page.getLocalBounds()), s);
+
+            // The whole text in the same font and size, drawn freely.
+            const juce::Font font = skinFont(static_cast<float>(static_cast<int>(19.95f * s)));
+            juce::Image whole(juce::Image::ARGB, 400 * 3, 100 * 3, true);
+            {
+                juce::Graphics g(whole);
+                g.fillAll(bar);
+                g.setColour(juce::Colours::white);
+                g.setFont(font);
+                g.drawText(text, whole.getBounds().toFloat(), juce::Justification::centred, false);
+            }
+            EXPECT_NEAR(ink.getWidth(), inkOf(whole, bar).getWidth(), 2);
+
+            if (s == 1.0f) {
+                const float width = juce::Font(SV1getFont()).getStringWidthFloat(text);
+                EXPECT_NEAR(ink.getCentreX(), 320.0f - 19.0f - width / 2.0f, 1.5f);
+            }
+        }
     }
 }

@@ -114,6 +114,12 @@ void mouseDrag(juce::Component& c, juce::Point<float> at, bool right) { mouseDow
 
 void mouseUp(juce::Component& c, juce::Point<float> at) { mouseEvent(c, at, juce::ModifierKeys()); }
 
+void pressKey(juce::Component& c, const juce::KeyPress& key) {
+    juce::ComponentPeer* peer = c.getPeer();
+    ASSERT_NE(peer, nullptr) << "the component is in no window";
+    peer->handleKeyPress(key);
+}
+
 juce::Colour pixelAt(juce::Component& c, int x, int y) {
     return c.createComponentSnapshot({x, y, 1, 1}, true, 1.0f).getPixelAt(0, 0);
 }

@@ -52,6 +52,10 @@ void mouseDown(juce::Component& c, juce::Point<float> at, bool right = false);
 void mouseDrag(juce::Component& c, juce::Point<float> at, bool right = false);
 void mouseUp(juce::Component& c, juce::Point<float> at);
 
+// A key press as the window system delivers it to c's window: to the
+// component with the keyboard focus, then up through its parents.
+void pressKey(juce::Component& c, const juce::KeyPress& key);
+
 // The colour of one pixel of c as c paints it (children included).
 juce::Colour pixelAt(juce::Component& c, int x, int y);
 

@@ -220,3 +220,40 @@ TEST_F(EditorTest, RefusedNamesAndFailedWritesChangeNothing) {
     }
     EXPECT_EQ(w.e().currentOverlay, nullptr);
 }
+
+// The keyboard alone: typed over the selected name, Return saves and Escape
+// cancels while the name field has the focus; a refusal's alert takes
+// Return too and gives the dialog back with the focus in the name.
+TEST_F(EditorTest, TheSaveDialogTakesReturnAndEscapeWhileTheNameIsTyped) {
+    BrowserWindow w;
+    PluginProcessor& p = w.p();
+    const juce::KeyPress enter(juce::KeyPress::returnKey);
+    const juce::KeyPress escape(juce::KeyPress::escapeKey);
+    auto type = [&](const juce::String& text) {
+        for (const juce::juce_wchar c : text)
+            pressKey(w.e(), juce::KeyPress(static_cast<int>(c), {}, c));
+    };
+    const auto disk = diskOf(p);
+    SaveDialogOverlay& d = openDialog(w);
+    type("Lead");
+    EXPECT_EQ(d.nameField.editor.getText(), "Lead");
+    pressKey(w.e(), escape);
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+    EXPECT_EQ(diskOf(p), disk);
+
+    openDialog(w);
+    type(".Lead");
+    pressKey(w.e(), enter);
+    ASSERT_EQ(w.e().currentOverlay, &w.e().alertDialog); // refused: begins with a dot
+    EXPECT_EQ(diskOf(p), disk);
+    pressKey(w.e(), enter);
+    ASSERT_EQ(w.e().currentOverlay, &d);
+    EXPECT_TRUE(d.nameField.editor.hasKeyboardFocus(true));
+    EXPECT_EQ(d.nameField.editor.getText(), ".Lead");
+    d.nameField.editor.selectAll();
+    type("Lead");
+    pressKey(w.e(), enter);
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+    EXPECT_TRUE(presetsRoot(p).getChildFile("Lead.sv1").existsAsFile());
+    EXPECT_EQ(p.presetManager.programNames[0], "Lead");
+}

@@ -4,6 +4,7 @@
 #include "synth/synthdata.h"
 #include "ui/editor/PresetSelector.h"
 #include "ui/editor/VelmoraASICEditor.h"
+#include "ui/toolkit/FileChooserWindow.h"
 #include "ui/toolkit/Overlay.h"
 
 namespace {
@@ -212,8 +213,7 @@ void FunctionsMenu::chooseImportFile(ImportKind kind) {
     const juce::File start = lastImportFolder.isNotEmpty()
                                  ? juce::File(lastImportFolder)
                                  : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-    fileChooser = std::make_unique<juce::FileChooser>(entry.prompt, start, entry.pattern, true, false,
-                                                      VelmoraASICEditor::activeEditorOf(processor));
+    fileChooser = makeFileChooser(entry.prompt, start, entry.pattern);
     fileChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                              whileAlive(*this, [this, kind](const juce::FileChooser& chooser) {
                                  importFileChosen(chooser.getResult(), kind);

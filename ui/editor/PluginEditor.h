@@ -16,6 +16,29 @@
 
 class PluginProcessor;
 
+// The editor's bounds constrainer: besides its aspect ratio and size limits,
+// a drag of either corner keeps the whole window inside the user area of the
+// display it is on, with the window's top-left corner where it is (the
+// largest size that fits, when the pointer goes further). Resizes the host
+// makes are left to the host.
+class WindowBoundsConstrainer : public juce::ComponentBoundsConstrainer {
+public:
+    explicit WindowBoundsConstrainer(juce::Component& editor);
+
+    void checkBounds(juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                     const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                     bool isStretchingBottom, bool isStretchingRight) override;
+
+    // The largest editor size of w x h's proportions (w x h itself when it
+    // fits) that leaves the editor's window inside the display's user area,
+    // the window's top-left corner staying where it is. Off screen: the
+    // main display's user area, wherever the host will put the window.
+    juce::Point<int> fitOnDisplay(int w, int h) const;
+
+private:
+    juce::Component& editor;
+};
+
 class PluginEditor : public juce::AudioProcessorEditor, public juce::AudioProcessorValueTreeState::Listener {
 public:
     explicit PluginEditor(PluginProcessor& owner);
@@ -41,6 +64,7 @@ public:
     static constexpr float kMaximumScale = 4.0f;
 
     PluginProcessor& processor;
+    WindowBoundsConstrainer windowConstrainer{*this};
     VirtualKeyboard keyboard;
     int naturalWidth = 0; // window size in design units at scale 1
     int naturalHeight = 0;

@@ -54,6 +54,8 @@ SaveDialogOverlay::SaveDialogOverlay(PluginProcessor& processor) : EditorPane(pr
     saveButton.button.onClick = [this] { saveConfirmed(); };
     cancelButton.button.setButtonText("Cancel");
     cancelButton.button.onClick = [this] { cancelClicked(); };
+    // The field passes Return and Escape on to the dialog.
+    nameField.editor.setEscapeAndReturnKeysConsumed(false);
     bankBox.setLabel("Bank:");
     bankBox.labelMode = 3;
     bankBox.labelOffset = kLabelColumn;
@@ -86,6 +88,10 @@ void SaveDialogOverlay::paint(juce::Graphics& g) {
     const juce::Rectangle<float> panel(insetX, insetY, static_cast<float>(getWidth()) - 2.0f * insetX,
                                        static_cast<float>(getHeight()) - 2.0f * insetY);
     paintOverlayPanel(g, *this, panel, skinTable(this)[kPanelEntry]);
+}
+
+bool SaveDialogOverlay::keyPressed(const juce::KeyPress& key) {
+    return takeOverlayKey(key, [this] { saveConfirmed(); }, [this] { cancelClicked(); });
 }
 
 // --- Opening ---------------------------------------------------------------------

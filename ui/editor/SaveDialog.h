@@ -27,6 +27,9 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // Return saves and Escape cancels, the name field's focus
+    // notwithstanding.
+    bool keyPressed(const juce::KeyPress& key) override;
 
     // Fills the dialog for an opening: the bank list (the user banks, then
     // "[ New ]") with bank selected when it is listed, and the name.

@@ -199,7 +199,7 @@ void VelmoraASICEditor::finalizeLayout() {
 juce::Rectangle<int> VelmoraASICEditor::initialSize(bool& haveElement, bool& elementSkin) {
     // Stored scales and sizes come from settings files and host projects.
     // Values no window can have (not a number, zero, negative) are ignored;
-    // the rest are limited to what the resize limits allow.
+    // the rest are limited to what the resize limits and the display allow.
     const double storedScale = processor.settings.getUserSettings()->getDoubleValue(
         sv1settings::kLayoutScale, static_cast<double>(layoutScale));
     if (std::isfinite(storedScale) && storedScale > 0.0)
@@ -221,7 +221,10 @@ juce::Rectangle<int> VelmoraASICEditor::initialSize(bool& haveElement, bool& ele
     }
     width = width > 0 ? std::clamp(width, minimumWidth(), maximumWidth()) : scaledWidth;
     height = height > 0 ? std::clamp(height, minimumHeight(), maximumHeight()) : scaledHeight;
-    return {width, height};
+    // A size stored on a larger display opens at the largest that fits this
+    // one (never below the smallest size).
+    const juce::Point<int> fitting = windowConstrainer.fitOnDisplay(width, height);
+    return {std::max(fitting.x, minimumWidth()), std::max(fitting.y, minimumHeight())};
 }
 
 void VelmoraASICEditor::resized() {

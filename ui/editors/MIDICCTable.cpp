@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/VelmoraASICEditor.h"
 #include "ui/editors/TableEditorLayout.h"
+#include "ui/toolkit/FileChooserWindow.h"
 
 namespace {
 
@@ -121,18 +122,22 @@ void MIDICCTable::buildMenu() {
     }
 }
 
+juce::File MIDICCTable::proposedSaveFile() const {
+    // A folder that exists, so that saving at once works; none is made.
+    const juce::File documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    juce::File folder = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    if (lastFolder.isNotEmpty() && juce::File(lastFolder).isDirectory())
+        folder = juce::File(lastFolder);
+    else if (documents.isDirectory())
+        folder = documents;
+    return folder.getChildFile(ccmapfile::kDefaultFileName);
+}
+
 void MIDICCTable::openChooser(bool save, bool add) {
-    const juce::File folder(lastFolder);
-    const bool haveFolder = lastFolder.isNotEmpty();
-    juce::File start;
-    if (save)
-        start = (haveFolder ? folder : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory))
-                    .getChildFile(ccmapfile::kDefaultFileName);
-    else
-        start = haveFolder ? folder : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-    juce::Component* parent = VelmoraASICEditor::activeEditorOf(processor);
-    chooser = std::make_unique<juce::FileChooser>(save ? kSaveTitle : kLoadTitle, start, kFilePattern, true, false,
-                                                  parent);
+    const juce::File start = save ? proposedSaveFile()
+                             : lastFolder.isNotEmpty() ? juce::File(lastFolder)
+                                                       : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    chooser = makeFileChooser(save ? kSaveTitle : kLoadTitle, start, kFilePattern);
     const int flags = save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                                  juce::FileBrowserComponent::warnAboutOverwriting
                            : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;

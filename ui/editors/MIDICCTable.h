@@ -70,6 +70,10 @@ private:
     std::vector<ccmapfile::Mapping> currentMappings() const;
     void takeUndoSnapshot();
     void openChooser(bool save, bool add);
+    // The file "Save Mappings to File" proposes: in the folder of the last
+    // file chosen, else the user's documents folder, else home, whichever
+    // exists first.
+    juce::File proposedSaveFile() const;
     void report(const juce::String& message);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MIDICCTable)

@@ -18,7 +18,8 @@ constexpr const char* kCredits = "\n"
                                  "    plug-in carries, was written by Velmora's own engineers.\n"
                                  "    ";
 constexpr const char* kNotice = "Sorvane 1 and Velmora are trademarks of Velmora.\n"
-                                "All rights reserved.";
+                                "This plug-in is free software under GPL-3.0-or-later;\n"
+                                "its text: LICENSE in the source, or gnu.org/licenses";
 
 // Layout in design units: the panel is 580 wide and starts a fifth of the
 // way down (F is the single-precision value just below 0.2), 0.6 of the
@@ -67,3 +68,7 @@ void AboutDialog::paint(juce::Graphics& g) {
 }
 
 void AboutDialog::mouseDown(const juce::MouseEvent&) { closeCurrentOverlay(processor); }
+
+bool AboutDialog::keyPressed(const juce::KeyPress& key) {
+    return takeOverlayKey(key, {}, [this] { closeCurrentOverlay(processor); });
+}

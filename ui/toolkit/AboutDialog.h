@@ -21,6 +21,8 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void mouseDown(const juce::MouseEvent& e) override;
+    // Escape closes it, as a press does.
+    bool keyPressed(const juce::KeyPress& key) override;
 
     SV1TextView textView{true};
     VelmoraLogo makerLogo;

@@ -41,6 +41,17 @@ void AlertDialog::show(juce::String message, juce::String button1Text, juce::Str
     putOverlayOnScreen(*this);
 }
 
+bool AlertDialog::keyPressed(const juce::KeyPress& key) {
+    auto clickOf = [this](SV1TextButton& b) -> std::function<void()> {
+        if (b.getParentComponent() != this || !b.button.onClick)
+            return {};
+        return b.button.onClick;
+    };
+    std::function<void()> yes = clickOf(button1);
+    std::function<void()> no = clickOf(button2);
+    return takeOverlayKey(key, yes ? yes : no, no ? no : yes);
+}
+
 void AlertDialog::resized() {
     scale = scaleForWidth();
     const int cx = designWidth / 2;

@@ -24,6 +24,9 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // Return clicks button 1 and Escape button 2; with one button shown,
+    // both keys click that one.
+    bool keyPressed(const juce::KeyPress& key) override;
 
     SV1TextView messageView{true};
     SV1TextButton button1;

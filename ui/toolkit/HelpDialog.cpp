@@ -45,3 +45,7 @@ void HelpDialog::paint(juce::Graphics& g) {
 }
 
 void HelpDialog::mouseDown(const juce::MouseEvent&) { closeCurrentOverlay(processor); }
+
+bool HelpDialog::keyPressed(const juce::KeyPress& key) {
+    return takeOverlayKey(key, {}, [this] { closeCurrentOverlay(processor); });
+}

@@ -12,6 +12,9 @@ void putOverlayOnScreen(VelmoraASICEditor& editor, EditorPane& overlay) {
     editor.resized();
     overlay.setVisible(true);
     editor.addChildComponent(overlay);
+    overlay.setWantsKeyboardFocus(true);
+    if (!overlay.hasKeyboardFocus(true))
+        overlay.grabKeyboardFocus();
 }
 
 bool putOverlayOnScreen(EditorPane& overlay) {
@@ -28,6 +31,17 @@ void closeCurrentOverlay(PluginProcessor& processor) {
         return;
     editor->removeChildComponent(editor->currentOverlay);
     editor->currentOverlay = nullptr;
+}
+
+bool takeOverlayKey(const juce::KeyPress& key, const std::function<void()>& defaultAction,
+                    const std::function<void()>& cancelAction) {
+    const std::function<void()>* action = key == juce::KeyPress::returnKey   ? &defaultAction
+                                          : key == juce::KeyPress::escapeKey ? &cancelAction
+                                                                             : nullptr;
+    if (action == nullptr || !*action)
+        return false;
+    (*action)();
+    return true;
 }
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include "ui/toolkit/uxdraw.h"
 
+#include <functional>
+
 class EditorPane;
 class PluginProcessor;
 class VelmoraASICEditor;
@@ -17,7 +19,8 @@ class VelmoraASICEditor;
 // Puts overlay on screen over editor: lays it out, takes the overlay in the
 // slot off, stores this one with the editor's natural size as its design
 // size, lays the editor out (which gives the overlay the whole window) and
-// adds the overlay as the topmost child.
+// adds the overlay as the topmost child. The overlay takes the keyboard
+// focus (unless one of its children has it), so that its keys reach it.
 void putOverlayOnScreen(VelmoraASICEditor& editor, EditorPane& overlay);
 
 // The same over the processor's open editor; false (nothing shown) when the
@@ -27,6 +30,12 @@ bool putOverlayOnScreen(EditorPane& overlay);
 // Takes the overlay in the open editor's slot off and empties the slot,
 // whichever overlay it is; nothing without an open editor or an overlay.
 void closeCurrentOverlay(PluginProcessor& processor);
+
+// The keys of an overlay, for its keyPressed: Return runs its default
+// action and Escape its cancel action; an empty action leaves the key to
+// others. true when the key was taken.
+bool takeOverlayKey(const juce::KeyPress& key, const std::function<void()>& defaultAction,
+                    const std::function<void()>& cancelAction);
 
 // An overlay's backdrop: the whole overlay dimmed (black at 30 %), the panel
 // (pixels) filled with panelColour and outlined in grey.

@@ -35,9 +35,14 @@ void ParameterPane::drawHeader(tul::UXDrawContext& ctx, const char* title, tul::
     if (rightText == nullptr)
         return;
     font.size = static_cast<int>(kRightTextFontSize * s);
-    // Measured on the font object at its own height, which the header
-    // never changes.
-    const float tw = font.font != nullptr ? fontObject.getStringWidthFloat(PluginProcessor::textFromLatin1(rightText)) / s : 0.0f;
+    // The box follows the text as drawn: the width at the font object's own
+    // height (which the header never changes) is what the box was made for
+    // at scale 1, so it grows with the drawn size, and a text that fits at
+    // scale 1 fits at every scale.
+    const float drawnGrowth = static_cast<float>(font.size) / static_cast<float>(static_cast<int>(kRightTextFontSize));
+    const float tw = font.font != nullptr
+                         ? fontObject.getStringWidthFloat(PluginProcessor::textFromLatin1(rightText)) * drawnGrowth / s
+                         : 0.0f;
     ctx.drawText(rightText, {(rect.x + rect.width - tw - 32.0f) * s, (rect.y - 1.0f) * s, (tw + 26.0f) * s, kBarHeight * s},
                  &font, titleColour, 1);
 }
