@@ -2,6 +2,7 @@
 
 #include "plugin/ControllerMap.h"
 #include "plugin/FileRead.h"
+#include "plugin/FileWrite.h"
 #include "plugin/Settings.h"
 #include "plugin/StateBlob.h"
 
@@ -68,9 +69,9 @@ std::unique_ptr<juce::XmlElement> document(const std::vector<Mapping>& mappings)
 }
 
 bool write(const juce::File& file, const std::vector<Mapping>& mappings) {
-    // The framework's writer goes through a temporary file beside the target
-    // and moves it into place only after a complete, flushed write.
-    return document(mappings)->writeTo(file);
+    // The text the framework's own XML file writer makes (its header, its
+    // layout), written safely.
+    return sv1file::replaceFileWithText(file, document(mappings)->toString()).wasOk();
 }
 
 juce::String describe(ReadResult result) {

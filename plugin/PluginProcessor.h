@@ -14,6 +14,7 @@
 #include "plugin/KeyboardState.h"
 #include "plugin/MidiInputQueue.h"
 #include "plugin/PresetManager.h"
+#include "plugin/Settings.h"
 #include "synth/DSPKernel.h"
 #include "synth/DSPParams.h"
 #include "synth/blockpull.h"
@@ -317,7 +318,7 @@ public:
     MidiInputQueue playingSurfaceMidi;
 
     // The per-user settings file (options set in the constructor).
-    juce::ApplicationProperties settings;
+    sv1settings::Store settings;
 
     // Request to the editor to re-read everything; its timer clears it.
     std::atomic<bool> guiRefreshRequested{true};

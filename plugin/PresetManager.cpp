@@ -2,6 +2,7 @@
 
 #include "plugin/BuiltInPresets.h"
 #include "plugin/FileRead.h"
+#include "plugin/FileWrite.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/StateBlob.h"
 #include "synth/DSPParams.h"
@@ -580,7 +581,7 @@ PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String&
     const auto writePreset = [&](const juce::String& presetName) {
         processor.getStateInformation(state);
         const juce::File file(getUserProgramPath(bankName, presetName));
-        if (file != juce::File() && file.replaceWithData(state.getData(), state.getSize())) {
+        if (file != juce::File() && sv1file::replaceFile(file, state.getData(), state.getSize()).wasOk()) {
             ++result.written;
             if (firstWritten.isEmpty() && !isMulti)
                 firstWritten = presetName;

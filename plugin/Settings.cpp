@@ -1,5 +1,8 @@
 #include "plugin/Settings.h"
 
+#include "plugin/FileWrite.h"
+#include "plugin/StateBlob.h"
+
 namespace sv1settings {
 
 juce::String ccMapKey(int controller, int slot) {
@@ -20,5 +23,92 @@ juce::PropertiesFile::Options options() {
     o.processLock = nullptr;
     return o;
 }
+
+namespace {
+
+// What the framework's properties file is given: it keeps and reads the
+// values but neither saves nor starts a save of its own.
+juce::PropertiesFile::Options valuesOnly(juce::PropertiesFile::Options o) {
+    o.doNotSave = true;
+    o.millisecondsBeforeSaving = -1;
+    return o;
+}
+
+} // namespace
+
+juce::String document(const juce::StringPairArray& values) {
+    juce::XmlElement doc("PROPERTIES");
+    for (int i = 0; i < values.size(); ++i) {
+        juce::XmlElement* e = doc.createNewChildElement("VALUE");
+        e->setAttribute("name", values.getAllKeys()[i]);
+        const juce::String& value = values.getAllValues()[i];
+        // A value that is an XML element is stored as one (the reader gives
+        // such an element back as its text); parsed as any outside text is.
+        std::unique_ptr<juce::XmlElement> element;
+        if (value.containsChar('<'))
+            element = sv1state::parseText(value.toRawUTF8(), value.getNumBytesAsUTF8(), sv1state::kStateTagEnds);
+        if (element != nullptr)
+            e->addChildElement(element.release());
+        else
+            e->setAttribute("val", value);
+    }
+    return doc.toString();
+}
+
+SettingsFile::SettingsFile(const Options& o)
+    : juce::PropertiesFile(valuesOnly(o)), mayWrite(!o.doNotSave), delayMs(o.millisecondsBeforeSaving) {}
+
+SettingsFile::~SettingsFile() {
+    delayedSave.stopTimer();
+    saveIfNeeded();
+    // Whatever could not be written stays unwritten: the framework's
+    // destructor must not try with its own writer.
+    setNeedsToBeSaved(false);
+}
+
+bool SettingsFile::save() {
+    const juce::ScopedLock lock(getLock());
+    delayedSave.stopTimer();
+    const juce::File file = getFile();
+    if (!mayWrite || file == juce::File() || !file.getParentDirectory().createDirectory())
+        return false;
+    if (sv1file::replaceFileWithText(file, document(getAllProperties())).failed())
+        return false;
+    setNeedsToBeSaved(false);
+    return true;
+}
+
+bool SettingsFile::saveIfNeeded() {
+    const juce::ScopedLock lock(getLock());
+    return !needsToBeSaved() || save();
+}
+
+void SettingsFile::propertyChanged() {
+    juce::PropertiesFile::propertyChanged(); // change message, marked as changed
+    if (delayMs > 0)
+        delayedSave.startTimer(delayMs);
+    else if (delayMs == 0)
+        saveIfNeeded();
+}
+
+void SettingsFile::DelayedSave::timerCallback() {
+    stopTimer();
+    file.saveIfNeeded();
+}
+
+Store::~Store() { user.reset(); }
+
+void Store::setStorageParameters(const juce::PropertiesFile::Options& newOptions) {
+    user.reset();
+    storageOptions = newOptions;
+}
+
+SettingsFile* Store::getUserSettings() {
+    if (user == nullptr)
+        user = std::make_unique<SettingsFile>(storageOptions);
+    return user.get();
+}
+
+bool Store::saveIfNeeded() { return user == nullptr || user->saveIfNeeded(); }
 
 } // namespace sv1settings

@@ -24,4 +24,63 @@ juce::String ccMapKey(int controller, int slot);
 // the framework's per-user rule applies (Linux: ~/Sorvane 1/Sorvane1.props).
 juce::PropertiesFile::Options options();
 
+// The user settings as the processor and the editor use them: the
+// framework's properties file keeps the values but never writes them
+// itself, as its writer takes a full disk's cut file for success. Every save
+// (the given delay after the last change, at destruction, on request) goes
+// through sv1file::replaceFile, in the framework's XML format, so a failed
+// save leaves the file as it was and says so.
+//
+// Threading: the message thread (values may be set from any thread, as the
+// framework allows; a save holds the values' lock while it writes).
+class SettingsFile : public juce::PropertiesFile {
+public:
+    explicit SettingsFile(const Options& options);
+    ~SettingsFile() override;
+
+    // Write the values now, or only when changed since the last save. False
+    // when the file could not be written: it is then unchanged and the values
+    // stay marked for the next save. (They stand in for the framework's own
+    // save and saveIfNeeded, which must not write this file.)
+    bool save();
+    bool saveIfNeeded();
+
+protected:
+    void propertyChanged() override;
+
+private:
+    struct DelayedSave : juce::Timer {
+        explicit DelayedSave(SettingsFile& f) : file(f) {}
+        void timerCallback() override;
+        SettingsFile& file;
+    };
+    const bool mayWrite;
+    const int delayMs;
+    DelayedSave delayedSave{*this};
+};
+
+// The processor's settings member: the user settings file with the storage
+// options, opened on first use (the framework's ApplicationProperties, whose
+// file writes unsafely, with its user half only).
+class Store {
+public:
+    Store() = default;
+    ~Store();
+    void setStorageParameters(const juce::PropertiesFile::Options& newOptions);
+    SettingsFile* getUserSettings();
+    // True when nothing was left to write or the write succeeded.
+    bool saveIfNeeded();
+
+private:
+    juce::PropertiesFile::Options storageOptions;
+    std::unique_ptr<SettingsFile> user;
+
+    JUCE_DECLARE_NON_COPYABLE(Store)
+};
+
+// The file's text for these values, byte for byte what the framework's XML
+// properties file writes: a "VALUE" element per key with the value as its
+// "val" attribute, or as its child element when the value is an XML element.
+juce::String document(const juce::StringPairArray& values);
+
 } // namespace sv1settings

@@ -4,6 +4,7 @@
 // map as it was.
 #include "page_rig.h"
 
+#include "plugin/FileWrite.h"
 #include "plugin/Settings.h"
 #include "ui/toolkit/Overlay.h"
 
@@ -155,7 +156,23 @@ TEST_F(EditorTest, SavingWritesExactlyTheMapAndReportsAFailure) {
         written.add(e->getTagName() + " " + e->getStringAttribute("name") + "=" + e->getStringAttribute("val"));
     EXPECT_EQ(written, juce::StringArray({"VALUE CCMap1_0=FilterFreq", "VALUE CCMap7_0=MasterVolume",
                                           "VALUE CCMap74_0=FilterFreq", "VALUE CCMap74_1=FilterReso"}));
-    EXPECT_EQ(home().getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*_temp*"), 0);
+    EXPECT_EQ(home().getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*.ccmap.*"), 0);
+
+    // A disk that fills up while the map is written: said, and the file
+    // saved before is as it was.
+    juce::MemoryBlock before;
+    ASSERT_TRUE(file.loadFileAsData(before));
+    w.p().mapParam(9, "FilterFreq");
+    {
+        const sv1file::ScopedWriteFault full({sv1file::WriteFault::Step::write, 100, 0});
+        closeCurrentOverlay(w.p());
+        EXPECT_FALSE(t.saveMappings(file));
+        EXPECT_TRUE(reported(w.e(), "could not be saved"));
+    }
+    juce::MemoryBlock after;
+    ASSERT_TRUE(file.loadFileAsData(after));
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(home().getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*.ccmap.*"), 0);
 
     // An empty map: the root and nothing else.
     w.p().deleteAllCCMappings();

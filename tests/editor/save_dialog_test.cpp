@@ -7,8 +7,11 @@
 
 #include "recording.h"
 
+#include "plugin/FileWrite.h"
 #include "synth/factorydata.h"
 
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 using namespace sv1test;
@@ -256,4 +259,47 @@ TEST_F(EditorTest, TheSaveDialogTakesReturnAndEscapeWhileTheNameIsTyped) {
     EXPECT_EQ(w.e().currentOverlay, nullptr);
     EXPECT_TRUE(presetsRoot(p).getChildFile("Lead.sv1").existsAsFile());
     EXPECT_EQ(p.presetManager.programNames[0], "Lead");
+}
+
+// A disk that is full or fails while the preset is written: saving over a
+// preset keeps the old one byte for byte, a new preset leaves no file, the
+// alert says why, and the recorded names stay as they were.
+TEST_F(EditorTest, ASaveOnAFailingDiskKeepsTheOldPresetAndSaysSo) {
+    BrowserWindow w;
+    PluginProcessor& p = w.p();
+    save(openDialog(w), "Mine");
+    ASSERT_TRUE(presetsRoot(p).getChildFile("Mine.sv1").existsAsFile());
+    ASSERT_EQ(w.e().currentOverlay, nullptr);
+    param(p, "FilterFreq").setValueNotifyingHost(0.25f); // a state unlike the saved one
+    const auto disk = diskOf(p);
+    const juce::String names = namesOf(p.presetManager);
+
+    using Step = sv1file::WriteFault::Step;
+    const sv1file::WriteFault faults[] = {
+        {Step::write, 0, 0}, {Step::write, 4096, 0}, {Step::flush, 0, 0}, {Step::close, 0, 0}, {Step::rename, 0, 0}};
+    for (const sv1file::WriteFault& fault : faults)
+        for (const char* name : {"Mine", "Another"}) {
+            SCOPED_TRACE(juce::String(static_cast<int>(fault.step)) + " " + juce::String(fault.bytes) + " " + name);
+            SaveDialogOverlay& d = openDialog(w);
+            {
+                const sv1file::ScopedWriteFault failing(fault);
+                save(d, name);
+                EXPECT_EQ(failing.attempts(), 1);
+            }
+            ASSERT_EQ(w.e().currentOverlay, &w.e().alertDialog);
+            const juce::String message = w.e().alertDialog.messageView.editor.getText();
+            EXPECT_TRUE(message.contains("was not saved")) << message;
+            if (fault.step == Step::write) {
+                EXPECT_TRUE(message.contains(std::strerror(ENOSPC))) << message;
+            }
+            EXPECT_EQ(diskOf(p), disk);
+            EXPECT_EQ(namesOf(p.presetManager), names);
+            click(w.e().alertDialog.button1.button);
+            click(d.cancelButton.button);
+        }
+
+    // The same save on a disk that works.
+    save(openDialog(w), "Mine");
+    EXPECT_EQ(w.e().currentOverlay, nullptr);
+    EXPECT_NE(diskOf(p), disk);
 }

@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "tests/support/sysexfiles.h"
 
+#include "plugin/FileWrite.h"
 #include "plugin/StateBlob.h"
 #include "synth/DSPParams.h"
 #include "synth/factorydata.h"
@@ -359,9 +360,9 @@ TEST_F(ProcessorTest, PresetFilesThatCannotBeWrittenAreCountedAndReported) {
     // A presets folder so deep that a bank folder fits, and the file of a
     // one-letter program, but not the file of a 16-letter one.
     // Linux takes paths of up to 4095 bytes. With the presets folder at
-    // 4066, ".../B/.01 A_tempXXXXXXXX.sv1" (the temporary file a write goes
-    // through, at most 22 characters) fits, while the shortest temporary
-    // name of a 16-letter program (30 characters) does not.
+    // 4066, ".../B/.01 A.sv1.XXXXXX" (the temporary file a write goes
+    // through, 16 characters) fits, while the temporary name of a 16-letter
+    // program (31 characters) does not.
     constexpr int kFolderLength = 4066;
     juce::String path = home().getChildFile("deep").getFullPathName();
     while (kFolderLength - path.length() > 210)
@@ -395,6 +396,64 @@ TEST_F(ProcessorTest, PresetFilesThatCannotBeWrittenAreCountedAndReported) {
     home().getChildFile("deep").deleteRecursively();
 }
 #endif
+
+// A disk that fills up or fails part way through an import: every preset
+// that could not be written is counted and reported, and every file in the
+// bank is a whole preset (none empty, none cut short).
+TEST_F(ProcessorTest, AnImportOnAFailingDiskCountsWhatItCouldNotWrite) {
+    const auto owner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *owner;
+    PresetManager& pm = p.presetManager;
+    using Step = sv1file::WriteFault::Step;
+    const int total = 64 + tul::FactoryMultiCounts[0];
+    struct Case {
+        const char* bank;
+        sv1file::WriteFault fault;
+    };
+    const Case cases[] = {
+        {"Full", {Step::write, 0, 10}},
+        {"Filling", {Step::write, 3000, 40}},
+        {"Flush", {Step::flush, 0, 1}},
+        {"Rename", {Step::rename, 0, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bank);
+        PresetManager::ImportResult r;
+        {
+            const sv1file::ScopedWriteFault failing(c.fault);
+            r = pm.importSysexFile(writeFile(juce::String(c.bank) + ".syx", factorySet(0)));
+            EXPECT_EQ(failing.attempts(), total);
+        }
+        const int written = c.fault.sparedFiles;
+        EXPECT_EQ(r.bankName, c.bank);
+        EXPECT_EQ(r.written, written);
+        EXPECT_EQ(r.failed, total - written);
+        EXPECT_EQ(r.alert, "Imported " + juce::String(written) + " of " + juce::String(total) +
+                               " presets into the bank \"" + c.bank + "\"; " + juce::String(total - written) +
+                               " could not be written.");
+        const juce::File bank = presetsRoot().getChildFile(c.bank);
+        const juce::Array<juce::File> files = bank.findChildFiles(juce::File::findFilesAndDirectories, false, "*");
+        EXPECT_EQ(files.size(), written);
+        for (const juce::File& f : files) {
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE(f.loadFileAsData(bytes));
+            EXPECT_NE(sv1state::parse(bytes.getData(), bytes.getSize()), nullptr) << f.getFileName();
+        }
+    }
+
+    // Nothing written at all: no bank, and the user's sound comes back.
+    const juce::MemoryBlock before = stateOf(p);
+    PresetManager::ImportResult none;
+    {
+        const sv1file::ScopedWriteFault failing({Step::close, 0, 0});
+        none = pm.importSysexFile(writeFile("Closed.syx", factorySet(0)));
+    }
+    EXPECT_EQ(none.written, 0);
+    EXPECT_EQ(none.failed, total);
+    EXPECT_TRUE(none.alert.startsWith(kSyxError));
+    EXPECT_FALSE(presetsRoot().getChildFile("Closed").exists());
+    EXPECT_TRUE(stateOf(p) == before);
+}
 
 // Names from outside become safe, visible names inside the presets folder.
 TEST_F(ProcessorTest, ImportedNamesStayVisibleAndInsideThePresetsFolder) {

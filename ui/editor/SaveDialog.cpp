@@ -1,5 +1,6 @@
 #include "ui/editor/SaveDialog.h"
 
+#include "plugin/FileWrite.h"
 #include "plugin/PluginProcessor.h"
 #include "synth/DSPParams.h"
 #include "synth/programimage.h"
@@ -168,25 +169,25 @@ bool SaveDialogOverlay::writePresetFile(const juce::File& file, const juce::Memo
     }
     const juce::File folder = file.getParentDirectory();
     const bool folderExisted = folder.exists();
-    const bool fileExisted = file.exists();
-    // Only what this attempt made is removed: an empty file, an empty folder.
+    // Only what this attempt made is removed: an empty folder.
     auto undo = [&] {
-        if (!fileExisted && file.existsAsFile())
-            file.deleteFile();
         if (!folderExisted && folder.isDirectory())
             folder.deleteFile();
     };
-    // The bank folder and the file, then the content (written beside the
-    // file and moved over it, so an existing preset survives a failed write).
-    const juce::Result created = file.create();
+    // The bank folder, then the content (written beside the file and moved
+    // over it only when complete, so an existing preset survives a failed
+    // write and a new one leaves no file behind).
+    const juce::Result created = folder.createDirectory();
     if (created.failed()) {
         undo();
         error = created.getErrorMessage();
         return false;
     }
-    if (state.isEmpty() || !file.replaceWithData(state.getData(), state.getSize())) {
+    const juce::Result written = state.isEmpty() ? juce::Result::fail("There is nothing to write.")
+                                                 : sv1file::replaceFile(file, state.getData(), state.getSize());
+    if (written.failed()) {
         undo();
-        error = "The file could not be written.";
+        error = written.getErrorMessage();
         return false;
     }
     return true;
