@@ -86,6 +86,27 @@ Vst::Event toEvent(const NoteEvent& n, int32 offset) {
 
 enum class EmptyCalls { none, flush, buffers };
 
+// The bundle's module and its first audio processor, created for a host of
+// no abilities.
+struct DirectInstance {
+    Vst3Module module;
+    MinimalHost host;
+    IPtr<Vst::IComponent> component;
+    FUnknownPtr<Vst::IAudioProcessor> processor;
+
+    bool open(const std::string& bundle, std::string& error) {
+        if (!module.open(bundle, error))
+            return false;
+        component = module.createComponent(host);
+        processor = FUnknownPtr<Vst::IAudioProcessor>(component);
+        if (processor == nullptr) {
+            error = "the bundle gave no audio processor";
+            return false;
+        }
+        return true;
+    }
+};
+
 // Sets the processor up for rate and block, activates the output buses and
 // the event input unless told not to, and starts processing.
 bool startProcessing(Vst::IComponent& component, Vst::IAudioProcessor& processor, long rate, long block,
@@ -178,14 +199,11 @@ int runDirectRender(const Args& args) {
     if (frames < 1)
         return usageError(kName, "--seconds gives no sample at this rate");
 
-    Vst3Module module;
-    if (!module.open(p.positional[0], error))
+    DirectInstance instance;
+    if (!instance.open(p.positional[0], error))
         return failure(error);
-    MinimalHost host;
-    IPtr<Vst::IComponent> component = module.createComponent(host);
-    FUnknownPtr<Vst::IAudioProcessor> processor(component);
-    if (component == nullptr || processor == nullptr)
-        return failure("the bundle gave no audio processor");
+    IPtr<Vst::IComponent>& component = instance.component;
+    FUnknownPtr<Vst::IAudioProcessor>& processor = instance.processor;
 
     // One set of host buffers per output bus, as the plug-in announces them.
     const int32 numBuses = component->getBusCount(Vst::kAudio, Vst::kOutput);
@@ -277,16 +295,14 @@ int runIdle(const Args& args) {
     if (p.has("--seconds") && !parseSeconds(p.value("--seconds"), 0.0, true, 3600.0, "--seconds", seconds, error))
         return usageError(kName, error);
 
-    Vst3Module module;
-    if (!module.open(p.positional[0], error))
+    DirectInstance instance;
+    if (!instance.open(p.positional[0], error))
         return failure(error);
-    MinimalHost host;
-    IPtr<Vst::IComponent> component = module.createComponent(host);
-    FUnknownPtr<Vst::IAudioProcessor> processor(component);
-    IPtr<Vst::IEditController> controller =
-        component != nullptr ? module.createController(*component, host) : nullptr;
-    if (processor == nullptr || controller == nullptr)
-        return failure("the bundle gave no audio processor and edit controller");
+    IPtr<Vst::IComponent>& component = instance.component;
+    FUnknownPtr<Vst::IAudioProcessor>& processor = instance.processor;
+    IPtr<Vst::IEditController> controller = instance.module.createController(*component, instance.host);
+    if (controller == nullptr)
+        return failure("the bundle gave no edit controller");
     auto connection = std::make_unique<Connection>(component, controller);
     if (!startProcessing(*component, *processor, 44100, 512, true))
         return failure("the plug-in refused the process setup");
