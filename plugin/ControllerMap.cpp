@@ -31,6 +31,8 @@ int ControllerMap::add(int controller, juce::RangedAudioParameter* parameter) no
 
 void ControllerMap::setLearnPending(juce::RangedAudioParameter* parameter) noexcept {
     pending.store(parameter, std::memory_order_release);
+    if (parameter != nullptr && armed)
+        armed();
 }
 
 juce::RangedAudioParameter* ControllerMap::learnPending() const noexcept {

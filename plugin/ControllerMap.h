@@ -19,6 +19,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 
 // 7-bit MIDI data values (velocities, pressures, controllers) as 0 to 1.
 inline constexpr float kMidi7BitScale = 0.007874016f;
@@ -58,6 +59,7 @@ public:
     int add(int controller, juce::RangedAudioParameter* parameter) noexcept;
 
     // Message thread: arms a learn for the parameter, or cancels one (null).
+    // Arming calls `armed`, if set.
     void setLearnPending(juce::RangedAudioParameter* parameter) noexcept;
     juce::RangedAudioParameter* learnPending() const noexcept;
 
@@ -71,6 +73,10 @@ public:
 
     // Message thread: the oldest learn completion not yet taken.
     bool takeLearned(Learned& learned) noexcept;
+
+    // Message thread: called whenever a learn is armed (the processor starts
+    // draining the completions then, and only while a learn is under way).
+    std::function<void()> armed;
 
 private:
     std::atomic<juce::RangedAudioParameter*> slots[kNumControllers][kNumSlots];

@@ -269,7 +269,7 @@ PluginProcessor::PluginProcessor()
             if (id.isNotEmpty())
                 ccMap.set(c, s, parameters.getParameter(id));
         }
-    learnTimer.startTimer(kLearnPollMs);
+    ccMap.armed = [this] { learnTimer.startTimer(kLearnPollMs); };
 }
 
 PluginProcessor::~PluginProcessor() {

@@ -288,15 +288,27 @@ public:
     std::function<void(int)> learnListener;
 
 private:
-    // Drains the learned controllers on the message thread; stopped first
-    // thing when the processor goes, so no call can reach it afterwards.
+    // Drains the learned controllers on the message thread while a learn is
+    // under way: started when one is armed, stopped once two ticks running
+    // find none armed (the audio thread clears the armed learn a moment
+    // before it queues its completion, so one look could fall in between),
+    // so an idle instance has no timer waking it. Stopped first thing when the
+    // processor goes, so no call can reach it afterwards.
     class LearnTimer : public juce::Timer {
     public:
         explicit LearnTimer(PluginProcessor& p) : owner(p) {}
-        void timerCallback() override { owner.storeLearnedControllers(); }
+        void timerCallback() override {
+            owner.storeLearnedControllers();
+            idleTicks = owner.ccMap.learnPending() == nullptr ? idleTicks + 1 : 0;
+            if (idleTicks >= 2) {
+                idleTicks = 0;
+                stopTimer();
+            }
+        }
 
     private:
         PluginProcessor& owner;
+        int idleTicks = 0;
     };
     LearnTimer learnTimer{*this};
 

@@ -273,3 +273,23 @@ TEST(HostRender, NotesStartWhereTheyLieInTheHostBlock) {
         EXPECT_LE(onset, at + 176);
     }
 }
+
+// A system-exclusive event the host cannot size (an F7 escape holding only
+// F0 reaches the plug-in with the size 0xFFFFFFFF; an F0 event of no bytes
+// likewise) is dropped; the notes around it play.
+TEST(HostRender, SysExEventsOfImpossibleSizeAreDropped) {
+    const std::vector<std::vector<unsigned char>> escapes = {{0xF7, 0x01, 0xF0}, {0xF0, 0x00}, {0xF7, 0x00}};
+    for (const auto& escape : escapes) {
+        SCOPED_TRACE(static_cast<int>(escape[0]));
+        const std::string mid = tempPath("lone-f0.mid");
+        writeBytes(mid, midiFile({{0, {0x90, 60, 100}}, {96, escape}, {480, {0x80, 60, 0}}, {576, {0x90, 64, 100}},
+                                  {960, {0x80, 64, 0}}}));
+        const std::string out = tempPath("lone-f0.wav");
+        const HostResult r = runHost({"render", bundle(), "-o", out, "--midi", mid, "--seconds", "1"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Wav w = readWav(out);
+        ASSERT_EQ(w.error, "");
+        EXPECT_GT(peak(w, 0, 22050), 0.05f);
+        EXPECT_GT(peak(w, 26460, 44100), 0.05f);
+    }
+}

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 using namespace sv1test;
 
 namespace {
@@ -199,4 +203,32 @@ TEST(HostState, SavedParametersComeBackInANewProcess) {
     ASSERT_FALSE(a.samples.empty());
     EXPECT_EQ(a.samples, b.samples);
     EXPECT_NE(a.samples, readWav(plain).samples); // the settings are heard
+}
+
+// The randomised state round of a host's quality check over every
+// parameter: what the host reads after setting a value is what it reads
+// after saving, setting others and restoring. A discrete value reads as the
+// step the instrument plays from the moment it is set. Of the fixed
+// parameters only the wrapper's MIDI controller parameters (no part of any
+// state) and SoloOsc (switched off by every restore) may move.
+TEST(HostState, RandomisedStateRoundsMoveNoParameter) {
+    std::vector<std::string> args = {"state-round", bundle()};
+    for (const int seed : {1, 2, 3, 7, 42, 99, 123, 777, 1000, 2024, 4711, 12345, 31337, 44021, 50000, 59859, 65535,
+                           99999, 123456, 2147483})
+        args.insert(args.end(), {"--seed", std::to_string(seed)});
+    const HostResult r = runHost(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* seed : {"44021", "59859"})
+        EXPECT_NE(r.out.find(std::string("seed ") + seed + ": 0 automatable parameters moved"), std::string::npos)
+            << r.out.substr(0, 4000);
+    EXPECT_NE(r.out.find("automatable parameters moved in all rounds: 0 "), std::string::npos)
+        << r.out.substr(0, 4000);
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("moved\t", 0) != 0)
+            continue;
+        const auto name = line.substr(line.find('\t', 6) + 1);
+        EXPECT_TRUE(name.rfind("MIDI CC ", 0) == 0 || name.rfind("SoloOsc\t", 0) == 0) << line;
+    }
 }

@@ -62,6 +62,8 @@ HostResult runHost(const std::vector<std::string>& args, const HostEnv& env) {
             unsetenv("DISPLAY");
         if (!env.display.empty())
             setenv("DISPLAY", env.display.c_str(), 1);
+        for (const std::string& v : env.variables)
+            putenv(const_cast<char*>(v.c_str()));
         if (env.fileSizeLimit >= 0) {
             // Writes past the limit then fail with EFBIG instead of killing the child.
             std::signal(SIGXFSZ, SIG_IGN);

@@ -16,6 +16,9 @@ int runSaveState(const Args& args);
 int runEditor(const Args& args);
 int runController(const Args& args);
 int runSnapshot(const Args& args);
+int runDirectRender(const Args& args);
+int runStateRound(const Args& args);
+int runIdle(const Args& args);
 
 // Prints "sv1host: message" and the command's usage to standard error; 2.
 int usageError(const char* command, const std::string& message);

@@ -6,22 +6,15 @@
 // controller answers to any controller-assignment question.
 #include "commands.h"
 #include "options.h"
+#include "vst3module.h"
 
-#include <pluginterfaces/base/ipluginbase.h>
-#include <pluginterfaces/base/smartpointer.h>
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/ivsteditcontroller.h>
-#include <pluginterfaces/vst/ivsthostapplication.h>
-#include <pluginterfaces/vst/ivstmessage.h>
 #include <pluginterfaces/vst/ivstmidicontrollers.h>
 #include <public.sdk/source/common/memorystream.h>
 
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
-#include <cstring>
-#include <dlfcn.h>
+#include <memory>
 #include <vector>
 
 namespace sv1host {
@@ -29,31 +22,6 @@ namespace sv1host {
 namespace {
 
 using namespace Steinberg;
-
-// The least a plug-in may ask of its host: a name, and no objects.
-class MinimalHost : public Vst::IHostApplication {
-public:
-    tresult PLUGIN_API getName(Vst::String128 name) override {
-        static const char kName[] = "sv1host";
-        for (std::size_t i = 0; i < sizeof kName; ++i)
-            name[i] = static_cast<Vst::TChar>(kName[i]);
-        return kResultOk;
-    }
-    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override {
-        *obj = nullptr;
-        return kNotImplemented;
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
 
 struct MidiMapQuery {
     long channel;
@@ -90,53 +58,19 @@ int runController(const Args& args) {
             queries.push_back(q);
         }
 
-    const juce::File bundle =
-        juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(p.positional[0].c_str()));
-    if (!bundle.isDirectory() || !bundle.hasFileExtension(".vst3"))
-        return failure("not a VST3 bundle (a folder named *.vst3): " + p.positional[0]);
-    const juce::File library = bundle.getChildFile("Contents/x86_64-linux")
-                                   .getChildFile(bundle.getFileNameWithoutExtension() + ".so");
-    void* module = dlopen(library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-        return failure("cannot load " + library.getFullPathName().toStdString());
-    using EntryFunction = bool (*)(void*);
-    using ExitFunction = bool (*)();
-    using FactoryFunction = IPluginFactory* (*)();
-    const auto entry = reinterpret_cast<EntryFunction>(dlsym(module, "ModuleEntry"));
-    const auto exit = reinterpret_cast<ExitFunction>(dlsym(module, "ModuleExit"));
-    const auto getFactory = reinterpret_cast<FactoryFunction>(dlsym(module, "GetPluginFactory"));
-    if (entry == nullptr || exit == nullptr || getFactory == nullptr || !entry(module))
-        return failure("the bundle lacks the VST3 module exports");
+    Vst3Module module;
+    if (!module.open(p.positional[0], error))
+        return failure(error);
 
     int status = 0;
     {
         MinimalHost host;
-        IPtr<IPluginFactory> factory = owned(getFactory());
-        IPtr<Vst::IComponent> component;
-        for (int32 i = 0; factory != nullptr && i < factory->countClasses() && component == nullptr; ++i) {
-            PClassInfo info{};
-            if (factory->getClassInfo(i, &info) != kResultOk ||
-                std::strcmp(info.category, kVstAudioEffectClass) != 0)
-                continue;
-            Vst::IComponent* raw = nullptr;
-            if (factory->createInstance(info.cid, Vst::IComponent::iid, reinterpret_cast<void**>(&raw)) == kResultOk)
-                component = owned(raw);
-        }
-        TUID controllerId{};
-        Vst::IEditController* rawController = nullptr;
-        if (component == nullptr || component->initialize(&host) != kResultOk ||
-            component->getControllerClassId(controllerId) != kResultOk ||
-            factory->createInstance(controllerId, Vst::IEditController::iid,
-                                    reinterpret_cast<void**>(&rawController)) != kResultOk)
+        IPtr<Vst::IComponent> component = module.createComponent(host);
+        IPtr<Vst::IEditController> controller =
+            component != nullptr ? module.createController(*component, host) : nullptr;
+        if (controller == nullptr)
             return failure("the bundle gave no component and edit controller");
-        IPtr<Vst::IEditController> controller = owned(rawController);
-        controller->initialize(&host);
-        FUnknownPtr<Vst::IConnectionPoint> componentPoint(component);
-        FUnknownPtr<Vst::IConnectionPoint> controllerPoint(controller);
-        if (componentPoint != nullptr && controllerPoint != nullptr) {
-            componentPoint->connect(controllerPoint);
-            controllerPoint->connect(componentPoint);
-        }
+        auto connection = std::make_unique<Connection>(component, controller);
 
         // What the controller shows before anything sets its state, against
         // what it shows once it has been given the component's state.
@@ -181,14 +115,10 @@ int runController(const Args& args) {
             std::printf("midi map %ld %ld: %s\n", q.channel, q.controller, assigned ? idText(id).c_str() : "none");
         }
 
-        if (componentPoint != nullptr && controllerPoint != nullptr) {
-            controllerPoint->disconnect(componentPoint);
-            componentPoint->disconnect(controllerPoint);
-        }
+        connection.reset();
         controller->terminate();
         component->terminate();
     }
-    exit();
     return status;
 }
 

@@ -32,6 +32,12 @@ const Command kCommands[] = {
      "[--scale S] [--state FILE] [--set ID=VALUE]... [--hold NOTE]... [--views] [--preset BANK:PROGRAM] "
      "[--open banks|programs]",
      runSnapshot},
+    {"direct-render",
+     "direct-render BUNDLE -o OUT.wav --seconds S [--rate HZ] [--block N] [--note NOTE:VEL:START:END]... "
+     "[--skip-bus-activation] [--events-in-empty-calls flush|buffers]",
+     runDirectRender},
+    {"state-round", "state-round BUNDLE --seed N...", runStateRound},
+    {"idle", "idle BUNDLE [--seconds S]", runIdle},
 };
 
 void printUsage(std::FILE* to) {
@@ -57,6 +63,14 @@ void printUsage(std::FILE* to) {
                  "the graphic views of the part on a developer page of their own;\n"
                  "--preset loads program PROGRAM of factory bank BANK (0-5 the sound sets, then the built-in\n"
                  "banks) into the single part and --open opens the top bar browser's bank or program list.\n"
+                 "direct-render drives the component through the VST3 interfaces as a minimal host does: it\n"
+                 "fills its buffers with a marker before each call and reports the samples left so;\n"
+                 "--skip-bus-activation never activates a bus, --events-in-empty-calls sends each block's events\n"
+                 "in a call of no frames first (flush: no buffers; buffers: the output buffers, 0 frames).\n"
+                 "state-round sets every parameter to a random value (juce::Random with the seed), saves\n"
+                 "the state, reads every value, sets others, restores and prints each value that moved.\n"
+                 "idle loads an instance with its edit controller, ready to process, leaves it alone for S\n"
+                 "seconds (default 10) and prints the CPU time the process took meanwhile.\n"
                  "It runs the plug-in with a temporary HOME. Exit codes: 0 done,\n"
                  "1 failed, 2 bad command line.\n");
 }
