@@ -33,7 +33,7 @@ bool choose(GenComboBox& box, const juce::String& text, int nth) {
             continue;
         handler->getActions().invoke(juce::AccessibilityActionType::press);
         runLoopUntil([] { return openMenu() == nullptr; });
-        runLoop(20);
+        deliverPostedMessages();
         return true;
     }
     ADD_FAILURE() << "no entry '" << text << "' in " << menuItems().joinIntoString("|");
@@ -80,11 +80,8 @@ PresetSelector& BrowserWindow::instrument(int part) {
 }
 
 void BrowserWindow::settle() {
-    for (int i = 0; i < 3; ++i) {
-        runLoop(15);
-        e().timerCallback();
-    }
-    runLoop(15);
+    for (int i = 0; i < 3; ++i)
+        EditorInWindow::settle();
 }
 
 void writeUserPreset(PluginProcessor& p, const juce::String& bank, const juce::String& name, bool multi) {

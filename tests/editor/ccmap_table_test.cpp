@@ -292,7 +292,7 @@ TEST_F(EditorTest, LearningAndUnlearningOnAControlRefreshTheTable) {
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::controllerEvent(1, 20, 64), 0);
     w.p().processBlock(buffer, midi);
-    ASSERT_TRUE(runLoopUntil([&t] { return t.rows.size() == 5; }, 2000));
+    ASSERT_TRUE(runLoopUntil([&t] { return t.rows.size() == 5; }));
     EXPECT_EQ(t.rows[2].cc, 20);
     EXPECT_EQ(t.rows[2].parameterId, "StereoWdith");
 

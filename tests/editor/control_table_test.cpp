@@ -47,7 +47,7 @@ struct TablePage : PlayingEditor {
         const juce::Point<float> at = list.getRowPosition(row, true).getCentre().toFloat();
         mouseDown(list, at);
         mouseUp(list, at);
-        runLoop(5);
+        deliverPostedMessages();
     }
     // Selects a row unless it is selected already (a click would deselect it).
     void select(int row) {
@@ -272,7 +272,7 @@ TEST_F(EditorTest, ControlTableCopiesAFactoryTableIntoAUserTableThatThenSoundsTh
 
     t.show(kFactoryTable);
     pressAndRelease(t.table().editButton);
-    runLoop(50);
+    deliverPostedMessages();
     EXPECT_EQ(openMenu(), nullptr) << "no menu on a factory table";
     ASSERT_EQ(t.e().currentOverlay, &t.e().alertDialog);
     const juce::String name = juce::String(dsp::SV1WavetableNames[kFactoryTable]);
@@ -396,7 +396,7 @@ TEST_F(EditorTest, ControlTableMenuActsOnlyOnTheTableAndRowItWasOpenedFor) {
         c.tableClipboardValid = true;
         const std::vector<std::uint16_t> before = allUserTables();
         pressAndRelease(c.editButton);
-        ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 1000));
+        ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }));
         t.show(k.showWhileOpen); // the page's refresh shows another table meanwhile
         ASSERT_TRUE(chooseMenuItem(k.item)) << k.item;
         EXPECT_EQ(allUserTables(), before) << k.item;
@@ -408,7 +408,7 @@ TEST_F(EditorTest, ControlTableMenuActsOnlyOnTheTableAndRowItWasOpenedFor) {
     t.select(3);
     c.waveClipboardValid = false;
     pressAndRelease(c.editButton);
-    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 1000));
+    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }));
     auto& ids = t.p().kernel.synthData.wavetable.userControlTables[kUserTable - 32];
     ids[60] = kEmpty; // the table loses its last row (as a state restore would change it)
     t.tick();

@@ -265,13 +265,13 @@ TEST_F(EditorTest, ARightPressOnTheSpectrumOpensItsMenu) {
     showInWindow(d);
     mouseDown(d, {200.0f, 80.0f});
     mouseUp(d, {200.0f, 80.0f});
-    runLoop(50);
+    deliverPostedMessages();
     EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
     mouseDown(d, {200.0f, 80.0f}, true);
     mouseUp(d, {200.0f, 80.0f});
     EXPECT_TRUE(runLoopUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
-    runLoop(50);
+    deliverPostedMessages();
 }
 
 TEST_F(EditorTest, TheSpectrumIsDrawnOnItsGrid) {

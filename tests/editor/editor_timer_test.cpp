@@ -122,7 +122,9 @@ TEST_F(EditorTest, ChangesFromAnotherThreadReachThePanesOnTheMessageThread) {
 
     // The running timer delivers them.
     ASSERT_TRUE(runLoopUntil([&] { return probe.changes.size() >= 3; }));
-    runLoop(30);
+    // Two more ticks bring nothing more.
+    const int ticks = probe.ticks;
+    ASSERT_TRUE(runLoopUntil([&] { return probe.ticks >= ticks + 2; }));
     const std::vector<std::pair<juce::String, float>> expected = {
         {"Osc2Wave_P5", 0.5f}, {"SoloOsc", 2.0f}, {"KeyboardSize", 0.25f}}; // registration order
     EXPECT_EQ(probe.changes, expected);
@@ -281,7 +283,7 @@ TEST_F(EditorTest, NothingReachesAPaneOnceTheEditorIsGone) {
                                answered = true;
                                callback(result);
                            });
-        runLoop(20);
+        deliverPostedMessages();
         // A busy display can close the menu before the editor goes (its
         // window not yet focused); such an answer may reach the page.
         const bool answeredWhileOpen = answered;
@@ -294,7 +296,7 @@ TEST_F(EditorTest, NothingReachesAPaneOnceTheEditorIsGone) {
     const int ticks = outlives.ticks;
     // Changes after the editor closed go nowhere either.
     changeOnAnotherThread(param(*p, "MultiMode"), 0.0f);
-    runLoop(50);
+    letTimersRun(VelmoraASICEditor::kTimerMs);
     EXPECT_EQ(outlives.changes.size(), delivered);
     EXPECT_EQ(outlives.ticks, ticks);
 }
@@ -312,7 +314,7 @@ TEST_F(EditorTest, EditorsOpenAndCloseWhileAnotherThreadChangesParameters) {
     });
     for (int round = 0; round < 20; ++round) {
         auto editor = openEditor(*p);
-        runLoop(5);
+        deliverPostedMessages();
         editor->timerCallback();
     }
     stop = true;

@@ -374,7 +374,7 @@ TEST_F(EditorTest, EnvelopeAndFilterViewsKeepTheWheelToThemselves) {
         mouseWheel(*view, {100.0f, 70.0f}, 0.5f);
         mouseWheel(*view, {100.0f, 70.0f}, -0.5f, true);
     }
-    runLoop(10);
+    deliverPostedMessages();
     EXPECT_EQ(parent.wheels, 0);
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(valueOf(*p, ids[i]), before[i]) << ids[i];

@@ -17,8 +17,7 @@ namespace {
 void setPlain(EditorInWindow& w, const juce::String& id, float plain) {
     juce::RangedAudioParameter& p = param(w.p(), id);
     p.setValueNotifyingHost(p.convertTo0to1(plain));
-    w.e().timerCallback();
-    runLoop(20);
+    w.settle();
 }
 
 bool shows(juce::Component& parent, juce::Component& child) {

@@ -417,6 +417,6 @@ TEST_F(EditorTest, DeveloperEntriesResetTheTablesAndRunTheTestUntilTheEditorClos
     }
     EXPECT_EQ(ons, 3);
     EXPECT_EQ(offs, 3);
-    runLoop(1200);
+    letTimersRun(TestManager::kWaitMs);
     EXPECT_TRUE(p->injectedMidi.isEmpty());
 }

@@ -282,12 +282,12 @@ TEST_F(EditorTest, TheBigWavetableKnobTurnsItsStripThreeAndThreeQuarterTimesOver
     const juce::Point<float> centre = knob.getLocalBounds().getCentre().toFloat();
     mouseDown(knob, centre, true);
     mouseUp(knob, centre);
-    EXPECT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 2000));
+    EXPECT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }));
     EXPECT_EQ(menuItems()[0], "Set to Default");
     dismissMenus();
     mouseDown(list, {5, 5}, true);
     mouseUp(list, {5, 5});
-    runLoop(50);
+    deliverPostedMessages();
     EXPECT_EQ(openMenu(), nullptr);
 }
 
@@ -314,14 +314,14 @@ TEST_F(EditorTest, APitchWheelSpringsBackAndAModulationWheelStays) {
     EXPECT_EQ(pitch.slider.getValue(), 0.5);
 
     drag(mod.slider, -75.0f, 3, [] {});
-    runLoop(50);
+    deliverPostedMessages();
     EXPECT_NEAR(mod.slider.getValue(), 0.5, 1e-9);
     EXPECT_NEAR(modValues.back(), 0.5f, 1e-6f);
 
     // No context menu on a wheel.
     mouseDown(mod, {5, 5}, true);
     mouseUp(mod, {5, 5});
-    runLoop(50);
+    deliverPostedMessages();
     EXPECT_EQ(openMenu(), nullptr);
 }
 

@@ -369,7 +369,7 @@ TEST_F(EditorTest, EachColumnsBoxesLoadIntoItsOwnInstrument) {
     ASSERT_TRUE(choose(sixth.presetSelector.bankBox, "SoundSet 3"));
     ASSERT_TRUE(choose(sixth.presetSelector.programBox, program));
     for (int i = 0; i < 3; ++i) {
-        runLoop(15);
+        deliverPostedMessages();
         w.tick();
     }
     EXPECT_EQ(p.presetManager.programNames[6], program);

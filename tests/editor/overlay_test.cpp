@@ -197,7 +197,7 @@ TEST_F(EditorTest, OverlaysDimTheWindowAndFollowItsSize) {
     help.show("Help text");
     // Resized while shown: the panel stays centred, the text 20 units in.
     w.e().setSize(1031, 604); // 0.75 of the natural size
-    runLoop(20);
+    w.settle();
     EXPECT_EQ(help.getBounds(), w.e().getLocalBounds());
     const juce::Rectangle<int> text = help.helpView.getBounds();
     EXPECT_NEAR(text.getCentreX(), 1031 / 2, 2);

@@ -22,7 +22,7 @@ inline juce::StringArray pressForMenu(GenImageButton& b) {
     const juce::Point<float> at = b.button.getLocalBounds().getCentre().toFloat();
     mouseDown(b.button, at);
     mouseUp(b.button, at);
-    runLoopUntil([] { return openMenu() != nullptr; }, 2000);
+    runLoopUntil([] { return openMenu() != nullptr; });
     return menuItems();
 }
 
@@ -40,7 +40,7 @@ inline bool choose(GenImageButton& b, const juce::String& item) {
 struct GlobalPageInWindow : EditorInWindow {
     GlobalPageInWindow() {
         e().showInUpperArea(e().globalPane);
-        runLoop(30);
+        settle();
     }
     GlobalPane& page() { return e().globalPane; }
 };

@@ -9,12 +9,12 @@ PlayingEditor::PlayingEditor() : editor(openEditor(rig.p)) {
 
 void PlayingEditor::tick() {
     editor->timerCallback();
-    runLoop(1);
+    deliverPostedMessages();
 }
 
 void PlayingEditor::set(int record, int part, float engineValue) {
     rig.set(record, part, engineValue);
-    runLoop(15); // the bindings deliver changes from the message thread at once, the fan-out at the tick
+    deliverPostedMessages(); // the bindings deliver changes from the message thread at once, the fan-out at the tick
     tick();
 }
 
@@ -35,14 +35,14 @@ void click(juce::Component& c) {
     const juce::Point<float> at = window->getLocalPoint(&c, c.getLocalBounds().getCentre().toFloat());
     mouseDown(*window, at);
     mouseUp(*window, at);
-    runLoop(10);
+    deliverPostedMessages();
 }
 
 void pressAndRelease(GenImageButton& button) { click(button.button); }
 
 bool chooseFrom(GenImageButton& menuButton, const juce::String& item) {
     pressAndRelease(menuButton);
-    runLoopUntil([] { return openMenu() != nullptr; }, 1000);
+    runLoopUntil([] { return openMenu() != nullptr; });
     if (chooseMenuItem(item))
         return true;
     dismissMenus();
@@ -51,7 +51,7 @@ bool chooseFrom(GenImageButton& menuButton, const juce::String& item) {
 
 juce::StringArray itemsOf(GenImageButton& menuButton) {
     pressAndRelease(menuButton);
-    runLoopUntil([] { return openMenu() != nullptr; }, 1000);
+    runLoopUntil([] { return openMenu() != nullptr; });
     juce::StringArray items = menuItems();
     dismissMenus();
     return items;

@@ -27,7 +27,7 @@ struct KnobOnPane {
     void rightPress() {
         mouseDown(knob, centre(), true);
         mouseUp(knob, centre());
-        runLoopUntil([] { return openMenu() != nullptr; }, 2000);
+        runLoopUntil([] { return openMenu() != nullptr; });
     }
     EditorPane pane;
     SV1Knob knob{0, 0, 1};
@@ -200,7 +200,7 @@ TEST_F(EditorTest, CancelEndsTheLearnAndNothingIsMappedAfterwards) {
     EXPECT_EQ(w.p().ccMap.learnPending(), nullptr);
     EXPECT_FALSE(w.p().learnListener);
     sendController(w.p(), 21, 64);
-    runLoop(100);
+    letTimersRun(100); // longer than the processor's poll for learned controllers
     EXPECT_EQ(w.p().ccMap.get(21, 0), nullptr);
 }
 
@@ -276,6 +276,6 @@ TEST_F(EditorTest, AControlWithoutItsParameterOffersNoMenu) {
     w.e().addAndMakeVisible(pane);
     mouseDown(knob, {30, 30}, true);
     mouseUp(knob, {30, 30});
-    runLoop(50);
+    deliverPostedMessages();
     EXPECT_EQ(openMenu(), nullptr);
 }

@@ -84,10 +84,6 @@ void showInWindow(juce::Component& c) {
     ASSERT_NE(c.getPeer()->getNativeHandle(), nullptr) << "no X server";
 }
 
-void runLoop(int ms) {
-    runLoopUntil([] { return false; }, ms);
-}
-
 bool runLoopUntil(const std::function<bool()>& done, int maxMs) {
     const juce::uint32 end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(maxMs);
     while (!done()) {
@@ -100,9 +96,20 @@ bool runLoopUntil(const std::function<bool()>& done, int maxMs) {
 }
 
 void deliverPostedMessages() {
-    // Bounded: timers keep posting while the loop runs.
+    // One step drains the whole message queue, messages posted on the way
+    // included; the further steps take what the X server sent. Bounded:
+    // timers keep posting while the loop runs.
     for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
     }
+}
+
+void letTimersRun(int periodMs, int ticks) {
+    struct Probe : juce::Timer {
+        void timerCallback() override { ++fired; }
+        int fired = 0;
+    } probe;
+    probe.startTimer(periodMs);
+    EXPECT_TRUE(runLoopUntil([&] { return probe.fired >= ticks; })) << "the timers did not run";
 }
 
 void mouseDown(juce::Component& c, juce::Point<float> at, bool right) {

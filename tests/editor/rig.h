@@ -39,12 +39,22 @@ EditorPtr openEditor(PluginProcessor& p);
 // so mouse input reaches it through its peer.
 void showInWindow(juce::Component& c);
 
-// Runs the message loop for about ms milliseconds, or until done() holds.
-void runLoop(int ms);
-bool runLoopUntil(const std::function<bool()>& done, int maxMs = 5000);
+// The longest wait for something that must happen: far beyond what the
+// slowest run takes, so that only a fault reaches it.
+constexpr int kPatientMs = 30000;
+
+// Runs the message loop until done() holds; false when it still does not
+// after maxMs.
+bool runLoopUntil(const std::function<bool()>& done, int maxMs = kPatientMs);
 // Delivers the messages already posted (the asynchronous calls an input
-// made), as the host's message loop does next.
+// made) and those they post in turn, as the host's message loop does next.
+// Timers are not waited for: tick them, or wait for what they do.
 void deliverPostedMessages();
+// Runs the message loop until a timer of this period has fired `ticks`
+// times: long enough for every timer of that period or shorter that is
+// running to fire, however slow the machine. For checks that something
+// timed does not happen.
+void letTimersRun(int periodMs, int ticks = 2);
 
 // Mouse input as the window system delivers it, at a position in c's own
 // coordinates (c must be inside a window).

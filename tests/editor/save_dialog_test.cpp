@@ -44,7 +44,7 @@ juce::String namesOf(PresetManager& pm) {
 // The dialog opened from the top bar's Save button.
 SaveDialogOverlay& openDialog(BrowserWindow& w) {
     press(w.top().saveButton);
-    runLoop(20);
+    deliverPostedMessages();
     return w.top().saveDialog;
 }
 
@@ -69,7 +69,7 @@ void typeNewBank(SaveDialogOverlay& d, const juce::String& bank) {
 void save(SaveDialogOverlay& d, const juce::String& name) {
     d.nameField.editor.setText(name, true);
     click(d.saveButton.button);
-    runLoop(20);
+    deliverPostedMessages();
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST_F(EditorTest, AComboBoxBindsItemIdsToValueIndicesAndSetsCompleteGestures) {
     HostRecorder host(count);
     changes = 0;
     box.comboBox.showPopup();
-    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 2000));
+    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }));
     ASSERT_TRUE(chooseMenuItem(box.comboBox.getItemText(2)));
     EXPECT_TRUE(runLoopUntil([&] { return plain(count) == 2.0f; }));
     EXPECT_EQ(host.events, (std::vector<std::string>{"begin", "value", "end"}));
@@ -115,7 +115,7 @@ TEST_F(EditorTest, AComboBoxRunsItsBeforePopupActionFirst) {
     };
     box.comboBox.addItem("Stale bank", 1);
     box.comboBox.showPopup();
-    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 2000));
+    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }));
     EXPECT_EQ(menuItems(), juce::StringArray{"Fresh bank"});
     dismissMenus();
 }
@@ -258,12 +258,12 @@ TEST_F(EditorTest, APopupButtonTogglesTwoValuesAndOffersAMenuOfMore) {
     press(toggle, {2, 2});
     EXPECT_EQ(plain(mode), 0.0f);
     EXPECT_EQ(host.events, (std::vector<std::string>{"begin", "value", "end", "begin", "value", "end"}));
-    runLoop(30);
+    deliverPostedMessages();
     EXPECT_EQ(openMenu(), nullptr);
 
     // Seven values: a menu of all of them; choosing sets the index.
     press(glide.button, {40, 20});
-    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 2000));
+    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }));
     juce::StringArray expected;
     for (int i = 0; i < 7; ++i)
         expected.add(EditorPane::textFromValue(kGlideType, static_cast<float>(i)));
@@ -275,7 +275,7 @@ TEST_F(EditorTest, APopupButtonTogglesTwoValuesAndOffersAMenuOfMore) {
     // The right button opens the parameter menu instead.
     mouseDown(glide.button, {40, 20}, true);
     mouseUp(glide.button, {40, 20});
-    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 2000));
+    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }));
     EXPECT_EQ(menuItems()[0], "Set to Default");
     dismissMenus();
     EXPECT_EQ(plain(type), 5.0f);

@@ -59,7 +59,7 @@ TEST_F(EditorTest, SkinButtonsActOnTheLeftPressAndIgnoreTheRightButton) {
         EXPECT_EQ(clicks, 1); // before the release
         mouseUp(b->button, at);
         EXPECT_EQ(clicks, 1);
-        runLoop(30);
+        deliverPostedMessages();
         EXPECT_EQ(openMenu(), nullptr);
         w.e().removeChildComponent(b);
     }
@@ -151,7 +151,7 @@ TEST_F(EditorTest, AMenuButtonRebuildsItsMenuAsItOpensAndRunsTheChosenAction) {
     };
     mouseDown(menu.button, centreOf(menu.button));
     mouseUp(menu.button, centreOf(menu.button));
-    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }, 2000));
+    ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }));
     EXPECT_EQ(menuItems(), juce::StringArray({"First", "Second"}));
     ASSERT_TRUE(chooseMenuItem("Second"));
     EXPECT_EQ(chosen, 2);

@@ -270,7 +270,7 @@ TEST_F(EditorTest, CalibrationPresetsSetTheirRowOnly) {
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(valueOf(w.p(), 223 + i), 0.5f);
     // The knobs follow.
-    runLoop(30);
+    w.settle();
     EXPECT_EQ(pane.cutoffKnobs[3].slider.getValue(), 0.5);
 }
 
@@ -327,7 +327,7 @@ TEST_F(EditorTest, TheHardwarePaneActsOnlyOnTheUsersChoiceAndKeepsAMissingDevice
     w.p().hardwareManager.setOutput(std::make_unique<RecordingOutput>(rec));
     for (int i = 0; i < 2; ++i) {
         w.e().showInLowerArea(pane);
-        runLoop(20);
+        w.settle();
     }
     EXPECT_EQ(pane.midiOutputBox.comboBox.getText(), "Synth B");
     pane.midiOutputBox.comboBox.showPopup();

@@ -48,8 +48,7 @@ TEST_F(EditorTest, AViewRequestShowsThePartsViewsOverBothPageAreas) {
             n += pane.stackView.voicePos[v] >= 0 && pane.stackView.voiceLevel[v] > 0.0f;
         return n;
     };
-    runLoopUntil([&] { return marked() > 0 && !pane.filterView.curvePending && pane.waveEnvelope.markCount > 0; },
-                 2000);
+    runLoopUntil([&] { return marked() > 0 && !pane.filterView.curvePending && pane.waveEnvelope.markCount > 0; });
     // Above every page the part switch put on screen since.
     for (int i = editor->getIndexOfChildComponent(&pane) + 1; i < editor->getNumChildComponents(); ++i)
         EXPECT_TRUE(editor->getChildComponent(i)->isAlwaysOnTop()) << i;

@@ -58,7 +58,7 @@ float valueOf(PluginProcessor& p, const char* id) { return param(p, id).getValue
 
 void setValue(PluginProcessor& p, const char* id, float normalised) {
     param(p, id).setValueNotifyingHost(normalised);
-    runLoop(5);
+    deliverPostedMessages();
 }
 
 int voicesInUse(DSPKernel::Part& part) {

@@ -22,7 +22,7 @@ int sampleOf(const Wave& w, int i) { return WavetableView::sampleOf(w.data(), i)
 struct WaveEditorInWindow : EditorInWindow {
     WaveEditorInWindow() {
         e().showWaveEditPane(-1);
-        runLoop(30);
+        settle();
         // A paint sets the view's insets, which map the pointer to samples.
         page().waveView.createComponentSnapshot(page().waveView.getLocalBounds());
     }

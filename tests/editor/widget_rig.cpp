@@ -67,7 +67,7 @@ bool chooseMenuItem(const juce::String& text) {
             if (handler->getTitle() == text) {
                 handler->getActions().invoke(juce::AccessibilityActionType::press);
                 runLoopUntil([] { return openMenu() == nullptr; });
-                runLoop(20);
+                deliverPostedMessages();
                 return true;
             }
     return false;
@@ -76,12 +76,18 @@ bool chooseMenuItem(const juce::String& text) {
 void dismissMenus() {
     juce::PopupMenu::dismissAllActiveMenus();
     runLoopUntil([] { return openMenu() == nullptr; });
-    runLoop(20);
+    deliverPostedMessages();
 }
 
 EditorInWindow::EditorInWindow() : processor(std::make_unique<PluginProcessor>()), editor(openEditor(*processor)) {
     showInWindow(*editor);
     editor->timerCallback(); // delivers what the editor posted when it opened
+}
+
+void EditorInWindow::settle() {
+    deliverPostedMessages();
+    editor->timerCallback();
+    deliverPostedMessages();
 }
 
 } // namespace sv1test

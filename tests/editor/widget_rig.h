@@ -50,6 +50,9 @@ struct EditorInWindow {
     EditorPtr editor;
     PluginProcessor& p() { return *processor; }
     VelmoraASICEditor& e() { return *editor; }
+    // What is posted delivered, one tick of the editor's timer, and what
+    // that tick posted: as the host's loop runs them next.
+    void settle();
 };
 
 } // namespace sv1test
