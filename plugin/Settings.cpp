@@ -1,5 +1,8 @@
 #include "plugin/Settings.h"
 
+#include "plugin/CheckedText.h"
+#include "plugin/FileRead.h"
+
 namespace sv1settings {
 
 juce::String ccMapKey(int controller, int slot) {
@@ -18,6 +21,37 @@ juce::PropertiesFile::Options options() {
     o.millisecondsBeforeSaving = 3000;
     o.storageFormat = juce::PropertiesFile::storeAsXML;
     o.processLock = nullptr;
+    return o;
+}
+
+bool isSound(const juce::File& file) {
+    if (!file.exists())
+        return true;
+    juce::MemoryBlock bytes;
+    if (sv1file::readRegularFile(file, kMaxFileBytes, bytes) != sv1file::ReadStatus::ok)
+        return false;
+    const auto xml = sv1text::parseXml(static_cast<const char*>(bytes.getData()), bytes.getSize(),
+                                       {kMaxFileBytes, sv1text::kMaxDepth});
+    // The framework reads a file it cannot take as XML in its binary form
+    // (compressed, even): only the XML form it writes passes.
+    return xml != nullptr && xml->hasTagName("PROPERTIES");
+}
+
+juce::PropertiesFile::Options checkedOptions() {
+    juce::PropertiesFile::Options o = options();
+    const juce::File file = o.getDefaultFile();
+    if (isSound(file))
+        return o;
+    const juce::File aside =
+        file.getParentDirectory().getNonexistentChildFile(file.getFileName(), ".damaged", false);
+    if (file.moveFileTo(aside))
+        return o;
+    // Neither readable nor movable: this instance keeps its settings in
+    // memory only.
+    o.folderName = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                       .getNonexistentChildFile("sv1-settings-unused", "", false)
+                       .getFullPathName();
+    o.doNotSave = true;
     return o;
 }
 
