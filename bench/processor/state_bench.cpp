@@ -60,15 +60,19 @@ void BM_GetStateInformation(benchmark::State& state) {
 }
 BENCHMARK(BM_GetStateInformation)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
+// The saved state of an instance filled with fill(seed).
+juce::MemoryBlock fullState(int seed) {
+    auto source = std::make_unique<PluginProcessor>();
+    fill(*source, seed);
+    juce::MemoryBlock block;
+    source->getStateInformation(block);
+    return block;
+}
+
 // Two full states restored in turn, so every restore changes every value
 // and rebuilds the user wavetables.
 void BM_SetStateInformation(benchmark::State& state) {
-    juce::MemoryBlock blocks[2];
-    for (int i = 0; i < 2; ++i) {
-        auto source = std::make_unique<PluginProcessor>();
-        fill(*source, 1 + i);
-        source->getStateInformation(blocks[i]);
-    }
+    const juce::MemoryBlock blocks[2] = {fullState(1), fullState(2)};
     auto p = std::make_unique<PluginProcessor>();
     int turn = 0;
     for (auto _ : state) {
@@ -83,10 +87,7 @@ BENCHMARK(BM_SetStateInformation)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 // well under a tenth of a second per MB), and the gate with the parse
 // behind it on one full state.
 void BM_CheckText(benchmark::State& state) {
-    auto source = std::make_unique<PluginProcessor>();
-    fill(*source, 1);
-    juce::MemoryBlock block;
-    source->getStateInformation(block);
+    const juce::MemoryBlock block = fullState(1);
     const std::string document(static_cast<const char*>(block.getData()) + 8, block.getSize() - 9);
     std::string text = "<r>";
     while (text.size() < (4u << 20))
@@ -99,10 +100,7 @@ void BM_CheckText(benchmark::State& state) {
 BENCHMARK(BM_CheckText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void BM_CheckAndParseState(benchmark::State& state) {
-    auto source = std::make_unique<PluginProcessor>();
-    fill(*source, 1);
-    juce::MemoryBlock block;
-    source->getStateInformation(block);
+    const juce::MemoryBlock block = fullState(1);
     for (auto _ : state)
         benchmark::DoNotOptimize(sv1state::parse(block.getData(), block.getSize()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(block.getSize()));

@@ -96,10 +96,10 @@ TEST(CheckedText, VerdictsOfTheGate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_STREQ(name(sv1text::check(c.text.data(), c.text.size(), {1 << 20, sv1text::kMaxDepth})),
+        EXPECT_STREQ(name(sv1text::check(c.text.data(), c.text.size(), {4 << 20, sv1text::kMaxDepth})),
                      name(c.verdict));
         Verdict v = Verdict::ok;
-        const auto xml = sv1text::parseXml(c.text.data(), c.text.size(), {1 << 20, sv1text::kMaxDepth}, &v);
+        const auto xml = sv1text::parseXml(c.text.data(), c.text.size(), {4 << 20, sv1text::kMaxDepth}, &v);
         EXPECT_EQ(xml != nullptr, c.verdict == Verdict::ok);
         EXPECT_STREQ(name(v), name(c.verdict));
     }
@@ -111,7 +111,7 @@ TEST(CheckedText, VerdictsOfTheGate) {
 TEST(CheckedText, WhatPassesParsesToWhatItSays) {
     const std::string text = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<r v=\"&amp;&#233;\xE2\x82\xAC\">"
                              "<c>one</c><c></c><c/></r>";
-    const auto xml = sv1text::parseXml(text.data(), text.size(), {1 << 20, sv1text::kMaxDepth});
+    const auto xml = sv1text::parseXml(text.data(), text.size(), {4 << 20, sv1text::kMaxDepth});
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "r");
     EXPECT_EQ(xml->getStringAttribute("v"), juce::String::fromUTF8("&\xC3\xA9\xE2\x82\xAC"));
