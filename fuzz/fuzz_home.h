@@ -17,11 +17,23 @@ inline char scratchHome[] = "/tmp/sv1-fuzz-home-XXXXXX";
 
 inline void removeScratchHome() { std::system((std::string("rm -rf '") + scratchHome + "'").c_str()); }
 
-// Points HOME at a fresh scratch folder and starts the framework; call once,
-// from LLVMFuzzerInitialize. The framework is never shut down: its own
-// shutdown at exit would run after its static lists are gone.
-inline void startInScratchHome() {
+// The framework, started once and never shut down at exit (its shutdown
+// would run after its static lists are gone); the replay shuts it down
+// before it returns (shutDown below).
+inline juce::ScopedJuceInitialiser_GUI*& framework() {
     static juce::ScopedJuceInitialiser_GUI* juce = nullptr;
+    return juce;
+}
+
+inline PluginProcessor*& processorSlot() {
+    static PluginProcessor* p = nullptr;
+    return p;
+}
+
+// Points HOME at a fresh scratch folder and starts the framework; call once,
+// from LLVMFuzzerInitialize.
+inline void startInScratchHome() {
+    juce::ScopedJuceInitialiser_GUI*& juce = framework();
     if (juce != nullptr)
         return;
     if (mkdtemp(scratchHome) != nullptr) {
@@ -33,9 +45,11 @@ inline void startInScratchHome() {
 
 inline juce::File home() { return juce::File(juce::String(scratchHome)); }
 
-// A processor that lives as long as the process.
+// A processor that lives as long as the process (or until shutDown).
 inline PluginProcessor& processor() {
-    static PluginProcessor* p = new PluginProcessor();
+    PluginProcessor*& p = processorSlot();
+    if (p == nullptr)
+        p = new PluginProcessor();
     return *p;
 }
 
@@ -47,3 +61,12 @@ inline juce::File writeScratchFile(const juce::String& name, const std::uint8_t*
 }
 
 } // namespace sv1fuzz
+
+// Called by the replay (replay_main.cpp) once every input has run: the
+// processor goes, then the framework, so that a leak check sees neither.
+extern "C" void sv1FuzzShutDown() {
+    delete sv1fuzz::processorSlot();
+    sv1fuzz::processorSlot() = nullptr;
+    delete sv1fuzz::framework();
+    sv1fuzz::framework() = nullptr;
+}
