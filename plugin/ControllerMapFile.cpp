@@ -1,10 +1,10 @@
 #include "plugin/ControllerMapFile.h"
 
+#include "plugin/CheckedText.h"
 #include "plugin/ControllerMap.h"
 #include "plugin/FileRead.h"
 #include "plugin/FileWrite.h"
 #include "plugin/Settings.h"
-#include "plugin/StateBlob.h"
 
 #include <map>
 
@@ -17,9 +17,6 @@ constexpr const char* kValueTag = "VALUE";
 constexpr const char* kNameAttribute = "name";
 constexpr const char* kValueAttribute = "val";
 
-// Tag ends the parser may meet: every one of the 1024 keys written as an
-// element with an opening and a closing tag, and the root's pair.
-constexpr int kMaxTagEnds = 2 * (ControllerMap::kNumControllers * ControllerMap::kNumSlots + 1);
 
 } // namespace
 
@@ -35,9 +32,16 @@ ReadResult read(const juce::File& file, const std::function<bool(const juce::Str
     case sv1file::ReadStatus::tooLarge:
         return ReadResult::tooLarge;
     }
+    return readText(bytes.getData(), bytes.getSize(), isUsable, out);
+}
 
-    const std::unique_ptr<juce::XmlElement> xml =
-        sv1state::parseText(static_cast<const char*>(bytes.getData()), bytes.getSize(), kMaxTagEnds);
+ReadResult readText(const void* data, std::size_t size, const std::function<bool(const juce::String&)>& isUsable,
+                    std::vector<Mapping>& out) {
+    out.clear();
+    if (size > static_cast<std::size_t>(kMaxFileBytes))
+        return ReadResult::tooLarge;
+    const std::unique_ptr<juce::XmlElement> xml = sv1text::parseXml(
+        static_cast<const char*>(data), size, {static_cast<std::size_t>(kMaxFileBytes), sv1text::kMaxDepth});
     if (xml == nullptr || !xml->hasTagName(kRootTag))
         return ReadResult::notAMapFile;
 

@@ -6,7 +6,7 @@
 //
 // Files come from outside (another user, another program, a damaged disk):
 // a reader takes a regular file of at most kMaxFileBytes (plugin/FileRead.h),
-// parses through the same guarded parser as stored states, and reads the
+// parses through the checked-text gate (plugin/CheckedText.h), and reads the
 // whole file before anything acts on it. A writer replaces its file only once the new content is written in
 // full.
 //
@@ -45,6 +45,10 @@ enum class ReadResult {
 // an id that isUsable refuses are skipped. out is empty unless ok.
 ReadResult read(const juce::File& file, const std::function<bool(const juce::String&)>& isUsable,
                 std::vector<Mapping>& out);
+
+// read for bytes already in memory (size at most kMaxFileBytes).
+ReadResult readText(const void* data, std::size_t size, const std::function<bool(const juce::String&)>& isUsable,
+                    std::vector<Mapping>& out);
 
 // The document of exactly these mappings, in the order given.
 std::unique_ptr<juce::XmlElement> document(const std::vector<Mapping>& mappings);

@@ -239,7 +239,7 @@ PluginProcessor::PluginProcessor()
     bindReadings(globalParams, globalReadings, kNumGlobalRecords);
     bindReadings(pluginParams, pluginReadings, kNumPluginRecords);
 
-    settings.setStorageParameters(sv1settings::options());
+    settings.setStorageParameters(sv1settings::checkedOptions());
 
     presetManager.init();
 

@@ -1,7 +1,8 @@
 #include "plugin/Settings.h"
 
 #include "plugin/FileWrite.h"
-#include "plugin/StateBlob.h"
+#include "plugin/CheckedText.h"
+#include "plugin/FileRead.h"
 
 namespace sv1settings {
 
@@ -46,7 +47,7 @@ juce::String document(const juce::StringPairArray& values) {
         // such an element back as its text); parsed as any outside text is.
         std::unique_ptr<juce::XmlElement> element;
         if (value.containsChar('<'))
-            element = sv1state::parseText(value.toRawUTF8(), value.getNumBytesAsUTF8(), sv1state::kStateTagEnds);
+            element = sv1text::parseXml(value.toRawUTF8(), value.getNumBytesAsUTF8(), {kMaxFileBytes, sv1text::kMaxDepth});
         if (element != nullptr)
             e->addChildElement(element.release());
         else
@@ -110,5 +111,36 @@ SettingsFile* Store::getUserSettings() {
 }
 
 bool Store::saveIfNeeded() { return user == nullptr || user->saveIfNeeded(); }
+
+bool isSound(const juce::File& file) {
+    if (!file.exists())
+        return true;
+    juce::MemoryBlock bytes;
+    if (sv1file::readRegularFile(file, kMaxFileBytes, bytes) != sv1file::ReadStatus::ok)
+        return false;
+    const auto xml = sv1text::parseXml(static_cast<const char*>(bytes.getData()), bytes.getSize(),
+                                       {kMaxFileBytes, sv1text::kMaxDepth});
+    // The framework reads a file it cannot take as XML in its binary form
+    // (compressed, even): only the XML form it writes passes.
+    return xml != nullptr && xml->hasTagName("PROPERTIES");
+}
+
+juce::PropertiesFile::Options checkedOptions() {
+    juce::PropertiesFile::Options o = options();
+    const juce::File file = o.getDefaultFile();
+    if (isSound(file))
+        return o;
+    const juce::File aside =
+        file.getParentDirectory().getNonexistentChildFile(file.getFileName(), ".damaged", false);
+    if (file.moveFileTo(aside))
+        return o;
+    // Neither readable nor movable: this instance keeps its settings in
+    // memory only.
+    o.folderName = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                       .getNonexistentChildFile("sv1-settings-unused", "", false)
+                       .getFullPathName();
+    o.doNotSave = true;
+    return o;
+}
 
 } // namespace sv1settings

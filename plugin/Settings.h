@@ -82,5 +82,19 @@ private:
 // properties file writes: a "VALUE" element per key with the value as its
 // "val" attribute, or as its child element when the value is an XML element.
 juce::String document(const juce::StringPairArray& values);
+// The settings file is outside text like any other, and the framework's
+// properties file parses it unguarded when it is constructed. So before
+// that, the file is read and checked as the other readers check theirs
+// (plugin/CheckedText.h, at most kMaxFileBytes, an XML properties
+// document); one that fails is renamed beside itself ("Sorvane1.props"
+// becomes "Sorvane1.props.damaged", numbered when taken) and the instance
+// starts with the defaults. Returns the options to open the settings with:
+// options() itself, unless a damaged file could not be moved, when they name
+// a file that does not exist and is never written.
+inline constexpr std::size_t kMaxFileBytes = 4u << 20;
+juce::PropertiesFile::Options checkedOptions();
+
+// The check alone, for the file at file: true when it is missing or passes.
+bool isSound(const juce::File& file);
 
 } // namespace sv1settings

@@ -1,5 +1,7 @@
 #include "plugin/StateBlob.h"
 
+#include "plugin/CheckedText.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstring>
@@ -9,30 +11,8 @@ namespace sv1state {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 8; // magic, length
+constexpr sv1text::Limits kTextLimits{kMaxDocumentBytes, sv1text::kMaxDepth};
 constexpr char kMagic[4] = {'V', 'C', '2', '!'};
-
-// The parser recurses once for every element that has children, and each
-// such element ends its opening tag with a '>' that follows neither '/' (an
-// empty element) nor '?' (the header). Counting every such '>' in the text
-// therefore bounds the nesting without parsing. A stored state has four
-// (its root and parameter tree, opening and closing); the bound
-// (kStateTagEnds) keeps the parser's recursion to a small part of any host
-// thread's stack.
-bool parsesSafely(const char* text, std::size_t n, int maxTagEnds) {
-    // A document type declaration would let the parser define and expand
-    // entities; no stored state has one.
-    static constexpr char kDoctype[] = "<!DOCTYPE";
-    constexpr std::size_t kDoctypeLength = sizeof kDoctype - 1;
-    int tagEnds = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '>' && (i == 0 || (text[i - 1] != '/' && text[i - 1] != '?')) && ++tagEnds > maxTagEnds)
-            return false;
-        if (c == '<' && n - i >= kDoctypeLength && std::memcmp(text + i, kDoctype, kDoctypeLength) == 0)
-            return false;
-    }
-    return true;
-}
 
 // The block alphabet: character k stands for the six bits of value k.
 constexpr char kAlphabet[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
@@ -70,19 +50,7 @@ std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size) {
     if (length == 0)
         return nullptr;
     const std::size_t n = std::min<std::size_t>(length, size - kHeaderBytes);
-    return parseText(reinterpret_cast<const char*>(bytes + kHeaderBytes), n, kStateTagEnds);
-}
-
-std::unique_ptr<juce::XmlElement> parseText(const char* text, std::size_t n, int maxTagEnds) {
-    if (text == nullptr || n == 0 || !parsesSafely(text, n, maxTagEnds))
-        return nullptr;
-
-    // The text is copied with zero bytes behind it: the UTF-8 decoder reads
-    // up to three bytes beyond a lead byte at the end of its range.
-    juce::MemoryBlock copy(n + 4, true);
-    copy.copyFrom(text, 0, n);
-    const juce::String xml = juce::String::fromUTF8(static_cast<const char*>(copy.getData()), static_cast<int>(n));
-    return juce::parseXML(xml);
+    return sv1text::parseXml(reinterpret_cast<const char*>(bytes + kHeaderBytes), n, kTextLimits);
 }
 
 const juce::XmlElement* firstChildElement(const juce::XmlElement& e) {

@@ -42,18 +42,13 @@ void write(const juce::XmlElement& root, juce::MemoryBlock& dest);
 
 // Reads a container: a block of more than 8 bytes starting with the magic,
 // with a length above 0, whose first min(length, size - 8) bytes after the
-// header parse as XML. Null for anything else, and for documents the parser
-// could not take safely (a DTD, which can expand entities without end, or
-// more tag ends than a nesting bound allows).
+// header pass the checked-text gate (plugin/CheckedText.h: at most
+// kMaxDocumentBytes, nested at most sv1text::kMaxDepth) and parse as XML.
+// Null for anything else.
 std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size);
 
-// Parses n bytes of UTF-8 XML text from outside (a container's document, a
-// controller-map file) the way parse does: null for text the parser could
-// not take safely, a DTD or more than maxTagEnds tag ends that open an
-// element with content (which bounds the parser's recursion), and for text
-// that is no XML.
-inline constexpr int kStateTagEnds = 256;
-std::unique_ptr<juce::XmlElement> parseText(const char* text, std::size_t n, int maxTagEnds);
+// The bound of a stored state's document: the largest preset file.
+inline constexpr std::size_t kMaxDocumentBytes = 16u << 20;
 
 // The first child of e that is an element (not text), or null.
 const juce::XmlElement* firstChildElement(const juce::XmlElement& e);

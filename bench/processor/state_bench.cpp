@@ -5,11 +5,14 @@
 // to eight parameters each, every controller moving in every block, against
 // the same MIDI with nothing mapped.
 #include "bench/processor/bench_main.h"
+#include "plugin/CheckedText.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/StateBlob.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -57,15 +60,19 @@ void BM_GetStateInformation(benchmark::State& state) {
 }
 BENCHMARK(BM_GetStateInformation)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
+// The saved state of an instance filled with fill(seed).
+juce::MemoryBlock fullState(int seed) {
+    auto source = std::make_unique<PluginProcessor>();
+    fill(*source, seed);
+    juce::MemoryBlock block;
+    source->getStateInformation(block);
+    return block;
+}
+
 // Two full states restored in turn, so every restore changes every value
 // and rebuilds the user wavetables.
 void BM_SetStateInformation(benchmark::State& state) {
-    juce::MemoryBlock blocks[2];
-    for (int i = 0; i < 2; ++i) {
-        auto source = std::make_unique<PluginProcessor>();
-        fill(*source, 1 + i);
-        source->getStateInformation(blocks[i]);
-    }
+    const juce::MemoryBlock blocks[2] = {fullState(1), fullState(2)};
     auto p = std::make_unique<PluginProcessor>();
     int turn = 0;
     for (auto _ : state) {
@@ -74,6 +81,31 @@ void BM_SetStateInformation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SetStateInformation)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The checked-text gate every reader passes its text through, on a full
+// state's document repeated to some 4 MB (bytes per second reported; goal:
+// well under a tenth of a second per MB), and the gate with the parse
+// behind it on one full state.
+void BM_CheckText(benchmark::State& state) {
+    const juce::MemoryBlock block = fullState(1);
+    const std::string document(static_cast<const char*>(block.getData()) + 8, block.getSize() - 9);
+    std::string text = "<r>";
+    while (text.size() < (4u << 20))
+        text += document.substr(document.find("<Sorvane1"));
+    text += "</r>";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sv1text::check(text.data(), text.size(), {text.size(), sv1text::kMaxDepth}));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_CheckText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_CheckAndParseState(benchmark::State& state) {
+    const juce::MemoryBlock block = fullState(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sv1state::parse(block.getData(), block.getSize()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(block.getSize()));
+}
+BENCHMARK(BM_CheckAndParseState)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // Args: block size, whether the controllers are mapped. Eight controllers
 // (16 to 23), each mapped to eight sound parameters of part 0, each moving

@@ -1,5 +1,6 @@
 // Saving and restoring the plug-in's component state through the host.
 #include "hostrun.h"
+#include "tests/support/starttags.h"
 
 #include <gtest/gtest.h>
 
@@ -231,4 +232,45 @@ TEST(HostState, RandomisedStateRoundsMoveNoParameter) {
         const auto name = line.substr(line.find('\t', 6) + 1);
         EXPECT_TRUE(name.rfind("MIDI CC ", 0) == 0 || name.rfind("SoloOsc\t", 0) == 0) << line;
     }
+}
+
+// Project states from outside, through the bundle as a host meets them: text
+// that is not UTF-8 (a run of bytes FF in a closing tag, a value) is refused
+// and the start-up values stay; a state whose elements are written with start
+// and end tags restores what it holds.
+TEST(HostState, StatesOfOtherWritersAndDamagedTextThroughTheBundle) {
+    auto blob = [](const std::string& text) {
+        const auto n = static_cast<std::uint32_t>(text.size());
+        return "VC2!" + std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                                    static_cast<char>(n >> 24)} + text;
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Sorvane1><state>";
+    const HostResult fresh = runHost({"params", bundle()});
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    for (const auto& [what, text] :
+         {std::pair<std::string, std::string>{"bytes FF in a closing tag", head + "</s" + std::string(1000000, '\xFF') + ">"},
+          {"a value that is not UTF-8",
+           head + "<PARAM id=\"FilterFreq\" value=\"O\x84\xA6\xBB\x9D\"/></state></Sorvane1>"}}) {
+        SCOPED_TRACE(what);
+        const std::string file = tempPath("damaged-text.state");
+        writeBytes(file, blob(text));
+        const HostResult r = runHost({"params", bundle(), "--state", file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, fresh.out);
+    }
+
+    const std::string saved = tempPath("set-for-tags.state");
+    ASSERT_EQ(runHost({"save-state", bundle(), saved, "--set", "Osc1Detune=0.8"}).status, 0);
+    const std::string state = readBytes(saved);
+    const std::uint32_t length = static_cast<std::uint8_t>(state[4]) | static_cast<std::uint8_t>(state[5]) << 8 |
+                                 static_cast<std::uint8_t>(state[6]) << 16 |
+                                 static_cast<std::uint32_t>(static_cast<std::uint8_t>(state[7])) << 24;
+    // The document, without the zero byte after it.
+    const std::string text = withStartAndEndTags(state.substr(8, length));
+    const std::string tagged = tempPath("start-and-end-tags.state");
+    writeBytes(tagged, blob(text) + '\0');
+    const HostResult r = runHost({"params", bundle(), "--state", tagged});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(paramValue(r.out, "Osc1Detune"), "0.8");
+    EXPECT_EQ(r.out, runHost({"params", bundle(), "--state", saved}).out);
 }

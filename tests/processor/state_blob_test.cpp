@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include "plugin/StateBlob.h"
+#include "tests/support/starttags.h"
 #include "synth/synthdata.h"
 
 #include <cmath>
@@ -236,6 +237,28 @@ TEST_F(ProcessorTest, StateRoundTripReproducesEverything) {
     EXPECT_EQ(stateOf(*b), stateOf(*a));
 }
 
+// Another tool, or a later version, may write every element with a start
+// and an end tag: such a state restores all it holds, whatever the number
+// of its elements (its nesting stays three deep).
+TEST_F(ProcessorTest, StateWrittenWithStartAndEndTagsRestoresEverything) {
+    const auto a = std::make_unique<PluginProcessor>();
+    setEveryParameter(*a, 7);
+    editUserData(*a, 3);
+    const juce::MemoryBlock block = stateOf(*a);
+    int rewritten = 0;
+    const std::string text = withStartAndEndTags(
+        std::string(static_cast<const char*>(block.getData()) + 8, block.getSize() - 9), &rewritten);
+    ASSERT_GT(rewritten, 1000);
+    ASSERT_EQ(text.find("/>"), std::string::npos);
+
+    const auto b = std::make_unique<PluginProcessor>();
+    restore(*b, blobOfText(text));
+    for (juce::RangedAudioParameter* pa : allParameters(*a))
+        ASSERT_EQ(valueOf(*b, pa->paramID), pa->paramID == "SoloOsc" ? 0.0f : pa->getValue()) << pa->paramID;
+    EXPECT_TRUE(sameWaveData(*a, *b));
+    EXPECT_TRUE(sameUserTables(*a, *b));
+}
+
 TEST_F(ProcessorTest, EditorElementWithTheEditorOpenAndClosed) {
     const auto owner = std::make_unique<PluginProcessor>();
     PluginProcessor& p = *owner;
@@ -427,6 +450,11 @@ TEST_F(ProcessorTest, HostileBlobsChangeNothingOrOnlyWhatIsValid) {
         return s + "</Sorvane1>";
     };
     auto bytes = [](const char* data, std::size_t n) { return juce::MemoryBlock(data, n); };
+    auto ffInClosingTag = [](std::size_t n) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Sorvane1><state></s" + std::string(n, '\xFF') + ">";
+    };
+    const std::string notUtf8Value = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Sorvane1><state><PARAM "
+                                     "id=\"FilterFreq\" value=\"O\x84\xA6\xBB\x9D\"/></state></Sorvane1>";
 
     // Ignored as a whole: the instance's state stays byte for byte.
     const std::vector<std::pair<const char*, juce::MemoryBlock>> ignored = {
@@ -444,6 +472,11 @@ TEST_F(ProcessorTest, HostileBlobsChangeNothingOrOnlyWhatIsValid) {
                                         "</Sorvane1>")},
         {"lead byte at the end", withHeader(0xFFFFFFFFu, std::string("<Sorvane1>\xF0", 11))},
         {"length past the data, text cut", withHeader(0x7FFFFFFFu, goodText.substr(0, 100))},
+        {"bytes FF in a closing tag", blobOfText(ffInClosingTag(1000))},
+        {"a million bytes FF in a closing tag", blobOfText(ffInClosingTag(1000000))},
+        {"a value that is not UTF-8", blobOfText(notUtf8Value)},
+        {"a full state with a value that is not UTF-8",
+         blobOfText(std::string(goodText).insert(goodText.find("value=\"") + 7, "O\x84\xA6\xBB\x9D"))},
     };
     for (const auto& [name, blob] : ignored) {
         SCOPED_TRACE(name);
