@@ -5,6 +5,7 @@
 // then sounds, and a menu answered after the table changed acts on nothing.
 #include "pagerig.h"
 
+#include "synth/DSPParams.h"
 #include "ui/editors/WaveControlTable.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kOsc1Wavetable = 11;
 constexpr int kUserTable = 40;     // user table 9
 constexpr int kFactoryTable = 5;   // WAVE_IDS row 5
 constexpr int kLateFactoryTable = 80;
@@ -34,7 +34,7 @@ struct TablePage : PlayingEditor {
     }
     OscPane& page;
     WaveControlTable& table() { return page.controlTable; }
-    void show(int wavetable) { set(kOsc1Wavetable, 0, static_cast<float>(wavetable)); }
+    void show(int wavetable) { set(DSPParams::kOsc1Wavetable, 0, static_cast<float>(wavetable)); }
 
     Rows rows() {
         Rows r;
@@ -268,7 +268,7 @@ TEST_F(EditorTest, ControlTableCreatesTablesFromPatterns) {
 TEST_F(EditorTest, ControlTableCopiesAFactoryTableIntoAUserTableThatThenSoundsTheSame) {
     TablePage t;
     PlayRig reference; // plays the factory table itself
-    reference.set(kOsc1Wavetable, 0, static_cast<float>(kFactoryTable));
+    reference.set(DSPParams::kOsc1Wavetable, 0, static_cast<float>(kFactoryTable));
 
     t.show(kFactoryTable);
     pressAndRelease(t.table().editButton);
@@ -292,7 +292,7 @@ TEST_F(EditorTest, ControlTableCopiesAFactoryTableIntoAUserTableThatThenSoundsTh
     // The user table now sounds exactly as the factory one does, and not as
     // it did.
     PlayRig unedited;
-    unedited.set(kOsc1Wavetable, 0, static_cast<float>(kUserTable));
+    unedited.set(DSPParams::kOsc1Wavetable, 0, static_cast<float>(kUserTable));
     const std::vector<float> pasted = renderNote(t.rig);
     EXPECT_GT(PlayRig::peakOf(pasted), 0.01f);
     EXPECT_EQ(pasted, renderNote(reference));

@@ -2,6 +2,7 @@
 // the engine's envelope model plays it, the column cache at any size, drags
 // as one complete gesture per parameter and step, voice markers from the
 // play positions of a processor that plays notes, and the inert wheel.
+#include "synth/DSPParams.h"
 #include "viewrig.h"
 
 #include "ui/editors/EnvelopeView.h"
@@ -14,9 +15,6 @@
 using namespace sv1test;
 
 namespace {
-
-// Filter-envelope records: attack, decay, sustain, release, delay.
-constexpr int kAttack = 146, kDecay = 147, kSustain = 148, kRelease = 149, kDelay = 145;
 
 struct Values {
     float attack, decay, sustain, release, delay;
@@ -36,7 +34,7 @@ void setEnvelope(PluginProcessor& p, const Values& v, const char* prefix = "Filt
 // painted once.
 struct ShownView {
     explicit ShownView(PluginProcessor& p, float scale = 1.0f) {
-        view.attachEnvelopeParams(p.parameters, kAttack, kDecay, kSustain, kRelease, kDelay, {});
+        view.attachEnvelopeParams(p.parameters, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay, DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease, DSPParams::kFilterEnvDelay, {});
         view.setScaledBounds(0, 0, 405, 150, scale);
         showInWindow(view);
         paint();
@@ -110,7 +108,7 @@ TEST_F(EditorTest, EnvelopeViewTimesItsStagesWithTheModelsAttackTable) {
     for (const Case& c : cases) {
         setEnvelope(*p, c.v);
         EnvelopeView v;
-        v.attachEnvelopeParams(p->parameters, kAttack, kDecay, kSustain, kRelease, c.bindDelay ? kDelay : -1, {});
+        v.attachEnvelopeParams(p->parameters, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay, DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease, c.bindDelay ? DSPParams::kFilterEnvDelay : -1, {});
         EXPECT_EQ(v.attackEnd, c.attackEnd);
         EXPECT_EQ(v.decayEnd, c.decayEnd);
         EXPECT_EQ(v.releaseStart, c.decayEnd + EnvelopeView::kSustainTicks);
@@ -358,7 +356,7 @@ TEST_F(EditorTest, EnvelopeAndFilterViewsKeepTheWheelToThemselves) {
     WheelParent parent;
     parent.setBounds(0, 0, 500, 600);
     EnvelopeView envelope;
-    envelope.attachEnvelopeParams(p->parameters, kAttack, kDecay, kSustain, kRelease, kDelay, {});
+    envelope.attachEnvelopeParams(p->parameters, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay, DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease, DSPParams::kFilterEnvDelay, {});
     envelope.setScaledBounds(0, 0, 405, 150, 1.0f);
     FilterView filter(p->kernel, 0);
     filter.attachFilterParams(p->parameters, 132, 133, 239, {});

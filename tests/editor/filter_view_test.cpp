@@ -1,6 +1,7 @@
 // The filter response view: the plot's axes, the response of the part's
 // parameters mapped as the voice maps them, the newest sounding voice's live
 // filter, and drags as one complete gesture per parameter and step.
+#include "synth/DSPParams.h"
 #include "viewrig.h"
 
 #include "ui/editors/FilterView.h"
@@ -12,11 +13,9 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kCutoff = 132, kResonance = 133, kRevision = 239;
-
 struct ShownFilter {
     ShownFilter(PluginProcessor& p, int width = 482, int height = 255) : view(p.kernel, 0) {
-        view.attachFilterParams(p.parameters, kCutoff, kResonance, kRevision, {});
+        view.attachFilterParams(p.parameters, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision, {});
         view.setScaledBounds(0, 0, width, height, 1.0f);
         showInWindow(view);
     }
@@ -114,7 +113,7 @@ TEST_F(EditorTest, FilterViewMapsTheResonanceAsTheVoiceDoes) {
 
     const auto p = std::make_unique<PluginProcessor>();
     FilterView view(p->kernel, 0);
-    view.attachFilterParams(p->parameters, kCutoff, kResonance, kRevision, {});
+    view.attachFilterParams(p->parameters, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision, {});
     auto curveWith = [&](float resonance, float revision) {
         setValue(*p, "FilterReso", resonance);
         setValue(*p, "SV1Revision", revision);
@@ -135,7 +134,7 @@ TEST_F(EditorTest, FilterViewFollowsTheNewestSoundingVoice) {
     setValue(p, "FilterKeytrkAmnt", 1.0f); // the two notes get different cutoffs
     setValue(p, "AmpEnvRelease", 0.0f);
     FilterView view(p.kernel, 0);
-    view.attachFilterParams(p.parameters, kCutoff, kResonance, kRevision, {});
+    view.attachFilterParams(p.parameters, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision, {});
     const std::vector<float> fromParameters =
         responseFor(dsp::filterPitchOfCutoff(0.4f), dsp::mappedResonance(view.resonance, view.revision));
     view.update();

@@ -2,6 +2,7 @@
 // or broken, a knob drag as one host gesture over the drag distance, the
 // knob's ring and value arc, its hover text, the big wavetable knob with its
 // list, and the wheels.
+#include "synth/DSPParams.h"
 #include "viewrig.h"
 #include "widget_rig.h"
 
@@ -19,11 +20,6 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kOsc1Detune = 2;
-constexpr int kOsc1Wavetable = 11;
-constexpr int kLfo1Waveform = 107;
-constexpr int kFilterFreq = 132;
-
 juce::Image paintOnBlack(juce::Component& c) {
     juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
     juce::Graphics g(image);
@@ -31,7 +27,6 @@ juce::Image paintOnBlack(juce::Component& c) {
     c.paintEntireComponent(g, false);
     return image;
 }
-
 
 // A pane of part 0 inside the open editor, holding one control.
 struct Hosted {
@@ -133,7 +128,7 @@ TEST_F(EditorTest, AMissingOrBrokenStripDrawsNothing) {
 TEST_F(EditorTest, AKnobDragIsOneGestureOverTheDragDistance) {
     EditorInWindow w;
     SV1Knob knob(0, 0, 1);
-    Hosted hosted(w.e(), knob, kFilterFreq, 65, 85);
+    Hosted hosted(w.e(), knob, DSPParams::kFilterFreq, 65, 85);
     juce::RangedAudioParameter& cutoff = param(w.p(), "FilterFreq");
     cutoff.setValueNotifyingHost(0.2f);
     HostRecorder host(cutoff);
@@ -214,12 +209,12 @@ TEST_F(EditorTest, TheValueArcCoversTheRingUpToTheValue) {
 TEST_F(EditorTest, AHoveredKnobShowsItsValueAndFollowsChanges) {
     EditorInWindow w;
     SV1Knob knob(0, 0, 1), unbound(0, 0, 1);
-    Hosted hosted(w.e(), knob, kFilterFreq, 65, 85);
+    Hosted hosted(w.e(), knob, DSPParams::kFilterFreq, 65, 85);
     hosted.pane.addAndMakeVisible(unbound);
     unbound.setScaledBounds(200, 20, 65, 85, 1.0f);
     juce::RangedAudioParameter& cutoff = param(w.p(), "FilterFreq");
     cutoff.setValueNotifyingHost(0.5f);
-    auto text = [](float v) { return EditorPane::textFromValue(kFilterFreq, v); };
+    auto text = [](float v) { return EditorPane::textFromValue(DSPParams::kFilterFreq, v); };
 
     mouseUp(knob.slider, {25, 25}); // the pointer moves onto the strip
     EXPECT_EQ(knob.valueText, text(0.5f));
@@ -237,8 +232,8 @@ TEST_F(EditorTest, TheBigWavetableKnobTurnsItsStripThreeAndThreeQuarterTimesOver
     EditorInWindow w;
     SV1WavetableSelector knob;
     WavetableComboBox list;
-    Hosted hosted(w.e(), knob, kOsc1Wavetable, 150, 180);
-    hosted.pane.addComponent(&list, kOsc1Wavetable, -1);
+    Hosted hosted(w.e(), knob, DSPParams::kOsc1Wavetable, 150, 180);
+    hosted.pane.addComponent(&list, DSPParams::kOsc1Wavetable, -1);
     list.setScaledBounds(200, 20, 150, 85, 1.0f);
     juce::RangedAudioParameter& wavetable = param(w.p(), "Osc1Wavetable");
     wavetable.setValueNotifyingHost(0.0f);
@@ -261,7 +256,7 @@ TEST_F(EditorTest, TheBigWavetableKnobTurnsItsStripThreeAndThreeQuarterTimesOver
     EXPECT_EQ(host.count("begin"), 1);
     // The list follows the same parameter: the last item.
     EXPECT_EQ(list.comboBox.getSelectedId(), list.comboBox.getNumItems());
-    EXPECT_EQ(list.comboBox.getNumItems(), DSPParams::Infos[kOsc1Wavetable].numValues);
+    EXPECT_EQ(list.comboBox.getNumItems(), DSPParams::Infos[DSPParams::kOsc1Wavetable].numValues);
 
     // Half way back down: 1000 pixels.
     drag(knob.slider, 1000.0f, 10, [] {});
@@ -341,11 +336,11 @@ TEST_F(EditorTest, ControlsFollowChangesMadeOnTheAudioThreadWhichAllocatesNothin
     SV1Knob knob(0, 0, 1);
     SV1WavetableSelector wavetableKnob;
     WavetableComboBox list;
-    SV1LEDSelector selector(kLfo1Waveform, false);
-    Hosted hosted(w.e(), knob, kFilterFreq, 65, 85);
-    hosted.pane.addComponent(&wavetableKnob, kOsc1Wavetable, -1);
-    hosted.pane.addComponent(&list, kOsc1Wavetable, -1);
-    hosted.pane.addComponent(&selector, kLfo1Waveform, -1);
+    SV1LEDSelector selector(DSPParams::kLfo1Waveform, false);
+    Hosted hosted(w.e(), knob, DSPParams::kFilterFreq, 65, 85);
+    hosted.pane.addComponent(&wavetableKnob, DSPParams::kOsc1Wavetable, -1);
+    hosted.pane.addComponent(&list, DSPParams::kOsc1Wavetable, -1);
+    hosted.pane.addComponent(&selector, DSPParams::kLfo1Waveform, -1);
     juce::RangedAudioParameter& cutoff = param(w.p(), "FilterFreq");
     juce::RangedAudioParameter& wavetable = param(w.p(), "Osc1Wavetable");
     juce::RangedAudioParameter& shape = param(w.p(), "Lfo1Waveform");

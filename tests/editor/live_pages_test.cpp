@@ -6,6 +6,7 @@
 // envelope curves of a page edit its part's parameters, one complete host
 // gesture per parameter and step.
 #include "pagerig.h"
+#include "synth/DSPParams.h"
 #include "viewrig.h"
 
 #include "synth/filter.h"
@@ -15,8 +16,6 @@
 using namespace sv1test;
 
 namespace {
-
-constexpr int kFilterFreq = 132, kFilterReso = 133;
 
 // The response the filter model gives for a pitch and a mapped resonance.
 std::vector<float> responseFor(float pitch, float resonance) {
@@ -70,8 +69,8 @@ TEST_F(EditorTest, PagesShowTheWavesAndFilterOfTheVoicesTheirPartPlays) {
             pe.rig.multi(1);
         pe.tick();
         MainPane& main = e.mainPanes[part];
-        pe.set(kFilterFreq, part, 0.3f);
-        pe.set(kFilterReso, part, 0.5f);
+        pe.set(DSPParams::kFilterFreq, part, 0.3f);
+        pe.set(DSPParams::kFilterReso, part, 0.5f);
         pe.set(12, part, 1.0f); // Osc1Wave at its top shows wave 63
         pe.showUpper(main);
         pe.showLower(e.ampEnvPanes[part]);
@@ -131,16 +130,16 @@ TEST_F(EditorTest, CurveDragsOnThePagesEditTheirPartOneGesturePerStep) {
     PlayingEditor pe;
     VelmoraASICEditor& e = pe.e();
     const int part = 3;
-    pe.set(kFilterFreq, part, 1.0f);
-    pe.set(kFilterReso, part, 0.2f);
+    pe.set(DSPParams::kFilterFreq, part, 1.0f);
+    pe.set(DSPParams::kFilterReso, part, 0.2f);
     pe.set(164, part, 0.3f); // AmpEnvDecay
     pe.set(165, part, 0.5f); // AmpEnvSustain
 
     // The filter curves of the filter page and of the main page.
     for (FilterView* view : {&e.filterPanes[part].filterView, &e.mainPanes[part].filterView}) {
         pe.showUpper(*static_cast<EditorPane*>(view->getParentComponent()));
-        pe.set(kFilterFreq, part, 1.0f);
-        pe.set(kFilterReso, part, 0.2f);
+        pe.set(DSPParams::kFilterFreq, part, 1.0f);
+        pe.set(DSPParams::kFilterReso, part, 0.2f);
         GestureLog log(pe.p(), {"FilterFreq_P3", "FilterReso_P3", "FilterFreq"});
         const juce::Point<float> start = view->getLocalBounds().getCentre().toFloat();
         mouseDown(*view, start);

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kSoundEnd = DSPParams::kFirstInstrument; // records 0-187
 constexpr int kSettingsEnd = DSPParams::kFirstMulti;   // records 188-208
-constexpr int kInstEnable = 188;
 
 // A record's plain value (step index or normalised value) as a normalised
 // value.
@@ -34,7 +33,7 @@ float valueFor(int part, int record) {
 void fillParts(PluginProcessor& p) {
     for (int part = 0; part <= 8; ++part)
         for (int r = 0; r < (part == 0 ? kSoundEnd : kSettingsEnd); ++r)
-            setValue(p, r, r == kInstEnable ? 0.5f : valueFor(part, r), part);
+            setValue(p, r, r == DSPParams::kInstEnable ? 0.5f : valueFor(part, r), part);
 }
 
 // The values of records [first, end) of a part.
@@ -121,7 +120,7 @@ TEST_F(EditorTest, CloningCopiesTheSoundIntoEveryOtherInstrumentAndKeepsTheirSet
 TEST_F(EditorTest, InitInstrumentResetsOnlyThatInstrumentAndTurnsSoloedOnesOn) {
     MenuInEditor m;
     fillParts(m.p());
-    setValue(m.p(), kInstEnable, 1.0f, 6); // instrument 6 soloed
+    setValue(m.p(), DSPParams::kInstEnable, 1.0f, 6); // instrument 6 soloed
     selectInstrument(m.p(), 2);
     std::vector<std::vector<float>> before;
     for (int part = 0; part <= 8; ++part)
@@ -134,7 +133,7 @@ TEST_F(EditorTest, InitInstrumentResetsOnlyThatInstrumentAndTurnsSoloedOnesOn) {
         EXPECT_EQ(recordsOf(m.p(), part, 0, part == 0 ? kSoundEnd : kSettingsEnd),
                   before[static_cast<std::size_t>(part)])
             << part;
-    EXPECT_EQ(valueOf(m.p(), kInstEnable, 6), 0.5f);
+    EXPECT_EQ(valueOf(m.p(), DSPParams::kInstEnable, 6), 0.5f);
     EXPECT_EQ(valueOf(m.p(), 209), 1.0f); // still multi mode
     EXPECT_FALSE(m.p().presetLoading);
 }

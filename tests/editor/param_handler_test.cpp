@@ -2,6 +2,7 @@
 // Set to Last Loaded as host gestures, MIDI learn through the audio callback
 // with its dialog, Cancel, un-learn, and callbacks that outlive their control
 // or editor.
+#include "synth/DSPParams.h"
 #include "widget_rig.h"
 
 #include "plugin/Settings.h"
@@ -10,9 +11,6 @@
 using namespace sv1test;
 
 namespace {
-
-constexpr int kFilterFreq = 132;
-constexpr int kKeyboardHorizMode = 245;
 
 // A pane of one part holding one knob, inside the open editor.
 struct KnobOnPane {
@@ -73,7 +71,7 @@ TEST_F(EditorTest, TheMenuPartIsTheSelectedInstrumentInMultiModeOnly) {
 
 TEST_F(EditorTest, TheMenuListsItsEntriesAndEveryControllerMappedToTheParameter) {
     EditorInWindow w;
-    KnobOnPane k(w.e(), 0, kFilterFreq);
+    KnobOnPane k(w.e(), 0, DSPParams::kFilterFreq);
     k.rightPress();
     EXPECT_EQ(menuItems(), juce::StringArray({"Set to Default", "Set to Last Loaded", "Learn MIDI"}));
     dismissMenus();
@@ -100,13 +98,13 @@ TEST_F(EditorTest, TheMenuListsItsEntriesAndEveryControllerMappedToTheParameter)
 
 TEST_F(EditorTest, SetToDefaultIsOneGestureAndNoneAtTheDefault) {
     EditorInWindow w;
-    KnobOnPane k(w.e(), 3, kFilterFreq);
+    KnobOnPane k(w.e(), 3, DSPParams::kFilterFreq);
     juce::RangedAudioParameter& cutoff = param(w.p(), "FilterFreq_P3");
     cutoff.setValueNotifyingHost(0.2f);
     HostRecorder host(cutoff);
     k.rightPress();
     ASSERT_TRUE(chooseMenuItem("Set to Default"));
-    EXPECT_FLOAT_EQ(cutoff.getValue(), DSPParams::Infos[kFilterFreq].defaultValue);
+    EXPECT_FLOAT_EQ(cutoff.getValue(), DSPParams::Infos[DSPParams::kFilterFreq].defaultValue);
     EXPECT_EQ(host.events, (std::vector<std::string>{"begin", "value", "end"}));
 
     host.clear();
@@ -126,23 +124,23 @@ TEST_F(EditorTest, SetToLastLoadedReadsTheRowOfTheControlsOwnPart) {
         float expected; // plain value
     };
     const Case cases[] = {
-        {0, false, 1, kFilterFreq, 0.125f},
-        {0, true, 5, kFilterFreq, 0.125f}, // part 0's control in multi mode
-        {3, true, 5, kFilterFreq, 0.375f}, // an instrument column while another is selected
-        {3, false, 1, kFilterFreq, 0.375f},
-        {0, true, 5, kKeyboardHorizMode, DSPParams::Infos[kKeyboardHorizMode].defaultValue}, // no snapshot
+        {0, false, 1, DSPParams::kFilterFreq, 0.125f},
+        {0, true, 5, DSPParams::kFilterFreq, 0.125f}, // part 0's control in multi mode
+        {3, true, 5, DSPParams::kFilterFreq, 0.375f}, // an instrument column while another is selected
+        {3, false, 1, DSPParams::kFilterFreq, 0.375f},
+        {0, true, 5, DSPParams::kKeyboardHorizMode, DSPParams::Infos[DSPParams::kKeyboardHorizMode].defaultValue}, // no snapshot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(juce::String(c.boundPart) + " " + juce::String(static_cast<int>(c.multi)) + " " +
                      juce::String(c.record));
         EditorInWindow w;
-        w.p().soundLastLoaded[0][kFilterFreq] = 0.125f;
-        w.p().soundLastLoaded[3][kFilterFreq] = 0.375f;
-        w.p().soundLastLoaded[5][kFilterFreq] = 0.625f;
+        w.p().soundLastLoaded[0][DSPParams::kFilterFreq] = 0.125f;
+        w.p().soundLastLoaded[3][DSPParams::kFilterFreq] = 0.375f;
+        w.p().soundLastLoaded[5][DSPParams::kFilterFreq] = 0.625f;
         setMulti(w.p(), c.multi, c.selected);
         KnobOnPane k(w.e(), c.boundPart, c.record);
         juce::RangedAudioParameter& target = param(w.p(), PluginProcessor::getFullParamName(c.record, c.boundPart));
-        target.setValueNotifyingHost(c.record == kFilterFreq ? 0.9f : 1.0f);
+        target.setValueNotifyingHost(c.record == DSPParams::kFilterFreq ? 0.9f : 1.0f);
         HostRecorder host(target);
         k.rightPress();
         ASSERT_TRUE(chooseMenuItem("Set to Last Loaded"));
@@ -154,7 +152,7 @@ TEST_F(EditorTest, SetToLastLoadedReadsTheRowOfTheControlsOwnPart) {
 TEST_F(EditorTest, LearnMidiMapsTheNextControllerFromTheAudioCallbackAndClosesItsDialog) {
     EditorInWindow w;
     w.p().prepareToPlay(48000.0, 256);
-    KnobOnPane k(w.e(), 0, kFilterFreq);
+    KnobOnPane k(w.e(), 0, DSPParams::kFilterFreq);
     juce::RangedAudioParameter& cutoff = param(w.p(), "FilterFreq");
     const float before = cutoff.getValue();
 
@@ -182,7 +180,7 @@ TEST_F(EditorTest, LearnMidiMapsTheNextControllerFromTheAudioCallbackAndClosesIt
 TEST_F(EditorTest, LearnMidiInMultiModeArmsTheSelectedInstrumentsParameter) {
     EditorInWindow w;
     setMulti(w.p(), true, 4);
-    KnobOnPane k(w.e(), 0, kFilterFreq);
+    KnobOnPane k(w.e(), 0, DSPParams::kFilterFreq);
     k.rightPress();
     ASSERT_TRUE(chooseMenuItem("Learn MIDI"));
     EXPECT_EQ(w.p().ccMap.learnPending(), &param(w.p(), "FilterFreq_P4"));
@@ -191,7 +189,7 @@ TEST_F(EditorTest, LearnMidiInMultiModeArmsTheSelectedInstrumentsParameter) {
 TEST_F(EditorTest, CancelEndsTheLearnAndNothingIsMappedAfterwards) {
     EditorInWindow w;
     w.p().prepareToPlay(48000.0, 256);
-    KnobOnPane k(w.e(), 0, kFilterFreq);
+    KnobOnPane k(w.e(), 0, DSPParams::kFilterFreq);
     k.rightPress();
     ASSERT_TRUE(chooseMenuItem("Learn MIDI"));
     ASSERT_TRUE(learnDialogShown(w.e()));
@@ -209,7 +207,7 @@ TEST_F(EditorTest, CancelEndsTheLearnAndNothingIsMappedAfterwards) {
 TEST_F(EditorTest, CancelAfterALearnWasQueuedCallsNoEmptyListener) {
     EditorInWindow w;
     w.p().prepareToPlay(48000.0, 256);
-    KnobOnPane k(w.e(), 0, kFilterFreq);
+    KnobOnPane k(w.e(), 0, DSPParams::kFilterFreq);
     k.rightPress();
     ASSERT_TRUE(chooseMenuItem("Learn MIDI"));
     sendController(w.p(), 30, 1); // learned on the audio thread, not yet stored
@@ -227,7 +225,7 @@ TEST_F(EditorTest, ALearnOrMenuOutlivingItsControlOrEditorReachesNeither) {
         EditorInWindow w;
         juce::RangedAudioParameter& cutoff = param(w.p(), "FilterFreq");
         cutoff.setValueNotifyingHost(0.2f);
-        auto k = std::make_unique<KnobOnPane>(w.e(), 0, kFilterFreq);
+        auto k = std::make_unique<KnobOnPane>(w.e(), 0, DSPParams::kFilterFreq);
         k->rightPress();
         k.reset();
         EXPECT_TRUE(chooseMenuItem("Set to Default"));
@@ -238,7 +236,7 @@ TEST_F(EditorTest, ALearnOrMenuOutlivingItsControlOrEditorReachesNeither) {
         // closes the dialog.
         EditorInWindow w;
         w.p().prepareToPlay(48000.0, 256);
-        auto k = std::make_unique<KnobOnPane>(w.e(), 0, kFilterFreq);
+        auto k = std::make_unique<KnobOnPane>(w.e(), 0, DSPParams::kFilterFreq);
         k->rightPress();
         ASSERT_TRUE(chooseMenuItem("Learn MIDI"));
         k.reset();
@@ -254,7 +252,7 @@ TEST_F(EditorTest, ALearnOrMenuOutlivingItsControlOrEditorReachesNeither) {
         {
             EditorPtr e = openEditor(*p);
             showInWindow(*e);
-            KnobOnPane k(*e, 0, kFilterFreq);
+            KnobOnPane k(*e, 0, DSPParams::kFilterFreq);
             k.rightPress();
             ASSERT_TRUE(chooseMenuItem("Learn MIDI"));
         }
@@ -268,7 +266,7 @@ TEST_F(EditorTest, AControlWithoutItsParameterOffersNoMenu) {
     EditorInWindow w;
     EditorPane pane(w.p(), "_P9"); // no part 9
     SV1Knob knob(0, 0, 1);
-    pane.addComponent(&knob, kFilterFreq, -1);
+    pane.addComponent(&knob, DSPParams::kFilterFreq, -1);
     EXPECT_FALSE(knob.isAttached());
     EXPECT_EQ(knob.sliderAttachment, nullptr);
     pane.setBounds(0, 0, 200, 200);

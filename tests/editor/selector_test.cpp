@@ -2,6 +2,7 @@
 // through their binding (item id = value index + 1), the LED selector's rows
 // and step button, the popup button's toggle and menu, each value set as one
 // complete host gesture; bindings the tree cannot make are refused.
+#include "synth/DSPParams.h"
 #include "widget_rig.h"
 
 #include "ui/toolkit/SV1Controls.h"
@@ -10,12 +11,6 @@
 using namespace sv1test;
 
 namespace {
-
-constexpr int kOsc1PitchMode = 4;   // 2 values
-constexpr int kLfo1Waveform = 107;  // 5 values
-constexpr int kFilterFreq = 132;    // continuous
-constexpr int kGlideType = 185;     // 7 values
-constexpr int kMultiInstCount = 215; // 8 values
 
 // A pane of part 0 inside the open editor.
 struct Pane : EditorPane {
@@ -77,7 +72,7 @@ TEST_F(EditorTest, AComboBoxBindsItemIdsToValueIndicesAndSetsCompleteGestures) {
     SV1ComboBox box;
     int changes = 0;
     box.onChange = [&] { ++changes; };
-    pane.addComponent(&box, kMultiInstCount, -1);
+    pane.addComponent(&box, DSPParams::kMultiInstCount, -1);
     box.setScaledBounds(10, 10, 150, 85, 1.0f);
     juce::RangedAudioParameter& count = param(w.p(), "MultiInstCount");
     ASSERT_EQ(box.comboBox.getNumItems(), 8);
@@ -127,7 +122,7 @@ TEST_F(EditorTest, AComboBoxRefusesAParameterThatIsMissingOrNoChoice) {
     for (const juce::String& suffix : {juce::String("_P9"), juce::String()}) {
         GenComboBox box;
         box.comboBox.addItem("kept", 1);
-        box.attachParam(p->parameters, suffix.isEmpty() ? kFilterFreq : kGlideType, suffix);
+        box.attachParam(p->parameters, suffix.isEmpty() ? DSPParams::kFilterFreq : DSPParams::kGlideType, suffix);
         EXPECT_EQ(box.attachment, nullptr) << suffix;
         EXPECT_EQ(box.comboBox.getNumItems(), 1);
         box.comboBox.setSelectedId(1); // still a working list
@@ -151,7 +146,7 @@ TEST_F(EditorTest, ASkinnedComboBoxTakesTheSkinsFaceAtItsNextPaint) {
 }
 
 TEST_F(EditorTest, AnLEDSelectorStacksItsValuesAboveItsStepButton) {
-    SV1LEDSelector selector(kLfo1Waveform, false);
+    SV1LEDSelector selector(DSPParams::kLfo1Waveform, false);
     ASSERT_EQ(selector.ledCount, 5);
     selector.setScaledBounds(0, 0, 65, -1, 1.0f);
     EXPECT_EQ(selector.getHeight(), 155); // 20 - 28 + 8 + 65 + 5 x 18
@@ -165,7 +160,7 @@ TEST_F(EditorTest, AnLEDSelectorStacksItsValuesAboveItsStepButton) {
     selector.setScaledBounds(0, 0, 65, 165, 1.0f);
     EXPECT_EQ(selector.ledSpacing, 20);
 
-    SV1LEDSelector single(kOsc1PitchMode, true);
+    SV1LEDSelector single(DSPParams::kOsc1PitchMode, true);
     single.setScaledBounds(0, 0, 65, -1, 1.0f);
     ASSERT_EQ(single.ledCount, 1);
     EXPECT_EQ(single.leds[0]->getBounds(), juce::Rectangle<int>(0, 0, 65, 18));
@@ -173,7 +168,7 @@ TEST_F(EditorTest, AnLEDSelectorStacksItsValuesAboveItsStepButton) {
 
     // No LEDs (a record without values) and an explicit height: the rows
     // keep their height, nothing divides by zero, presses do nothing.
-    SV1LEDSelector none(kFilterFreq, false);
+    SV1LEDSelector none(DSPParams::kFilterFreq, false);
     EXPECT_EQ(none.ledCount, 0);
     none.setScaledBounds(0, 0, 65, 150, 1.0f);
     EXPECT_EQ(none.ledSpacing, 18);
@@ -182,8 +177,8 @@ TEST_F(EditorTest, AnLEDSelectorStacksItsValuesAboveItsStepButton) {
 TEST_F(EditorTest, AnLEDSelectorChoosesByRowAndStepsWithWrapAsCompleteGestures) {
     EditorInWindow w;
     Pane pane(w.e());
-    SV1LEDSelector selector(kLfo1Waveform, false);
-    pane.addComponent(&selector, kLfo1Waveform, -1);
+    SV1LEDSelector selector(DSPParams::kLfo1Waveform, false);
+    pane.addComponent(&selector, DSPParams::kLfo1Waveform, -1);
     selector.setScaledBounds(10, 10, 65, -1, 1.0f);
     juce::RangedAudioParameter& shape = param(w.p(), "Lfo1Waveform");
     HostRecorder host(shape);
@@ -215,8 +210,8 @@ TEST_F(EditorTest, AnLEDSelectorChoosesByRowAndStepsWithWrapAsCompleteGestures) 
     EXPECT_EQ(selector.currentIndex, 2);
 
     // A single LED: a press on the LED or on the step button toggles.
-    SV1LEDSelector single(kOsc1PitchMode, true);
-    pane.addComponent(&single, kOsc1PitchMode, -1);
+    SV1LEDSelector single(DSPParams::kOsc1PitchMode, true);
+    pane.addComponent(&single, DSPParams::kOsc1PitchMode, -1);
     single.setScaledBounds(200, 10, 65, -1, 1.0f);
     juce::RangedAudioParameter& mode = param(w.p(), "Osc1PitchMode");
     mode.setValueNotifyingHost(0.0f);
@@ -228,7 +223,7 @@ TEST_F(EditorTest, AnLEDSelectorChoosesByRowAndStepsWithWrapAsCompleteGestures) 
     EXPECT_FALSE(single.leds[0]->button.getToggleState());
 
     // Unbound, it ignores presses.
-    SV1LEDSelector unbound(kLfo1Waveform, false);
+    SV1LEDSelector unbound(DSPParams::kLfo1Waveform, false);
     pane.addAndMakeVisible(unbound);
     unbound.setScaledBounds(300, 10, 65, -1, 1.0f);
     press(unbound, {30.0f, 20.0f});
@@ -239,8 +234,8 @@ TEST_F(EditorTest, APopupButtonTogglesTwoValuesAndOffersAMenuOfMore) {
     EditorInWindow w;
     Pane pane(w.e());
     SV1PopupButton toggle(0), glide(1);
-    pane.addComponent(&toggle, kOsc1PitchMode, -1);
-    pane.addComponent(&glide, kGlideType, -1);
+    pane.addComponent(&toggle, DSPParams::kOsc1PitchMode, -1);
+    pane.addComponent(&glide, DSPParams::kGlideType, -1);
     toggle.setScaledBounds(10, 10, 130, 80, 1.0f);
     glide.setScaledBounds(200, 10, 130, 80, 1.0f);
     EXPECT_EQ(toggle.button.getBounds(), juce::Rectangle<int>(6, 19, 118, 40));
@@ -248,7 +243,7 @@ TEST_F(EditorTest, APopupButtonTogglesTwoValuesAndOffersAMenuOfMore) {
     juce::RangedAudioParameter& type = param(w.p(), "GlideType");
     mode.setValueNotifyingHost(0.0f);
     type.setValueNotifyingHost(3.0f / 6.0f);
-    EXPECT_EQ(glide.valueString, EditorPane::textFromValue(kGlideType, 3.0f));
+    EXPECT_EQ(glide.valueString, EditorPane::textFromValue(DSPParams::kGlideType, 3.0f));
 
     // Two values: every press toggles, as one gesture, and opens no menu;
     // a press beside the image counts too.
@@ -266,7 +261,7 @@ TEST_F(EditorTest, APopupButtonTogglesTwoValuesAndOffersAMenuOfMore) {
     ASSERT_TRUE(runLoopUntil([] { return openMenu() != nullptr; }));
     juce::StringArray expected;
     for (int i = 0; i < 7; ++i)
-        expected.add(EditorPane::textFromValue(kGlideType, static_cast<float>(i)));
+        expected.add(EditorPane::textFromValue(DSPParams::kGlideType, static_cast<float>(i)));
     EXPECT_EQ(menuItems(), expected);
     ASSERT_TRUE(chooseMenuItem(expected[5]));
     EXPECT_EQ(plain(type), 5.0f);

@@ -8,6 +8,7 @@
 #include "pagerig.h"
 
 #include "BinaryData.h"
+#include "synth/DSPParams.h"
 #include "ui/toolkit/GenSlider.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
@@ -16,8 +17,6 @@
 using namespace sv1test;
 
 namespace {
-
-constexpr int kSoloOsc = 241;
 
 // The host parameter a page control edits ("" for none).
 juce::String boundId(GenComponent* widget) {
@@ -193,7 +192,7 @@ TEST_F(EditorTest, SoloSwitchesTakeTheSoloFromTheOtherOscillatorWithoutAGesture)
         e.setJadeline(green);
         const tul::UXColor* skin = green ? JadelineSV1Colors : NormalSV1Colors;
         SCOPED_TRACE(green ? "green" : "classic");
-        pe.set(kSoloOsc, 0, 0.0f);
+        pe.set(DSPParams::kSoloOsc, 0, 0.0f);
         EXPECT_TRUE(same(headerColour(main, 20), headerBar(skin, 1)));
         EXPECT_TRUE(same(headerColour(main, 240), headerBar(skin, 1)));
 
@@ -213,7 +212,7 @@ TEST_F(EditorTest, SoloSwitchesTakeTheSoloFromTheOtherOscillatorWithoutAGesture)
 
         // The oscillator pages: one setting for every part (step 2:
         // oscillator 2).
-        pe.set(kSoloOsc, 0, 2.0f);
+        pe.set(DSPParams::kSoloOsc, 0, 2.0f);
         pe.showUpper(e.osc2Panes[4]);
         EXPECT_TRUE(same(headerColour(e.osc2Panes[4], 20), headerBar(skin, 4)));
         pe.showUpper(e.osc1Panes[4]);

@@ -53,8 +53,6 @@ const std::vector<int> kGroupRecords[5] = {
     {146, 147, 148, 149, 163, 164, 165, 166, 31, 30, 33, 32, 35, 34, 37, 36, 39, 38, 41, 40, 43, 42, 45, 44},
 };
 
-constexpr int kPanning = 181;
-
 } // namespace
 
 // The value rule on its own: discrete records (two values or more) move by
@@ -138,22 +136,22 @@ TEST_F(EditorTest, ResetPutsAGroupBackToItsDefaultsExceptThePanAndUndoStillResto
     RandomizerPane& pane = w.e().randomizerPane;
     w.e().showInLowerArea(pane);
     setValue(w.p(), 253, 1.0f);
-    setValue(w.p(), kPanning, 0.5f);
+    setValue(w.p(), DSPParams::kPanning, 0.5f);
     const Values original = valuesOf(w.p());
 
     // Mutate until the pan has moved (a draw can leave it where it was).
     Values beforeLast;
-    for (int i = 0; i < 10 && valueOf(w.p(), kPanning) == 0.5f; ++i) {
+    for (int i = 0; i < 10 && valueOf(w.p(), DSPParams::kPanning) == 0.5f; ++i) {
         beforeLast = valuesOf(w.p());
         press(pane.mutateButtons[2]);
     }
-    const float pan = valueOf(w.p(), kPanning);
+    const float pan = valueOf(w.p(), DSPParams::kPanning);
     ASSERT_NE(pan, 0.5f);
 
     press(pane.resetButtons[2]);
     for (int record : kGroupRecords[2]) {
         const DSPParams::Info& info = DSPParams::Infos[record];
-        const float expected = record == kPanning ? pan
+        const float expected = record == DSPParams::kPanning ? pan
                                : info.numValues >= 2 ? info.defaultValue / static_cast<float>(info.numValues - 1)
                                                      : info.defaultValue;
         EXPECT_NEAR(valueOf(w.p(), record), expected, 1e-6f) << info.id;
@@ -163,9 +161,9 @@ TEST_F(EditorTest, ResetPutsAGroupBackToItsDefaultsExceptThePanAndUndoStillResto
     EXPECT_EQ(pane.undoList.size(), kGroupRecords[2].size());
     press(pane.undoButton);
     EXPECT_TRUE(changedIds(beforeLast, valuesOf(w.p())).empty());
-    setValue(w.p(), kPanning, 0.25f);
+    setValue(w.p(), DSPParams::kPanning, 0.25f);
     press(pane.undoButton);
-    EXPECT_EQ(valueOf(w.p(), kPanning), 0.25f);
+    EXPECT_EQ(valueOf(w.p(), DSPParams::kPanning), 0.25f);
 }
 
 TEST_F(EditorTest, EverythingMutatesTheFiveGroupsEachLimitedByItsOwnAmount) {

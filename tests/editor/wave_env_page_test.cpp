@@ -5,6 +5,7 @@
 // and the preview follows, and the view's markers read the page's part.
 #include "movementrig.h"
 
+#include "synth/DSPParams.h"
 #include "ui/editors/WaveEnvPane.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
@@ -12,13 +13,11 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kKeyOff = 27, kLoopPoint = 28, kLoopMode = 29;
-
 // Sets the loop of part's envelope as a host does.
 void setLoop(PlayedEditor& w, int part, int keyOff, int loopPoint, bool loopOn) {
-    w.rig.set(kKeyOff, part, static_cast<float>(keyOff));
-    w.rig.set(kLoopPoint, part, static_cast<float>(loopPoint));
-    w.rig.set(kLoopMode, part, loopOn ? 1.0f : 0.0f);
+    w.rig.set(DSPParams::kOsc1WaveEnvKeyOffPt, part, static_cast<float>(keyOff));
+    w.rig.set(DSPParams::kOsc1WaveEnvLoopPt, part, static_cast<float>(loopPoint));
+    w.rig.set(DSPParams::kOsc1WaveEnvLoopMode, part, loopOn ? 1.0f : 0.0f);
     w.tick();
 }
 

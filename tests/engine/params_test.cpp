@@ -3,6 +3,7 @@
 #include "engine/timbre.h"
 #include "engine/ensemble.h"
 #include "support/capture.h"
+#include "support/process_state.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,7 @@ TEST_F(ParamTable, NameSetsHaveTheirSizes) {
 }
 
 TEST_F(ParamTable, SetDiscreteRangeAndNameLimits) {
+    const sv1test::ParamTableRestorer restore; // the scratch parameters go again
     Param& p = Param::infos[1495];
     {
         StdoutCapture out;

@@ -6,6 +6,7 @@
 #include "playrig.h"
 #include "recording.h"
 
+#include "synth/DSPParams.h"
 #include "synth/synthtimbre.h"
 
 #include <cmath>
@@ -15,8 +16,6 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kOsc1Detune = 2;
-constexpr int kMasterTune = 218; // global, engine pid 203
 constexpr int kLiveMode = DSPParams::kSendLiveParamsToHW;
 constexpr int kForwardMidi = DSPParams::kForwardMidiToHW;
 
@@ -276,10 +275,10 @@ TEST_F(AudioCallback, AnEmptyBlockPollsAndForwardsButPlaysNothing) {
     rig.set(kForwardMidi, 0, 1.0f);
     rig.play(512);
     const std::uint64_t time = rig.p.kernel.sampleTime;
-    rig.set(kOsc1Detune, 0, 0.8f);
+    rig.set(DSPParams::kOsc1Detune, 0, 0.8f);
     rig.play(0, {on(0, 60)});
     EXPECT_EQ(rig.p.kernel.sampleTime, time);
-    EXPECT_FLOAT_EQ(timbre(rig, 0).getParam(kOsc1Detune), 0.8f);
+    EXPECT_FLOAT_EQ(timbre(rig, 0).getParam(DSPParams::kOsc1Detune), 0.8f);
     EXPECT_EQ(rig.voiceWith(0, 60), nullptr);
     ASSERT_EQ(rec.messages(), 1);
     EXPECT_EQ(rec.message(0), hex({0x90, 60, 100}));
@@ -298,22 +297,22 @@ TEST_F(AudioCallback, ParameterValuesReachTheSinglePart) {
     }
     EXPECT_EQ(rig.p.soundLastPushed[0][1], PluginProcessor::engineValue(1, *rig.p.soundParams[0][1]));
 
-    rig.set(kOsc1Detune, 0, 0.3f);
-    rig.set(kMasterTune, 0, 0.7f);
-    rig.set(kOsc1Detune, 2, 0.9f); // an instrument, out of play
+    rig.set(DSPParams::kOsc1Detune, 0, 0.3f);
+    rig.set(DSPParams::kMasterTune, 0, 0.7f);
+    rig.set(DSPParams::kOsc1Detune, 2, 0.9f); // an instrument, out of play
     rig.play(64);
-    EXPECT_FLOAT_EQ(timbre(rig, 0).getParam(kOsc1Detune), 0.3f);
-    EXPECT_FLOAT_EQ(timbre(rig, 0).getParam(DSPParams::Infos[kMasterTune].pid), 0.7f);
-    EXPECT_NE(timbre(rig, 2).getParam(kOsc1Detune), 0.9f);
-    EXPECT_EQ(rig.p.soundLastPushed[2][kOsc1Detune], -1.0f);
+    EXPECT_FLOAT_EQ(timbre(rig, 0).getParam(DSPParams::kOsc1Detune), 0.3f);
+    EXPECT_FLOAT_EQ(timbre(rig, 0).getParam(DSPParams::Infos[DSPParams::kMasterTune].pid), 0.7f);
+    EXPECT_NE(timbre(rig, 2).getParam(DSPParams::kOsc1Detune), 0.9f);
+    EXPECT_EQ(rig.p.soundLastPushed[2][DSPParams::kOsc1Detune], -1.0f);
 
     // A value the engine changed itself comes back only with a full push.
-    timbre(rig, 0).setParam(kOsc1Detune, 0.1f, 4);
+    timbre(rig, 0).setParam(DSPParams::kOsc1Detune, 0.1f, 4);
     rig.play(64);
-    EXPECT_FLOAT_EQ(timbre(rig, 0).getParam(kOsc1Detune), 0.1f);
+    EXPECT_FLOAT_EQ(timbre(rig, 0).getParam(DSPParams::kOsc1Detune), 0.1f);
     rig.p.forceUpdateRequested = true;
     rig.play(64);
-    EXPECT_FLOAT_EQ(timbre(rig, 0).getParam(kOsc1Detune), 0.3f);
+    EXPECT_FLOAT_EQ(timbre(rig, 0).getParam(DSPParams::kOsc1Detune), 0.3f);
 }
 
 TEST_F(AudioCallback, EveryParameterChangeIsPolledEvenBackToAnEarlierValue) {
@@ -332,10 +331,10 @@ TEST_F(AudioCallback, EveryParameterChangeIsPolledEvenBackToAnEarlierValue) {
         const float* lastPushed;
     };
     const Case cases[] = {
-        {kOsc1Detune, rig.p.soundParams[0][kOsc1Detune], &rig.p.soundLastPushed[0][kOsc1Detune]},
+        {DSPParams::kOsc1Detune, rig.p.soundParams[0][DSPParams::kOsc1Detune], &rig.p.soundLastPushed[0][DSPParams::kOsc1Detune]},
         {choice, rig.p.soundParams[0][choice], &rig.p.soundLastPushed[0][choice]},
-        {kMasterTune, rig.p.globalParams[kMasterTune - DSPParams::kFirstGlobal],
-         &rig.p.globalLastPushed[kMasterTune - DSPParams::kFirstGlobal]},
+        {DSPParams::kMasterTune, rig.p.globalParams[DSPParams::kMasterTune - DSPParams::kFirstGlobal],
+         &rig.p.globalLastPushed[DSPParams::kMasterTune - DSPParams::kFirstGlobal]},
     };
     // Normalised values: away and back, repeated, the ends, out of range.
     const float values[] = {0.25f, 0.75f, 0.25f, 0.25f, 0.0f, 1.0f, 0.25f, 1.5f, -0.5f, 0.75f};
@@ -360,7 +359,7 @@ TEST_F(AudioCallback, LiveParameterMessagesGoOutFromTheAudioThread) {
     Recording rec;
     PlayRig rig;
     rig.p.hardwareManager.setOutput(std::make_unique<RecordingOutput>(rec));
-    rig.set(kOsc1Detune, 0, 0.2f);
+    rig.set(DSPParams::kOsc1Detune, 0, 0.2f);
     rig.play(64); // the first push happens with the link off
     rig.set(kLiveMode, 0, 1.0f);
     rig.play(64);
@@ -368,8 +367,8 @@ TEST_F(AudioCallback, LiveParameterMessagesGoOutFromTheAudioThread) {
 
     // A changed sound value of the single part and a changed global value,
     // in record order; a forced push sends nothing.
-    rig.set(kMasterTune, 0, 1.0f);
-    rig.set(kOsc1Detune, 0, 0.5f);
+    rig.set(DSPParams::kMasterTune, 0, 1.0f);
+    rig.set(DSPParams::kOsc1Detune, 0, 0.5f);
     rig.p.forceUpdateRequested = true;
     rig.play(64);
     ASSERT_EQ(rec.messages(), 2);
@@ -381,7 +380,7 @@ TEST_F(AudioCallback, LiveParameterMessagesGoOutFromTheAudioThread) {
     // knows; sound values of the instruments are never sent.
     rec.clear();
     rig.multi(2);
-    rig.set(kOsc1Detune, 1, 0.25f);
+    rig.set(DSPParams::kOsc1Detune, 1, 0.25f);
     rig.play(64);
     int globals = 0;
     for (int r = DSPParams::kFirstGlobal; r < DSPParams::kFirstPlugin; ++r) {
@@ -394,7 +393,7 @@ TEST_F(AudioCallback, LiveParameterMessagesGoOutFromTheAudioThread) {
     for (const Bytes& m : rec.all())
         EXPECT_EQ(m[4], 0x62);
     rec.clear();
-    rig.set(kOsc1Detune, 1, 0.75f);
+    rig.set(DSPParams::kOsc1Detune, 1, 0.75f);
     rig.play(64);
     EXPECT_EQ(rec.messages(), 0);
 }

@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include "engine/time.h"
+#include "synth/dsp.h"
 #include "synth/factorydata.h"
 #include "synth/synthdata.h"
 
@@ -140,10 +141,12 @@ TEST_F(ProcessorTest, PreparationSetsTheResamplerAndTheAntiAliasFilterForTheHost
             EXPECT_EQ(f.sectionB().h[1], 0.0f);
             continue;
         }
-        const float fc = 0.5f * c.ratio;
+        // The cutoff is the host's Nyquist frequency, as a share of the
+        // engine rate.
+        const float fc = f.cutoff();
+        EXPECT_FLOAT_EQ(fc, static_cast<float>(c.rate / 2.0 / dsp::kEngineRate));
         const float g = fc * (3.1415927f + fc * fc * (10.108047f + 55.787388f * fc * fc));
         const float a = 1.0f / (1.0f + g * (g + 2.0f));
-        EXPECT_FLOAT_EQ(f.cutoff(), fc);
         EXPECT_FLOAT_EQ(f.resonance(), 0.5f);
         for (const auto* s : {&f.sectionA(), &f.sectionB()})
             for (int ch = 0; ch < 2; ++ch) {
@@ -153,7 +156,6 @@ TEST_F(ProcessorTest, PreparationSetsTheResamplerAndTheAntiAliasFilterForTheHost
                 EXPECT_FLOAT_EQ(s->k[ch], 2.0f);
             }
     }
-    EXPECT_FLOAT_EQ(0.5f * 0.1764f, 0.0882f);
 }
 
 TEST_F(ProcessorTest, AHostRateOfTheEngineRateLeavesTheFilterAsTheLastPreparationSetIt) {

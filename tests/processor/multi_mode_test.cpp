@@ -2,20 +2,11 @@
 // enable and solo states, the eight voices they share, their values reaching
 // the engine, and the level of their sum; and the render callback's blocks.
 #include "playrig.h"
+#include "synth/DSPParams.h"
 
 using namespace sv1test;
 
 namespace {
-
-constexpr int kOsc1Detune = 2;
-constexpr int kInstEnable = 188;   // off, on, solo
-constexpr int kKeyLow = 194;
-constexpr int kKeyHigh = 195;
-constexpr int kVeloLow = 196;
-constexpr int kVeloHigh = 197;
-constexpr int kVoiceMode = 208;    // 0 poly, from 1 on mono
-constexpr int kMultiInstCount = 215;
-constexpr int kMasterTune = 218;   // engine pid 203
 
 class MultiMode : public ProcessorTest {};
 
@@ -59,7 +50,7 @@ TEST_F(MultiMode, InstrumentCountFollowsItsParameterOnlyInMultiMode) {
         EXPECT_TRUE(rig.p.kernel.multiMode);
     }
     rig.set(DSPParams::kFirstMulti, 0, 0.0f);
-    rig.set(kMultiInstCount, 0, 2.0f);
+    rig.set(DSPParams::kMultiInstCount, 0, 2.0f);
     rig.play(16);
     EXPECT_FALSE(rig.p.kernel.multiMode);
     EXPECT_EQ(rig.p.instrumentCount, 8);
@@ -68,11 +59,11 @@ TEST_F(MultiMode, InstrumentCountFollowsItsParameterOnlyInMultiMode) {
 TEST_F(MultiMode, NotesReachTheInstrumentsWhoseWindowsAndStatesAdmitThem) {
     PlayRig rig;
     rig.multi(4);
-    rig.set(kKeyHigh, 1, 59.0f);
-    rig.set(kKeyLow, 2, 60.0f);
-    rig.set(kVeloHigh, 3, 64.0f);
-    rig.set(kInstEnable, 4, 0.0f);
-    rig.set(kVeloLow, 5, 1.0f); // beyond the count: never plays
+    rig.set(DSPParams::kInstKeyLimitHigh, 1, 59.0f);
+    rig.set(DSPParams::kInstKeyLimitLow, 2, 60.0f);
+    rig.set(DSPParams::kInstVeloLimitHigh, 3, 64.0f);
+    rig.set(DSPParams::kInstEnable, 4, 0.0f);
+    rig.set(DSPParams::kInstVeloLimitLow, 5, 1.0f); // beyond the count: never plays
     rig.play(64);
     ASSERT_EQ(rig.p.instrumentCount, 4);
 
@@ -100,8 +91,8 @@ TEST_F(MultiMode, NotesReachTheInstrumentsWhoseWindowsAndStatesAdmitThem) {
     // A note-off reaches every instrument in play, whatever its window.
     rig.play(64, {on(0, 40)});
     ASSERT_TRUE(holds(rig, 1, 40));
-    rig.set(kKeyLow, 1, 60.0f);
-    rig.set(kKeyHigh, 1, 127.0f);
+    rig.set(DSPParams::kInstKeyLimitLow, 1, 60.0f);
+    rig.set(DSPParams::kInstKeyLimitHigh, 1, 127.0f);
     rig.play(64, {off(0, 40)});
     rig.play(64);
     const tul::Voice* v = rig.voiceWith(1, 40);
@@ -117,7 +108,7 @@ TEST_F(MultiMode, ASoloedInstrumentSilencesTheOthers) {
     for (int part = 1; part <= 4; ++part)
         ASSERT_TRUE(holds(rig, part, 60)) << part;
 
-    rig.set(kInstEnable, 2, 2.0f);
+    rig.set(DSPParams::kInstEnable, 2, 2.0f);
     rig.play(64);
     EXPECT_EQ(rig.p.soloState.load(), 2);
     // Every part not soloed fades out, every block.
@@ -129,7 +120,7 @@ TEST_F(MultiMode, ASoloedInstrumentSilencesTheOthers) {
         EXPECT_EQ(holds(rig, part, 64), part == 2) << part;
 
     // Back to on: all four play again.
-    rig.set(kInstEnable, 2, 1.0f);
+    rig.set(DSPParams::kInstEnable, 2, 1.0f);
     rig.play(64, {on(0, 67)});
     EXPECT_EQ(rig.p.soloState.load(), 1);
     EXPECT_FALSE(holds(rig, 2, 67)); // admitted with the solo state of the last render
@@ -186,12 +177,12 @@ TEST_F(MultiMode, FreeVoicesGoToTheInstrumentsInPartOrder) {
 TEST_F(MultiMode, AWaitingInstrumentWithoutAVoiceOfItsOwnStaysSilent) {
     PlayRig rig;
     rig.multi(3);
-    rig.set(kInstEnable, 3, 0.0f);
+    rig.set(DSPParams::kInstEnable, 3, 0.0f);
     rig.play(64);
     for (int note : {48, 50, 52, 53})
         rig.play(64, {on(0, note)});
     rig.run(0.05);
-    rig.set(kInstEnable, 3, 1.0f);
+    rig.set(DSPParams::kInstEnable, 3, 1.0f);
     rig.play(64);
     rig.play(64, {on(0, 60)});
     EXPECT_TRUE(holds(rig, 1, 60));
@@ -208,9 +199,9 @@ TEST_F(MultiMode, AMonoInstrumentAlreadySoundingTakesTheNoteAtOnce) {
         SCOPED_TRACE(mono ? "mono" : "poly");
         PlayRig rig;
         rig.multi(2);
-        rig.set(kVoiceMode, 1, mono ? 1.0f : 0.0f);
-        rig.set(kKeyHigh, 1, 40.0f);
-        rig.set(kKeyLow, 2, 60.0f);
+        rig.set(DSPParams::kInstVoiceAllocMode, 1, mono ? 1.0f : 0.0f);
+        rig.set(DSPParams::kInstKeyLimitHigh, 1, 40.0f);
+        rig.set(DSPParams::kInstKeyLimitLow, 2, 60.0f);
         rig.play(64);
         rig.play(64, {on(0, 36)});
         for (int note = 60; note <= 66; ++note)
@@ -229,23 +220,23 @@ TEST_F(MultiMode, AMonoInstrumentAlreadySoundingTakesTheNoteAtOnce) {
 
 TEST_F(MultiMode, ValuesReachAnInstrumentWhenItComesIntoPlay) {
     PlayRig rig;
-    rig.set(kKeyLow, 2, 30.0f);   // instrument values wait for multi mode
-    rig.set(kOsc1Detune, 3, 0.9f);
+    rig.set(DSPParams::kInstKeyLimitLow, 2, 30.0f);   // instrument values wait for multi mode
+    rig.set(DSPParams::kOsc1Detune, 3, 0.9f);
     rig.play(64);
     EXPECT_EQ(rig.part(2).keyLow, 0);
 
     rig.multi(2);
-    rig.set(kMasterTune, 0, 0.25f);
+    rig.set(DSPParams::kMasterTune, 0, 0.25f);
     rig.play(64);
     EXPECT_EQ(rig.part(2).keyLow, 30);
-    EXPECT_NE(rig.part(3).ensemble.timbres[0].getParam(kOsc1Detune), 0.9f);
+    EXPECT_NE(rig.part(3).ensemble.timbres[0].getParam(DSPParams::kOsc1Detune), 0.9f);
     // Global values go to all eight instruments in multi mode.
     for (int part = 1; part <= 8; ++part)
         EXPECT_FLOAT_EQ(rig.part(part).ensemble.timbres[0].getParam(203), 0.25f) << part;
 
-    rig.set(kMultiInstCount, 0, 2.0f);
+    rig.set(DSPParams::kMultiInstCount, 0, 2.0f);
     rig.play(64);
-    EXPECT_FLOAT_EQ(rig.part(3).ensemble.timbres[0].getParam(kOsc1Detune), 0.9f);
+    EXPECT_FLOAT_EQ(rig.part(3).ensemble.timbres[0].getParam(DSPParams::kOsc1Detune), 0.9f);
 }
 
 TEST_F(MultiMode, TheSumIsScaledByTheLevelOfTheInstrumentCount) {
@@ -353,7 +344,7 @@ TEST_F(MultiMode, ControllerSwitchesGateBendAndPressurePerInstrument) {
     rig.multi(3);
     rig.set(201, 2, 0.0f); // InstPitchWheelEnable_P2: off
     rig.set(203, 1, 0.0f); // InstChanPressEnable_P1: off
-    rig.set(kInstEnable, 3, 0.0f);
+    rig.set(DSPParams::kInstEnable, 3, 0.0f);
     rig.play(64);
     rig.play(64, {{0, juce::MidiMessage::pitchWheel(9, 16383)},
                   {0, juce::MidiMessage::channelPressureChange(2, 127)},

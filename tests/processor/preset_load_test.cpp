@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "recording.h"
 
+#include "synth/DSPParams.h"
 #include "synth/factorydata.h"
 #include "synth/synthdata.h"
 
@@ -14,10 +15,6 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kOsc1Detune = 2;  // continuous
-constexpr int kOsc1Octave = 0;  // five steps, default 2
-constexpr int kMultiMode = 209;
-constexpr int kSoloOsc = 241;
 constexpr int kLiveMode = DSPParams::kSendLiveParamsToHW;
 
 float engineValueOf(PluginProcessor& p, int record, int part) {
@@ -40,17 +37,17 @@ float initValue(int record) {
 TEST_F(ProcessorTest, InitSoundIntoTheSinglePart) {
     const auto owner = std::make_unique<PluginProcessor>();
     PluginProcessor& p = *owner;
-    setEngineValue(p, kMultiMode, 0, 1.0f);
-    setEngineValue(p, kSoloOsc, 0, 2.0f);
-    setEngineValue(p, kOsc1Detune, 4, 0.9f);
+    setEngineValue(p, DSPParams::kMultiMode, 0, 1.0f);
+    setEngineValue(p, DSPParams::kSoloOsc, 0, 2.0f);
+    setEngineValue(p, DSPParams::kOsc1Detune, 4, 0.9f);
     clearRequests(p);
 
     p.presetManager.loadInit(0);
-    EXPECT_EQ(engineValueOf(p, kMultiMode, 0), 0.0f);
-    EXPECT_EQ(engineValueOf(p, kSoloOsc, 0), 0.0f);
+    EXPECT_EQ(engineValueOf(p, DSPParams::kMultiMode, 0), 0.0f);
+    EXPECT_EQ(engineValueOf(p, DSPParams::kSoloOsc, 0), 0.0f);
     for (int r = 0; r < DSPParams::kFirstInstrument; ++r)
         ASSERT_NEAR(engineValueOf(p, r, 0), initValue(r), 1e-5f) << DSPParams::Infos[r].id;
-    EXPECT_NEAR(engineValueOf(p, kOsc1Detune, 4), 0.9f, 1e-6f); // other parts keep their sounds
+    EXPECT_NEAR(engineValueOf(p, DSPParams::kOsc1Detune, 4), 0.9f, 1e-6f); // other parts keep their sounds
     EXPECT_EQ(p.presetManager.bankNames[0], "");
     EXPECT_EQ(p.presetManager.programNames[0], "");
     EXPECT_FALSE(p.presetManager.isMulti);
@@ -65,8 +62,8 @@ TEST_F(ProcessorTest, InitSoundIntoAnInstrumentTurnsMultiModeOnAndRaisesNoReques
     const auto owner = std::make_unique<PluginProcessor>();
     PluginProcessor& p = *owner;
     PresetManager& pm = p.presetManager;
-    setEngineValue(p, kOsc1Octave, 3, 4.0f);
-    setEngineValue(p, kOsc1Octave, 4, 4.0f);
+    setEngineValue(p, DSPParams::kOsc1Octave, 3, 4.0f);
+    setEngineValue(p, DSPParams::kOsc1Octave, 4, 4.0f);
     setEngineValue(p, 188, 3, 2.0f); // InstEnable_P3: solo, an instrument record
     pm.bankNames[3] = "B3";
     pm.programNames[3] = "P3";
@@ -75,9 +72,9 @@ TEST_F(ProcessorTest, InitSoundIntoAnInstrumentTurnsMultiModeOnAndRaisesNoReques
     clearRequests(p);
 
     pm.loadInit(3);
-    EXPECT_EQ(engineValueOf(p, kMultiMode, 0), 1.0f);
-    EXPECT_EQ(engineValueOf(p, kOsc1Octave, 3), initValue(kOsc1Octave));
-    EXPECT_EQ(engineValueOf(p, kOsc1Octave, 4), 4.0f);
+    EXPECT_EQ(engineValueOf(p, DSPParams::kMultiMode, 0), 1.0f);
+    EXPECT_EQ(engineValueOf(p, DSPParams::kOsc1Octave, 3), initValue(DSPParams::kOsc1Octave));
+    EXPECT_EQ(engineValueOf(p, DSPParams::kOsc1Octave, 4), 4.0f);
     EXPECT_EQ(engineValueOf(p, 188, 3), 2.0f);
     EXPECT_EQ(pm.bankNames[3], "");
     EXPECT_EQ(pm.programNames[3], "");
@@ -91,7 +88,7 @@ TEST_F(ProcessorTest, InitSoundIntoAnInstrumentTurnsMultiModeOnAndRaisesNoReques
 TEST_F(ProcessorTest, LoadsWithNumbersOutOfRangeDoNothing) {
     const auto owner = std::make_unique<PluginProcessor>();
     PluginProcessor& p = *owner;
-    setEngineValue(p, kOsc1Detune, 0, 0.123f);
+    setEngineValue(p, DSPParams::kOsc1Detune, 0, 0.123f);
     clearRequests(p);
     struct Case {
         int bank, program, part;
@@ -101,11 +98,11 @@ TEST_F(ProcessorTest, LoadsWithNumbersOutOfRangeDoNothing) {
                           {6, 31, 0}, {7, 32, 4}, {8, 23, 0}, {5, 64, 3}, {6, 0, 9}, {7, 0, -1}};
     for (const Case& c : cases) {
         p.presetManager.loadFactoryProgram(c.bank, c.program, c.part);
-        EXPECT_NEAR(engineValueOf(p, kOsc1Detune, 0), 0.123f, 1e-6f) << c.bank << " " << c.program << " " << c.part;
+        EXPECT_NEAR(engineValueOf(p, DSPParams::kOsc1Detune, 0), 0.123f, 1e-6f) << c.bank << " " << c.program << " " << c.part;
     }
     p.presetManager.loadInit(-1);
     p.presetManager.loadInit(9);
-    EXPECT_NEAR(engineValueOf(p, kOsc1Detune, 0), 0.123f, 1e-6f);
+    EXPECT_NEAR(engineValueOf(p, DSPParams::kOsc1Detune, 0), 0.123f, 1e-6f);
     EXPECT_FALSE(p.cancelVoicesRequested.load());
     EXPECT_FALSE(p.forceUpdateRequested.load());
     EXPECT_EQ(p.presetManager.programNames[0], "First Light");
@@ -125,12 +122,12 @@ TEST_F(ProcessorTest, FactoryProgramIntoAnInstrument) {
         SCOPED_TRACE(multi ? "multi" : "single");
         const auto owner = std::make_unique<PluginProcessor>();
         PluginProcessor& p = *owner;
-        setEngineValue(p, kMultiMode, 0, multi ? 1.0f : 0.0f);
-        const float part3Detune = engineValueOf(p, kOsc1Detune, 3);
+        setEngineValue(p, DSPParams::kMultiMode, 0, multi ? 1.0f : 0.0f);
+        const float part3Detune = engineValueOf(p, DSPParams::kOsc1Detune, 3);
         clearRequests(p);
 
         p.presetManager.loadFactoryProgram(2, 5, 4);
-        EXPECT_EQ(engineValueOf(p, kMultiMode, 0), multi ? 1.0f : 0.0f);
+        EXPECT_EQ(engineValueOf(p, DSPParams::kMultiMode, 0), multi ? 1.0f : 0.0f);
         for (int r = 0; r < DSPParams::kFirstInstrument; ++r) {
             const DSPParams::Info& info = DSPParams::Infos[r];
             const float expected =
@@ -138,7 +135,7 @@ TEST_F(ProcessorTest, FactoryProgramIntoAnInstrument) {
             ASSERT_NEAR(engineValueOf(p, r, 4), expected, 1e-5f) << info.id;
             ASSERT_NEAR(p.soundLastLoaded[4][r], expected, 1e-5f) << info.id;
         }
-        EXPECT_EQ(engineValueOf(p, kOsc1Detune, 3), part3Detune);
+        EXPECT_EQ(engineValueOf(p, DSPParams::kOsc1Detune, 3), part3Detune);
         EXPECT_EQ(p.presetManager.bankNames[4], "SoundSet 2");
         EXPECT_EQ(p.presetManager.programNames[4], PluginProcessor::textFromLatin1(tul::FactoryProgramNames[2][5]));
         EXPECT_NE(p.presetManager.programNames[4], "");

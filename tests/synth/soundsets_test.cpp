@@ -24,12 +24,6 @@ constexpr int kMultiCounts[6] = {64, 32, 32, 32, 32, 0};
 constexpr int kCarriedTables[6] = {12, 0, 0, 0, 12, 5};
 constexpr int kCarriedWaves[6] = {61, 0, 0, 0, 61, 56};
 
-constexpr int kOsc1Wavetable = 11;
-constexpr int kTemperament = 184;
-constexpr int kInstVeloCurve = 198;
-constexpr int kInstTemperament = 199;
-constexpr int kMultiInstCount = 215;
-
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -112,7 +106,7 @@ struct Sets {
     int instByte(int s, int m, int inst, int record) const {
         return multi(s, m)[DSPParams::Infos[record].hwNumber + 25 * (inst - 1)];
     }
-    int instCount(int s, int m) const { return multi(s, m)[DSPParams::Infos[kMultiInstCount].hwNumber] + 1; }
+    int instCount(int s, int m) const { return multi(s, m)[DSPParams::Infos[DSPParams::kMultiInstCount].hwNumber] + 1; }
 };
 
 const Sets& sets() {
@@ -280,22 +274,22 @@ TEST(SoundSets, SoundsRelyOnlyOnTheirOwnSet) {
     const bool velocities[6][2] = {{true, true}, {}, {}, {}, {}, {}};
     for (int s = 0; s < 6; ++s) {
         for (int p = 0; p < 64; ++p) {
-            const int table = indexOf(all.value(s, p, kOsc1Wavetable));
+            const int table = indexOf(all.value(s, p, DSPParams::kOsc1Wavetable));
             if (table >= 32 && table <= 55) {
                 EXPECT_LT(table - 32, kCarriedTables[s]) << "set " << s << " program " << p;
             }
-            const int t = indexOf(all.value(s, p, kTemperament));
+            const int t = indexOf(all.value(s, p, DSPParams::kTemperament));
             if (t >= 4 && t <= 7) {
                 EXPECT_TRUE(t - 4 < 2 && tunings[s][t - 4]) << "set " << s << " program " << p;
             }
         }
         for (int m = 0; m < all.data[s]->multiCount; ++m) {
             for (int inst = 1; inst <= all.instCount(s, m); ++inst) {
-                const int t = all.instByte(s, m, inst, kInstTemperament);
+                const int t = all.instByte(s, m, inst, DSPParams::kInstTemperament);
                 if (t >= 4 && t <= 7) {
                     EXPECT_TRUE(t - 4 < 2 && tunings[s][t - 4]) << "set " << s << " multi " << m;
                 }
-                const int c = all.instByte(s, m, inst, kInstVeloCurve);
+                const int c = all.instByte(s, m, inst, DSPParams::kInstVeloCurve);
                 if (c >= 6 && c <= 9) {
                     EXPECT_TRUE(c - 6 < 2 && velocities[s][c - 6]) << "set " << s << " multi " << m;
                 }
@@ -312,13 +306,13 @@ TEST(SoundSets, CarriedUserDataIsUsed) {
     for (int s = 0; s < 6; ++s) {
         std::set<int> tables, tunings, curves;
         for (int p = 0; p < 64; ++p) {
-            tables.insert(indexOf(all.value(s, p, kOsc1Wavetable)));
-            tunings.insert(indexOf(all.value(s, p, kTemperament)));
+            tables.insert(indexOf(all.value(s, p, DSPParams::kOsc1Wavetable)));
+            tunings.insert(indexOf(all.value(s, p, DSPParams::kTemperament)));
         }
         for (int m = 0; m < all.data[s]->multiCount; ++m)
             for (int inst = 1; inst <= all.instCount(s, m); ++inst) {
-                tunings.insert(all.instByte(s, m, inst, kInstTemperament));
-                curves.insert(all.instByte(s, m, inst, kInstVeloCurve));
+                tunings.insert(all.instByte(s, m, inst, DSPParams::kInstTemperament));
+                curves.insert(all.instByte(s, m, inst, DSPParams::kInstVeloCurve));
             }
         for (int u = 0; u < kCarriedTables[s]; ++u) {
             EXPECT_EQ(tables.count(32 + u), 1u) << "set " << s << " user table " << u + 1;

@@ -28,9 +28,6 @@ namespace {
 using soundgen::Block;
 using soundgen::fail;
 
-using soundgen::kOsc1Wavetable;
-using soundgen::kOsc2Wavetable;
-using soundgen::kTemperament;
 using soundgen::kTemperamentUser1;
 
 // Versions that saved the banks' states; the default of a bank first.
@@ -194,7 +191,7 @@ struct Builder {
         std::set<int> usedTables, usedTunings;
         for (std::size_t i = 0; i < bank.presets.size(); ++i) {
             const Preset& p = bank.presets[i];
-            for (int r : {kOsc1Wavetable, kOsc2Wavetable}) {
+            for (int r : {DSPParams::kOsc1Wavetable, DSPParams::kOsc2Wavetable}) {
                 const int t = static_cast<int>(p.sound[static_cast<std::size_t>(r)] + 0.0001f) - dsp::kFirstUserTable;
                 if (t >= 0 && t < dsp::kNumUserTables) {
                     if (t >= numTables)
@@ -202,7 +199,7 @@ struct Builder {
                     usedTables.insert(t);
                 }
             }
-            const int temperament = static_cast<int>(p.sound[kTemperament] + 0.0001f) - kTemperamentUser1;
+            const int temperament = static_cast<int>(p.sound[DSPParams::kTemperament] + 0.0001f) - kTemperamentUser1;
             if (temperament >= 0 && temperament < 4) {
                 if (definedTunings.count(temperament) == 0)
                     fail(f, 0, "'" + p.name + "' plays a user tuning the bank does not define");

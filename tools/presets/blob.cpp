@@ -15,10 +15,6 @@ namespace {
 constexpr int kNumParts = 9;
 constexpr int kFirstInstrument = DSPParams::kFirstInstrument; // 188
 constexpr int kFirstMulti = DSPParams::kFirstMulti;           // 209
-constexpr int kStereoWidth = 217;
-constexpr int kFirstCalibration = 223;
-constexpr int kLastCalibration = 238;
-constexpr int kFirstNewerGlobal = 239; // the revision switch and everything after it came later
 
 // The global and plug-in records of the single-sound states: volume, width,
 // tune, the four controllers, the revision and the oscillator solo.
@@ -66,8 +62,9 @@ std::vector<StoredValue> storedValues(const Bank& bank, const Preset& preset) {
         for (int r = kFirstInstrument; r < kFirstMulti; ++r)
             out.push_back({suffixed(r, part), DSPParams::Infos[r].defaultValue});
     const bool early = beforeCalibration(preset.savedBy);
-    for (int r = kFirstMulti; r < kFirstNewerGlobal; ++r) {
-        if (early && (r == kStereoWidth || (r >= kFirstCalibration && r <= kLastCalibration)))
+    // The revision switch and everything after it came later.
+    for (int r = kFirstMulti; r < DSPParams::kSV1Revision; ++r) {
+        if (early && (r == DSPParams::kStereoWidth || (r >= DSPParams::kCutoffCalib1 && r <= DSPParams::kResoCalib8)))
             continue;
         out.push_back({DSPParams::Infos[r].id, DSPParams::Infos[r].defaultValue});
     }

@@ -30,10 +30,6 @@ using tul::kProgramNameOffset;
 constexpr int kInstrumentBlock = 26;
 constexpr int kInstrumentProgram = 2; // byte of a block holding the program number
 
-// Record indices the checks look at (more in soundgen.h).
-constexpr int kInstTemperament = 199;
-constexpr int kInstVeloCurve = 198;
-constexpr int kInstKeyLimitLow = 194;  // its texts are the key names
 constexpr int kVeloCurveUser1 = 6;    // "User 1" .. "User 4" = 6..9
 
 // Trimmed, blanks collapsed, lower case.
@@ -69,7 +65,7 @@ bool textMatches(int record, const std::string& want, const std::string& shown) 
     if (asNumber(a, x) && asNumber(b, y) && x == y)
         return true;
     // Wavetables show "NN name": the name alone or the number will do.
-    if (record == kOsc1Wavetable || record == kOsc2Wavetable) {
+    if (record == DSPParams::kOsc1Wavetable || record == DSPParams::kOsc2Wavetable) {
         const std::size_t blank = b.find(' ');
         if (blank != std::string::npos && (a == b.substr(blank + 1) || (asNumber(a, x) && asNumber(b.substr(0, blank), y) && x == y)))
             return true;
@@ -278,7 +274,7 @@ struct Builder {
                 fail(file(), a.line, "set instrument " + std::to_string(inst) + "'s program first");
             const int byte = byteForText(r, a.value, file(), a.line);
             put(r, inst, byte);
-            if (r == kInstTemperament)
+            if (r == DSPParams::kInstTemperament)
                 temperamentSet[inst] = true;
         }
         if (count == 0)
@@ -286,12 +282,12 @@ struct Builder {
         put(DSPParams::kMultiInstCount, 0, count - 1);
         for (int k = 1; k <= count; ++k) {
             // An instrument plays its sound's own temperament unless told otherwise.
-            const int t = static_cast<int>(programValues[programOf[k]][kTemperament] + 0.0001f);
+            const int t = static_cast<int>(programValues[programOf[k]][DSPParams::kTemperament] + 0.0001f);
             if (!temperamentSet[k])
-                put(kInstTemperament, k, t);
+                put(DSPParams::kInstTemperament, k, t);
             const int block = kInstrumentBlock + DSPParams::kInstrumentStride * (k - 1);
-            const int it = img[block + DSPParams::Infos[kInstTemperament].hwNumber - kInstrumentBlock];
-            const int vc = img[block + DSPParams::Infos[kInstVeloCurve].hwNumber - kInstrumentBlock];
+            const int it = img[block + DSPParams::Infos[DSPParams::kInstTemperament].hwNumber - kInstrumentBlock];
+            const int vc = img[block + DSPParams::Infos[DSPParams::kInstVeloCurve].hwNumber - kInstrumentBlock];
             if (it >= kTemperamentUser1 && it < kTemperamentUser1 + 4)
                 usedTunings.insert(it - kTemperamentUser1);
             if (vc >= kVeloCurveUser1 && vc < kVeloCurveUser1 + 4)
@@ -359,13 +355,13 @@ struct Builder {
         std::set<std::string> names(set.programNames.begin(), set.programNames.end());
         for (std::size_t p = 0; p < programValues.size(); ++p) {
             const auto& v = programValues[p];
-            const int table = static_cast<int>(v[kOsc1Wavetable] + 0.0001f);
+            const int table = static_cast<int>(v[DSPParams::kOsc1Wavetable] + 0.0001f);
             if (table >= dsp::kFirstUserTable && table <= dsp::kLastUserTable) {
                 if (table - dsp::kFirstUserTable >= static_cast<int>(set.userTables.size()))
                     fail(f, 0, "program '" + set.programNames[p] + "' plays a user table this set does not carry");
                 usedTables.insert(table - dsp::kFirstUserTable);
             }
-            const int temperament = static_cast<int>(v[kTemperament] + 0.0001f);
+            const int temperament = static_cast<int>(v[DSPParams::kTemperament] + 0.0001f);
             if (temperament >= kTemperamentUser1 && temperament < kTemperamentUser1 + 4)
                 usedTunings.insert(temperament - kTemperamentUser1);
         }
@@ -440,7 +436,7 @@ Play parsePlay(const Assign& a, const std::string& file) {
     if (!extra.empty())
         fail(file, a.line, "Play takes a style and at most a key: '" + a.value + "'");
     if (!key.empty())
-        p.key = byteForText(kInstKeyLimitLow, key, file, a.line);
+        p.key = byteForText(DSPParams::kInstKeyLimitLow, key, file, a.line);
     if (p.style == PlayStyle::Chord && p.key > 127 - 12)
         fail(file, a.line, "a chord on '" + key + "' reaches above the last key");
     return p;

@@ -9,6 +9,8 @@
 // every byte reads back exactly.
 #pragma once
 
+#include "synth/DSPParams.h"
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -119,10 +121,7 @@ constexpr int kSetUserTables[6] = {12, 0, 0, 0, 12, 5};
 constexpr int kSetUserWaves[6] = {61, 0, 0, 0, 61, 56};
 
 // Shared with the built-in preset banks' generator (tools/presets).
-// Records the sources' checks look at, and the values of theirs they name.
-constexpr int kOsc1Wavetable = 11;
-constexpr int kOsc2Wavetable = 62;
-constexpr int kTemperament = 184;
+// The values of records the sources' checks name.
 constexpr int kTemperamentUser1 = 4;  // "User 1" .. "User 4" = 4..7
 // The record whose id this is, -1 for none.
 int recordOfId(const std::string& id);

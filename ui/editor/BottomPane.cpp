@@ -11,10 +11,6 @@ constexpr int kLogoWidth = 140;
 // The image-button wrapper takes the height from the image.
 constexpr int kAutoHeight = -1;
 
-// The keyboard parameters the playing surface follows.
-constexpr int kFirstKeyboardRecord = 245; // KeyboardHorizMode
-constexpr int kLastKeyboardRecord = 250;  // KeyboardOffset
-
 } // namespace
 
 BottomPane::BottomPane(PluginProcessor& processor) : EditorPane(processor, {}), playingSurface(processor) {
@@ -55,7 +51,7 @@ void BottomPane::setClassicMode(bool classic) {
 }
 
 bool BottomPane::isKeyboardParameter(const juce::String& id) {
-    for (int r = kFirstKeyboardRecord; r <= kLastKeyboardRecord; ++r)
+    for (int r = DSPParams::kKeyboardHorizMode; r <= DSPParams::kKeyboardOffset; ++r)
         if (id == DSPParams::Infos[r].id)
             return true;
     return false;

@@ -1,6 +1,7 @@
 #include "ui/editor/CalibrationPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/editor/ParameterWrites.h"
 
 #include <algorithm>
@@ -38,17 +39,17 @@ CalibrationPane::CalibrationPane(PluginProcessor& processor) : ParameterPane(pro
     designHeight = headerHeight + 2 * cellHeight + 30;
 
     for (int i = 0; i < kNumVoices; ++i) {
-        addComponent(&cutoffKnobs[i], kFirstCutoffRecord + i, -1);
-        addComponent(&resoKnobs[i], kFirstResoRecord + i, -1);
+        addComponent(&cutoffKnobs[i], DSPParams::kCutoffCalib1 + i, -1);
+        addComponent(&resoKnobs[i], DSPParams::kResoCalib1 + i, -1);
     }
     auto fill = [this](SV1MenuButton& menu, int firstRecord) {
         for (const PresetItem& item : kPresetItems)
             menu.addItem(item.text, [this, firstRecord, preset = item.preset] { applyPreset(firstRecord, preset); });
     };
     addAndMakeVisible(cutoffMenu);
-    fill(cutoffMenu, kFirstCutoffRecord);
+    fill(cutoffMenu, DSPParams::kCutoffCalib1);
     addAndMakeVisible(resoMenu);
-    fill(resoMenu, kFirstResoRecord);
+    fill(resoMenu, DSPParams::kResoCalib1);
 }
 
 void CalibrationPane::paint(juce::Graphics& g) {

@@ -14,8 +14,6 @@
 class CalibrationPane : public ParameterPane {
 public:
     static constexpr int kNumVoices = 8;
-    static constexpr int kFirstCutoffRecord = 223; // CutoffCalib1 to 8
-    static constexpr int kFirstResoRecord = 231;   // ResoCalib1 to 8
 
     // The presets, in menu order.
     enum class Preset { kClean, kSubtle, kRandom, kWhacky };

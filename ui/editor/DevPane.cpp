@@ -1,6 +1,7 @@
 #include "ui/editor/DevPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ DevPane::DevPane(PluginProcessor& processor) : ParameterPane(processor, 0) {
 
     // The sound records bind without a suffix: the switches act on the
     // single sound whatever part is shown.
-    addComponent(&originalModeSwitch, kOriginalModeRecord, -1);
-    addComponent(&asicBugSwitch, kAsicBugRecord, -1);
-    addComponent(&filterBypassSwitch, kFilterBypassRecord, -1);
-    addComponent(&dacFilterSwitch, kDacFilterRecord, -1);
+    addComponent(&originalModeSwitch, DSPParams::kSV1OriginalMode, -1);
+    addComponent(&asicBugSwitch, DSPParams::kASICBug, -1);
+    addComponent(&filterBypassSwitch, DSPParams::kFilterBypass, -1);
+    addComponent(&dacFilterSwitch, DSPParams::kDACFilter, -1);
     for (int i = 0; i < 3; ++i)
-        addComponent(&testKnobs[i], kFirstTestRecord + i, -1);
+        addComponent(&testKnobs[i], DSPParams::kDev1 + i, -1);
 }
 
 void DevPane::paint(juce::Graphics& g) {
@@ -44,7 +45,7 @@ void DevPane::resized() {
 }
 
 void DevPane::parameterChanged(const juce::String& id, float value) {
-    if (id != PluginProcessor::getFullParamName(kOriginalModeRecord, 0))
+    if (id != PluginProcessor::getFullParamName(DSPParams::kSV1OriginalMode, 0))
         return;
     const bool faultsOffered = value <= kOffBelow;
     asicBugSwitch.setVisible(faultsOffered);

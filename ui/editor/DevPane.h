@@ -6,18 +6,13 @@
 // Threading: message thread only.
 #pragma once
 
+#include "synth/DSPParams.h"
 #include "ui/toolkit/ParameterPane.h"
 #include "ui/toolkit/SV1Controls.h"
 #include "ui/toolkit/SV1Knob.h"
 
 class DevPane : public ParameterPane {
 public:
-    static constexpr int kOriginalModeRecord = 240; // SV1OriginalMode
-    static constexpr int kAsicBugRecord = 130;
-    static constexpr int kDacFilterRecord = 131;
-    static constexpr int kFilterBypassRecord = 134;
-    static constexpr int kFirstTestRecord = 257; // Dev1 to Dev3
-
     explicit DevPane(PluginProcessor& processor);
 
     void paint(juce::Graphics& g) override;
@@ -27,10 +22,10 @@ public:
     void parameterChanged(const juce::String& id, float value) override;
 
     // --- Members ----------------------------------------------------------
-    SV1LEDSelector originalModeSwitch{kOriginalModeRecord, true};
-    SV1LEDSelector asicBugSwitch{kAsicBugRecord, true};
-    SV1LEDSelector filterBypassSwitch{kFilterBypassRecord, true};
-    SV1LEDSelector dacFilterSwitch{kDacFilterRecord, true};
+    SV1LEDSelector originalModeSwitch{DSPParams::kSV1OriginalMode, true};
+    SV1LEDSelector asicBugSwitch{DSPParams::kASICBug, true};
+    SV1LEDSelector filterBypassSwitch{DSPParams::kFilterBypass, true};
+    SV1LEDSelector dacFilterSwitch{DSPParams::kDACFilter, true};
     SV1Knob testKnobs[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
     int extrasX = 20;
     int developX = 360;

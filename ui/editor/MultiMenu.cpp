@@ -1,6 +1,7 @@
 #include "ui/editor/MultiMenu.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/editor/ParameterWrites.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace {
 
 constexpr int kRedImages = 1;
 constexpr int kLabelColourEntry = 6;
-constexpr int kSelectedInstrumentRecord = 242; // 8 values
 constexpr int kNumInstruments = 8;
 
 constexpr int kSound = DSPParams::kFirstSound;
@@ -43,7 +43,7 @@ void MultiMenu::buildMenu() {
 }
 
 int MultiMenu::selectedInstrument() const {
-    const juce::RangedAudioParameter* p = parameterwrites::find(processor, kSelectedInstrumentRecord, 0);
+    const juce::RangedAudioParameter* p = parameterwrites::find(processor, DSPParams::kSelectedInstrument, 0);
     const float x = p != nullptr ? p->getValue() * static_cast<float>(kNumInstruments - 1) : 0.0f;
     return std::clamp(static_cast<int>(static_cast<double>(x) + 0.0001) + 1, 1, kNumInstruments);
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kFirstAmountRecord = 251; // Mutate1 to Mutate6
-
 // What a group's entry takes as its amount, from the group's amount a.
 enum class Amount {
     kFull,      // a
@@ -53,23 +51,23 @@ struct Entry {
 // The five groups' records in the order they are mutated and reset.
 const std::vector<Entry> kGroups[RandomizerPane::kNumGroups - 1] = {
     // 1 "Waves"
-    {{11}, {12}, {25}, {18, Amount::kHalf}, {16}, {20, Amount::kHalf}, {19}, {63}, {77}, {69, Amount::kHalf},
-     {67}, {71, Amount::kHalf}, {70}},
+    {{DSPParams::kOsc1Wavetable}, {DSPParams::kOsc1Wave}, {DSPParams::kOsc1WaveEnvAmnt}, {DSPParams::kOsc1WaveMod1Amount, Amount::kHalf}, {DSPParams::kOsc1WaveMod1Source}, {DSPParams::kOsc1WaveMod2Amount, Amount::kHalf}, {DSPParams::kOsc1WaveMod2Source}, {DSPParams::kOsc2Wave}, {DSPParams::kOsc2WaveEnvAmnt}, {DSPParams::kOsc2WaveMod1Amount, Amount::kHalf},
+     {DSPParams::kOsc2WaveMod1Source}, {DSPParams::kOsc2WaveMod2Amount, Amount::kHalf}, {DSPParams::kOsc2WaveMod2Source}},
     // 2 "Pitch"
-    {{0, Amount::kOn}, {2, Amount::kFifth}, {7, Amount::kSquare}, {9, Amount::kSquare}, {50, Amount::kOn},
-     {52, Amount::kFifth}, {57, Amount::kSquare}, {59, Amount::kSquare}, {187}, {186, Amount::kAboveHalf},
-     {185, Amount::kAboveHalf}},
+    {{DSPParams::kOsc1Octave, Amount::kOn}, {DSPParams::kOsc1Detune, Amount::kFifth}, {DSPParams::kOsc1Mod1Amount, Amount::kSquare}, {DSPParams::kOsc1Mod2Amount, Amount::kSquare}, {DSPParams::kOsc2Octave, Amount::kOn},
+     {DSPParams::kOsc2Detune, Amount::kFifth}, {DSPParams::kOsc2Mod1Amount, Amount::kSquare}, {DSPParams::kOsc2Mod2Amount, Amount::kSquare}, {DSPParams::kGlideRate}, {DSPParams::kGlideMode, Amount::kAboveHalf},
+     {DSPParams::kGlideType, Amount::kAboveHalf}},
     // 3 "Mix/Filter": Reset leaves the pan position alone
-    {{132}, {133, Amount::kHalf, 1}, {143, Amount::kHalf}, {142}, {137}, {135}, {139}, {138}, {141}, {140},
-     {21, Amount::kFull, 0, kVolumeLimit}, {73, Amount::kFull, 0, kVolumeLimit},
-     {127, Amount::kFull, 0, kVolumeLimit}, {181, Amount::kFull, 0, 1.0f, false}, {183}},
+    {{DSPParams::kFilterFreq}, {DSPParams::kFilterReso, Amount::kHalf, 1}, {DSPParams::kFilterEnvAmnt, Amount::kHalf}, {DSPParams::kFilterKeytrkAmnt}, {DSPParams::kCutoffMod1Amount}, {DSPParams::kCutoffMod1Source}, {DSPParams::kCutoffMod2Amount}, {DSPParams::kCutoffMod2Source}, {DSPParams::kResoModAmount}, {DSPParams::kResoModSource},
+     {DSPParams::kOsc1Volume, Amount::kFull, 0, kVolumeLimit}, {DSPParams::kOsc2Volume, Amount::kFull, 0, kVolumeLimit},
+     {DSPParams::kNoiseVolume, Amount::kFull, 0, kVolumeLimit}, {DSPParams::kPanning, Amount::kFull, 0, 1.0f, false}, {DSPParams::kPanModAmount}},
     // 4 "LFOs"
-    {{107}, {102}, {104}, {121}, {116}, {118}},
+    {{DSPParams::kLfo1Waveform}, {DSPParams::kLfo1Speed}, {DSPParams::kLfo1Ratio}, {DSPParams::kLfo2Waveform}, {DSPParams::kLfo2Speed}, {DSPParams::kLfo2Ratio}},
     // 5 "Envelopes": the four filter and amplifier envelope stages, then the
     // first oscillator's wave envelope point by point, level before time
-    {{146, Amount::kFifth, 1}, {147, Amount::kFull, 1}, {148}, {149, Amount::kFifth, 1}, {163, Amount::kFifth, 1},
-     {164, Amount::kFull, 1}, {165}, {166, Amount::kFifth, 1}, {31}, {30}, {33}, {32}, {35}, {34}, {37}, {36},
-     {39}, {38}, {41}, {40}, {43}, {42}, {45}, {44}},
+    {{DSPParams::kFilterEnvAttack, Amount::kFifth, 1}, {DSPParams::kFilterEnvDecay, Amount::kFull, 1}, {DSPParams::kFilterEnvSustain}, {DSPParams::kFilterEnvRelease, Amount::kFifth, 1}, {DSPParams::kAmpEnvAttack, Amount::kFifth, 1},
+     {DSPParams::kAmpEnvDecay, Amount::kFull, 1}, {DSPParams::kAmpEnvSustain}, {DSPParams::kAmpEnvRelease, Amount::kFifth, 1}, {DSPParams::kOsc1WaveEnvPt1Val}, {DSPParams::kOsc1WaveEnvPt1Time}, {DSPParams::kOsc1WaveEnvPt2Val}, {DSPParams::kOsc1WaveEnvPt2Time}, {DSPParams::kOsc1WaveEnvPt3Val}, {DSPParams::kOsc1WaveEnvPt3Time}, {DSPParams::kOsc1WaveEnvPt4Val}, {DSPParams::kOsc1WaveEnvPt4Time},
+     {DSPParams::kOsc1WaveEnvPt5Val}, {DSPParams::kOsc1WaveEnvPt5Time}, {DSPParams::kOsc1WaveEnvPt6Val}, {DSPParams::kOsc1WaveEnvPt6Time}, {DSPParams::kOsc1WaveEnvPt7Val}, {DSPParams::kOsc1WaveEnvPt7Time}, {DSPParams::kOsc1WaveEnvPt8Val}, {DSPParams::kOsc1WaveEnvPt8Time}},
 };
 
 // Layout in design units: every widget a knob cell, the amount knobs on the
@@ -92,7 +90,7 @@ RandomizerPane::RandomizerPane(PluginProcessor& processor) : ParameterPane(proce
 
     for (int g = 1; g <= kNumGroups; ++g) {
         const auto i = static_cast<std::size_t>(g - 1);
-        addComponent(&amountKnobs[i], kFirstAmountRecord + g - 1, -1);
+        addComponent(&amountKnobs[i], DSPParams::kMutate1 + g - 1, -1);
         addAndMakeVisible(mutateButtons[i]);
         if (g < kNumGroups)
             addAndMakeVisible(resetButtons[i]);
@@ -176,7 +174,7 @@ void RandomizerPane::resetParam(int recordIndex) {
 
 float RandomizerPane::groupAmount(int group) const {
     auto amount = [this](int g) {
-        const juce::RangedAudioParameter* p = parameterwrites::find(processor, kFirstAmountRecord + g - 1, 0);
+        const juce::RangedAudioParameter* p = parameterwrites::find(processor, DSPParams::kMutate1 + g - 1, 0);
         return p != nullptr ? p->getValue() : 0.0f;
     };
     const float a = amount(group);

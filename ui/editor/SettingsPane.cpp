@@ -2,16 +2,13 @@
 
 #include "plugin/PluginProcessor.h"
 #include "plugin/Settings.h"
+#include "synth/DSPParams.h"
 #include "ui/editor/ToolPaneSupport.h"
 
 namespace {
 
 constexpr ParameterPane::SectionHeader kHeaders[] = {
     {"MIDI DEVICES", 20, 20, 180}, {"BACKGROUND AUDIO", 240, 20, 180}, {"KEYBOARD", 460, 20, 490}};
-
-// Records of the keyboard controls.
-constexpr int kHorizontalRecord = 245, kVerticalRecord = 246, kScaleRecord = 247, kRootRecord = 248,
-              kRangeRecord = 249;
 
 // Layout in design units: one row of knob cells under the headers; the
 // switch keeps its natural height with its lower edge on the row's.
@@ -39,11 +36,11 @@ SettingsPane::SettingsPane(PluginProcessor& processor)
         this->processor.settings.getUserSettings()->setValue(sv1settings::kBackgroundAudio, on);
     };
 
-    addComponent(&horizontalButton, kHorizontalRecord, -1);
-    addComponent(&verticalButton, kVerticalRecord, -1);
-    addComponent(&scaleButton, kScaleRecord, -1);
-    addComponent(&rootButton, kRootRecord, -1);
-    addComponent(&rangeKnob, kRangeRecord, -1);
+    addComponent(&horizontalButton, DSPParams::kKeyboardHorizMode, -1);
+    addComponent(&verticalButton, DSPParams::kKeyboardVertMode, -1);
+    addComponent(&scaleButton, DSPParams::kKeyboardScale, -1);
+    addComponent(&rootButton, DSPParams::kKeyboardRoot, -1);
+    addComponent(&rangeKnob, DSPParams::kKeyboardSize, -1);
 }
 
 void SettingsPane::willShow() {

@@ -1,6 +1,7 @@
 #include "ui/editor/TestManager.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/editor/ParameterWrites.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@ constexpr int kChord[TestManager::kNumNotes] = {60, 64, 67, 71, 72, 76, 79, 83};
 constexpr juce::uint8 kNoteOn = 0x90, kNoteOff = 0x80; // channel 1
 constexpr juce::uint8 kVelocity = 102;
 
-constexpr int kMasterVolumeRecord = 216;
-constexpr int kAmpEnvReleaseRecord = 166;
 constexpr float kMasterVolume = 0.5f;
 
 // The sounds measured, as (sound set, program) of the factory sets; the
@@ -88,7 +87,7 @@ bool TestManager::step() {
 void TestManager::testPerformace(int stage) {
     if (stage == 0) {
         write("Measure CPU DSP Usage:\n");
-        parameterwrites::set(processor, PluginProcessor::getFullParamName(kMasterVolumeRecord, 0), kMasterVolume);
+        parameterwrites::set(processor, PluginProcessor::getFullParamName(DSPParams::kMasterVolume, 0), kMasterVolume);
         return;
     }
     write((stage == 1 ? "Idle: " : "") + loadText() + " %\n");
@@ -99,7 +98,7 @@ void TestManager::testPerformace(int stage) {
     }
     // The release goes to the engine without telling the parameter's
     // listeners, so the notes stop at once.
-    if (juce::RangedAudioParameter* release = parameterwrites::find(processor, kAmpEnvReleaseRecord, 0))
+    if (juce::RangedAudioParameter* release = parameterwrites::find(processor, DSPParams::kAmpEnvRelease, 0))
         release->setValue(0.0f);
     releaseNotes();
 }

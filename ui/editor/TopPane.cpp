@@ -40,8 +40,6 @@ constexpr float kMasterLabelFontSize = 17.0f;
 constexpr int kTextEntry = 6;
 constexpr int kBarEntry = 5;
 
-constexpr int kMasterVolumeRecord = 216;
-constexpr int kSelectedInstrumentRecord = 242;
 constexpr int kNumInstruments = 8;
 
 int xOf(const Place& p, int designWidth) { return p.fromRight ? designWidth - p.x : p.x; }
@@ -67,10 +65,10 @@ TopPane::TopPane(PluginProcessor& processor)
       masterVolumeKnob(0, kTextEntry, kTextEntry) {
     addAndMakeVisible(presetSelector);
     addAndMakeVisible(multiMenu);
-    addComponent(&instrumentBox, kSelectedInstrumentRecord, -1);
+    addComponent(&instrumentBox, DSPParams::kSelectedInstrument, -1);
     instrumentBox.setLabel({});
     addAndMakeVisible(functionsMenu);
-    addComponent(&masterVolumeKnob, kMasterVolumeRecord, -1);
+    addComponent(&masterVolumeKnob, DSPParams::kMasterVolume, -1);
     masterVolumeKnob.setLabel("Master Vol");
     masterVolumeKnob.labelMode = kLabelColumnMode;
     masterVolumeKnob.labelOffset = kMasterLabelOffset;

@@ -1,21 +1,13 @@
 #include "ui/editor/ViewPreviewPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/pages/PagePlacement.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
-
-// Parameter records the views show.
-constexpr int kOsc1Wavetable = 11, kOsc1Wave = 12, kOsc1Start = 13;
-constexpr int kFilterFreq = 132, kFilterReso = 133, kRevision = 239;
-constexpr int kFilterEnvDelay = 145, kFilterEnvAttack = 146, kFilterEnvDecay = 147, kFilterEnvSustain = 148,
-              kFilterEnvRelease = 149;
-constexpr int kAmpEnvAttack = 163, kAmpEnvDecay = 164, kAmpEnvSustain = 165, kAmpEnvRelease = 166;
-constexpr int kWaveEnvKeyOff = 27, kWaveEnvLoopPoint = 28, kWaveEnvLoopMode = 29, kWaveEnvFirstTime = 30,
-              kWaveEnvFirstLevel = 31;
 
 constexpr int kTimerMs = 5;
 
@@ -47,19 +39,19 @@ ViewPreviewPane::ViewPreviewPane(PluginProcessor& p, int partNumber, int width, 
     designHeight = height;
     juce::AudioProcessorValueTreeState& tree = p.parameters;
 
-    filterView.attachFilterParams(tree, kFilterFreq, kFilterReso, kRevision, idSuffix);
+    filterView.attachFilterParams(tree, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision, idSuffix);
     for (WavetableView* view : {&stackView, &singleView}) {
         view->waveMemory = &p.kernel.synthData.wavetable;
-        view->attachWaveParam(tree, kOsc1Wave, idSuffix);
+        view->attachWaveParam(tree, DSPParams::kOsc1Wave, idSuffix);
     }
     stackView.mode = WavetableView::kModeStack;
     singleView.mode = WavetableView::kModeSingleWave;
 
     const int n = partNumber;
-    filterEnvelope.attachEnvelopeParams(tree, kFilterEnvAttack, kFilterEnvDecay, kFilterEnvSustain, kFilterEnvRelease,
-                                        kFilterEnvDelay, idSuffix);
+    filterEnvelope.attachEnvelopeParams(tree, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay, DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease,
+                                        DSPParams::kFilterEnvDelay, idSuffix);
     filterEnvelope.playPositionFunction = [&p, n](int v) { return p.kernel.parts[n].filterEnvPlayPos(v); };
-    ampEnvelope.attachEnvelopeParams(tree, kAmpEnvAttack, kAmpEnvDecay, kAmpEnvSustain, kAmpEnvRelease, -1, idSuffix);
+    ampEnvelope.attachEnvelopeParams(tree, DSPParams::kAmpEnvAttack, DSPParams::kAmpEnvDecay, DSPParams::kAmpEnvSustain, DSPParams::kAmpEnvRelease, -1, idSuffix);
     ampEnvelope.playPositionFunction = [&p, n](int v) { return p.kernel.parts[n].ampEnvPlayPos(v); };
     waveEnvelope.playPositionFunction = [&p, n](int v) { return p.kernel.parts[n].waveEnvPlayPos(v); };
 
@@ -92,9 +84,9 @@ float ViewPreviewPane::normalised(int record) const { return pageplacement::norm
 void ViewPreviewPane::refresh() {
     const DSPKernel::Part& engine = processor.kernel.parts[part];
     for (WavetableView* view : {&stackView, &singleView}) {
-        view->wavetable = pageplacement::stepOf(normalised(kOsc1Wavetable), dsp::kSelectableTables);
-        view->wave = positionOf(normalised(kOsc1Wave));
-        view->start = positionOf(normalised(kOsc1Start));
+        view->wavetable = pageplacement::stepOf(normalised(DSPParams::kOsc1Wavetable), dsp::kSelectableTables);
+        view->wave = positionOf(normalised(DSPParams::kOsc1Wave));
+        view->start = positionOf(normalised(DSPParams::kOsc1Start));
         for (int v = 0; v < WavetableView::kVoices; ++v) {
             const DSPKernel::Part::WaveMarker marker = engine.waveMarker(v, 1);
             view->voicePos[v] = marker.position;
@@ -107,12 +99,12 @@ void ViewPreviewPane::refresh() {
     ampEnvelope.repaint();
 
     WaveEnvelopeView::Settings settings;
-    settings.keyOffPoint = pageplacement::stepOf(normalised(kWaveEnvKeyOff), WaveEnvelopeView::kPoints);
-    settings.loopPoint = pageplacement::stepOf(normalised(kWaveEnvLoopPoint), WaveEnvelopeView::kPoints);
-    settings.loopOn = normalised(kWaveEnvLoopMode) != 0.0f;
+    settings.keyOffPoint = pageplacement::stepOf(normalised(DSPParams::kOsc1WaveEnvKeyOffPt), WaveEnvelopeView::kPoints);
+    settings.loopPoint = pageplacement::stepOf(normalised(DSPParams::kOsc1WaveEnvLoopPt), WaveEnvelopeView::kPoints);
+    settings.loopOn = normalised(DSPParams::kOsc1WaveEnvLoopMode) != 0.0f;
     for (int k = 0; k < WaveEnvelopeView::kPoints; ++k) {
-        settings.times[k] = normalised(kWaveEnvFirstTime + 2 * k);
-        settings.levels[k] = normalised(kWaveEnvFirstLevel + 2 * k);
+        settings.times[k] = normalised(DSPParams::kOsc1WaveEnvPt1Time + 2 * k);
+        settings.levels[k] = normalised(DSPParams::kOsc1WaveEnvPt1Val + 2 * k);
     }
     const WaveEnvelopeView::Settings& last = previewSettings;
     const bool same = havePreview && settings.keyOffPoint == last.keyOffPoint && settings.loopPoint == last.loopPoint &&

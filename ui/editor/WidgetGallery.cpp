@@ -1,5 +1,6 @@
 #include "ui/editor/WidgetGallery.h"
 
+#include "synth/DSPParams.h"
 #include "ui/editor/VelmoraASICEditor.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
@@ -9,10 +10,6 @@ namespace {
 // lower areas with the gap between them.
 constexpr int kDesignWidth = 1290;
 constexpr int kDesignHeight = 695;
-
-// Records bound in the gallery (the single part's).
-constexpr int kOsc1Detune = 2, kOsc1PitchMode = 4, kOsc1Wavetable = 11, kFilterFreq = 132, kTemperament = 184,
-              kGlideType = 185;
 
 constexpr int kAutoHeight = -1;
 constexpr ParameterPane::SectionHeader kHeaders[] = {
@@ -63,18 +60,18 @@ WidgetGallery::WidgetGallery(PluginProcessor& processor) : ParameterPane(process
     holdAt(knobAtEnd, "1", 1.0);
     holdAt(volumeKnob, "Osc Vol", 0.8);
     holdAt(tableKnob, "Table", 0.25);
-    addComponent(&cutoffKnob, kFilterFreq, 0);
-    addComponent(&detuneKnob, kOsc1Detune, 0);
-    addComponent(&wavetableKnob, kOsc1Wavetable, 0);
-    addComponent(&wavetableList, kOsc1Wavetable, 0);
+    addComponent(&cutoffKnob, DSPParams::kFilterFreq, 0);
+    addComponent(&detuneKnob, DSPParams::kOsc1Detune, 0);
+    addComponent(&wavetableKnob, DSPParams::kOsc1Wavetable, 0);
+    addComponent(&wavetableList, DSPParams::kOsc1Wavetable, 0);
     wavetableList.setLabel("Wavetable list");
     modWheel.slider.setValue(0.75, juce::dontSendNotification);
 
-    addComponent(&shapeSelector, kShapeRecord, 0);
-    addComponent(&limitSelector, kLimitRecord, 0);
-    addComponent(&modeButton, kOsc1PitchMode, 0);
-    addComponent(&glideButton, kGlideType, 0);
-    addComponent(&tuningBox, kTemperament, 0);
+    addComponent(&shapeSelector, DSPParams::kLfo1Waveform, 0);
+    addComponent(&limitSelector, DSPParams::kOsc1LimitWaves, 0);
+    addComponent(&modeButton, DSPParams::kOsc1PitchMode, 0);
+    addComponent(&glideButton, DSPParams::kGlideType, 0);
+    addComponent(&tuningBox, DSPParams::kTemperament, 0);
 
     grayButton.setLabel("Gray");
     grayButtonPressed.setLabel("Pressed");

@@ -8,6 +8,7 @@
 // Threading: message thread only.
 #pragma once
 
+#include "synth/DSPParams.h"
 #include "ui/toolkit/ParameterPane.h"
 #include "ui/toolkit/SV1Controls.h"
 #include "ui/toolkit/SV1Knob.h"
@@ -44,10 +45,8 @@ public:
 
     // Records the selectors show (the single part's LFO 1 shape, five
     // values, and oscillator 1's wave limit, on or off).
-    static constexpr int kShapeRecord = 107;
-    static constexpr int kLimitRecord = 15;
-    SV1LEDSelector shapeSelector{kShapeRecord, false};
-    SV1LEDSelector limitSelector{kLimitRecord, true};
+    SV1LEDSelector shapeSelector{DSPParams::kLfo1Waveform, false};
+    SV1LEDSelector limitSelector{DSPParams::kOsc1LimitWaves, true};
     SV1PopupButton modeButton{0};
     SV1PopupButton glideButton{1};
     SV1ComboBox tuningBox;

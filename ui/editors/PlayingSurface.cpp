@@ -2,6 +2,7 @@
 
 #include "engine/scale.h"
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
@@ -9,13 +10,6 @@
 
 namespace {
 
-// Parameter records that drive the surface.
-constexpr int kHorizModeRecord = 245; // "Fixed", "Gliss", "Slide"
-constexpr int kVertModeRecord = 246;  // "Off", "Poly AT"
-constexpr int kScaleRecord = 247;     // 24 scale types
-constexpr int kRootRecord = 248;      // 12 roots
-constexpr int kSizeRecord = 249;      // continuous: 12 to 22 fields across
-constexpr int kOffsetRecord = 250;    // continuous: scroll position
 constexpr float kSizeBase = 12.0f;
 constexpr float kSizeSpan = 10.0f;
 
@@ -179,14 +173,14 @@ void PlayingSurface::applyKeyboardParameters() {
         return static_cast<int>(normalised(record) * static_cast<float>(steps) + 0.0001f);
     };
 
-    const int horizontal = index(kHorizModeRecord, 2);
+    const int horizontal = index(DSPParams::kKeyboardHorizMode, 2);
     glissMode = horizontal == 1;
     slideMode = horizontal == 2;
-    polyPressure = index(kVertModeRecord, 1) == 1;
-    size = normalised(kSizeRecord) * kSizeSpan + kSizeBase;
-    offset = clampedOffset(normalised(kOffsetRecord) * offsetRange());
+    polyPressure = index(DSPParams::kKeyboardVertMode, 1) == 1;
+    size = normalised(DSPParams::kKeyboardSize) * kSizeSpan + kSizeBase;
+    offset = clampedOffset(normalised(DSPParams::kKeyboardOffset) * offsetRange());
     layoutFields();
-    setScale(index(kScaleRecord, kNumScaleTypes - 1), index(kRootRecord, kOctave - 1));
+    setScale(index(DSPParams::kKeyboardScale, kNumScaleTypes - 1), index(DSPParams::kKeyboardRoot, kOctave - 1));
     repaint();
 }
 
@@ -194,7 +188,7 @@ void PlayingSurface::storeOffset() {
     const float range = offsetRange();
     const float position = range > 0.0f ? std::clamp(offset / range, 0.0f, 1.0f) : 0.0f;
     if (juce::RangedAudioParameter* p =
-            processor.parameters.getParameter(PluginProcessor::getFullParamName(kOffsetRecord, 0)))
+            processor.parameters.getParameter(PluginProcessor::getFullParamName(DSPParams::kKeyboardOffset, 0)))
         p->setValueNotifyingHost(position);
 }
 

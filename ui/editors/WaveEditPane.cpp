@@ -21,10 +21,6 @@ constexpr Place kSelector{20, 50, 120, 25};
 constexpr Place kView{150, 50, 262, 170};
 constexpr Place kEditButton{430, 50, 45, -1}; // height from the image
 
-// Parameter records the oscillator items read.
-constexpr int kOsc1Wavetable = 11; // the wavetable of both oscillators
-constexpr int kOsc1Wave = 12;
-constexpr int kOsc2Wave = 63;
 constexpr int kWavePositions = 64;  // 0 to 60 of the wavetable, 61 to 63 the fixed waves
 
 // Where the shapes lie in the computed wave memory: the sine at position 0
@@ -197,12 +193,12 @@ void WaveEditPane::loadFromOscillator(int oscillator) {
     const VelmoraASICEditor* editor = VelmoraASICEditor::activeEditorOf(processor);
     const int part = editor != nullptr ? editor->currentPart : 0;
     const juce::RangedAudioParameter* tableParameter =
-        processor.parameters.getParameter(PluginProcessor::getFullParamName(kOsc1Wavetable, part));
+        processor.parameters.getParameter(PluginProcessor::getFullParamName(DSPParams::kOsc1Wavetable, part));
     const juce::RangedAudioParameter* waveParameter = processor.parameters.getParameter(
-        PluginProcessor::getFullParamName(oscillator == 1 ? kOsc1Wave : kOsc2Wave, part));
+        PluginProcessor::getFullParamName(oscillator == 1 ? DSPParams::kOsc1Wave : DSPParams::kOsc2Wave, part));
     if (tableParameter == nullptr || waveParameter == nullptr)
         return;
-    const int steps = DSPParams::Infos[kOsc1Wavetable].numValues - 1;
+    const int steps = DSPParams::Infos[DSPParams::kOsc1Wavetable].numValues - 1;
     const int table = std::clamp(
         static_cast<int>(static_cast<double>(tableParameter->getValue() * static_cast<float>(steps)) + 0.0001), 0,
         dsp::kSelectableTables - 1);

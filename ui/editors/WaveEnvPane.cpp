@@ -1,6 +1,7 @@
 #include "ui/editors/WaveEnvPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/pages/PagePlacement.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
@@ -10,18 +11,6 @@
 using pageplacement::DesignRect;
 
 namespace {
-
-// Parameter records of the page.
-constexpr int kKeyOffPoint = 27;
-constexpr int kLoopPoint = 28;
-constexpr int kLoopMode = 29;
-constexpr int kFirstTime = 30;  // point k: 30 + 2k
-constexpr int kFirstLevel = 31; // point k: 31 + 2k
-constexpr int kLastEnvelopeRecord = 45;
-constexpr int kTimeModSource = 46;
-constexpr int kTimeModAmount = 47;
-constexpr int kLevelModSource = 48;
-constexpr int kLevelModAmount = 49;
 
 // Layout, design units: the rows and the columns right of the point knobs
 // (the point columns follow the grid).
@@ -55,7 +44,7 @@ constexpr int kLoopValues = 8;
 } // namespace
 
 WaveEnvPane::WaveEnvPane(PluginProcessor& p, int partNumber)
-    : ParameterPane(p, partNumber), view(p, partNumber), loopModeSelector(kLoopMode, true) {
+    : ParameterPane(p, partNumber), view(p, partNumber), loopModeSelector(DSPParams::kOsc1WaveEnvLoopMode, true) {
     headerWidth = 15 * cellWidth - gap;
     designWidth = headerWidth + 35;
     designHeight = headerHeight + 2 * cellHeight + 30;
@@ -64,23 +53,23 @@ WaveEnvPane::WaveEnvPane(PluginProcessor& p, int partNumber)
 
     for (int k = 0; k < kPoints; ++k) {
         const int x = margin + cellWidth * k;
-        pageplacement::bindAt(*this, timeKnobs[k], kFirstTime + 2 * k, -1, {x, kUpperRow, w, h});
-        pageplacement::bindAt(*this, levelKnobs[k], kFirstLevel + 2 * k, -1, {x, kLowerRow, w, h});
+        pageplacement::bindAt(*this, timeKnobs[k], DSPParams::kOsc1WaveEnvPt1Time + 2 * k, -1, {x, kUpperRow, w, h});
+        pageplacement::bindAt(*this, levelKnobs[k], DSPParams::kOsc1WaveEnvPt1Val + 2 * k, -1, {x, kLowerRow, w, h});
         for (SV1Knob* knob : {&timeKnobs[k], &levelKnobs[k]}) {
             knob->onMouseDown = [this, k] { highlight(k); };
             knob->onMouseUp = [this] { highlight(-1); };
         }
     }
-    pageplacement::bindAt(*this, keyOffKnob, kKeyOffPoint, -1, {kKeyOffX, kLowerRow, w, h});
-    pageplacement::bindAt(*this, loopModeSelector, kLoopMode, -1,
+    pageplacement::bindAt(*this, keyOffKnob, DSPParams::kOsc1WaveEnvKeyOffPt, -1, {kKeyOffX, kLowerRow, w, h});
+    pageplacement::bindAt(*this, loopModeSelector, DSPParams::kOsc1WaveEnvLoopMode, -1,
                           {kLoopModeX, pageplacement::topForBottom(loopModeSelector, w, kRowsBottom), w, -1});
-    pageplacement::bindAt(*this, loopPointKnob, kLoopPoint, -1, {kLoopPointX, kLowerRow, w, h});
-    pageplacement::bindAt(*this, timeModSourceButton, kTimeModSource, -1, {kModSourceX, kUpperRow, w, h});
-    pageplacement::bindAt(*this, timeModKnob, kTimeModAmount, -1, {kModAmountX, kUpperRow, w, h});
-    pageplacement::bindAt(*this, levelModSourceButton, kLevelModSource, -1, {kModSourceX, kLowerRow, w, h});
-    pageplacement::bindAt(*this, levelModKnob, kLevelModAmount, -1, {kModAmountX, kLowerRow, w, h});
+    pageplacement::bindAt(*this, loopPointKnob, DSPParams::kOsc1WaveEnvLoopPt, -1, {kLoopPointX, kLowerRow, w, h});
+    pageplacement::bindAt(*this, timeModSourceButton, DSPParams::kOsc1WaveEnvTimeModSource, -1, {kModSourceX, kUpperRow, w, h});
+    pageplacement::bindAt(*this, timeModKnob, DSPParams::kOsc1WaveEnvTimeModAmount, -1, {kModAmountX, kUpperRow, w, h});
+    pageplacement::bindAt(*this, levelModSourceButton, DSPParams::kOsc1WaveEnvLevelModSource, -1, {kModSourceX, kLowerRow, w, h});
+    pageplacement::bindAt(*this, levelModKnob, DSPParams::kOsc1WaveEnvLevelModAmount, -1, {kModAmountX, kLowerRow, w, h});
 
-    for (int record = kKeyOffPoint; record <= kLastEnvelopeRecord; ++record)
+    for (int record = DSPParams::kOsc1WaveEnvKeyOffPt; record <= DSPParams::kOsc1WaveEnvPt8Val; ++record)
         envelopeIds.add(PluginProcessor::getFullParamName(record, part));
 
     view.playPositionFunction = [this](int voice) { return playPosition(voice); };
@@ -149,9 +138,9 @@ bool WaveEnvPane::isEnvelopeId(const juce::String& id) const {
 
 WaveEnvPane::Loop WaveEnvPane::readLoop() const {
     Loop loop;
-    loop.keyOff = pageplacement::stepOf(pageplacement::normalisedValue(processor, kKeyOffPoint, part), kLoopValues);
-    loop.loopPoint = pageplacement::stepOf(pageplacement::normalisedValue(processor, kLoopPoint, part), kLoopValues);
-    loop.on = pageplacement::normalisedValue(processor, kLoopMode, part) != 0.0f;
+    loop.keyOff = pageplacement::stepOf(pageplacement::normalisedValue(processor, DSPParams::kOsc1WaveEnvKeyOffPt, part), kLoopValues);
+    loop.loopPoint = pageplacement::stepOf(pageplacement::normalisedValue(processor, DSPParams::kOsc1WaveEnvLoopPt, part), kLoopValues);
+    loop.on = pageplacement::normalisedValue(processor, DSPParams::kOsc1WaveEnvLoopMode, part) != 0.0f;
     return loop;
 }
 
@@ -162,8 +151,8 @@ void WaveEnvPane::updateEnvelope() {
     settings.loopPoint = loop.loopPoint;
     settings.loopOn = loop.on;
     for (int k = 0; k < kPoints; ++k) {
-        settings.times[k] = pageplacement::normalisedValue(processor, kFirstTime + 2 * k, part);
-        settings.levels[k] = pageplacement::normalisedValue(processor, kFirstLevel + 2 * k, part);
+        settings.times[k] = pageplacement::normalisedValue(processor, DSPParams::kOsc1WaveEnvPt1Time + 2 * k, part);
+        settings.levels[k] = pageplacement::normalisedValue(processor, DSPParams::kOsc1WaveEnvPt1Val + 2 * k, part);
     }
     view.loadPreview(settings);
 

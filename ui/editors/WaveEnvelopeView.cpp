@@ -1,6 +1,7 @@
 #include "ui/editors/WaveEnvelopeView.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/editors/ViewSupport.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
@@ -19,10 +20,6 @@ constexpr float kTailShare = 1.02f; // the preview runs 2 % past its last segmen
 // Far more steps than any preview takes (25 segments of at most 13,107
 // steps): a bound that no engine change can turn into a hang.
 constexpr int kMaxPreviewSteps = 1 << 21;
-
-// Parameter records of point k: time 30 + 2k, level 31 + 2k.
-constexpr int kFirstTimeRecord = 30;
-constexpr int kFirstLevelRecord = 31;
 
 int clampPoint(int p) { return std::clamp(p, 0, WaveEnvelopeView::kPoints - 1); }
 
@@ -326,8 +323,8 @@ void WaveEnvelopeView::mouseDrag(const juce::MouseEvent& e) {
         parameter->setValue(value);
         parameter->sendValueChangedMessageToListeners(value);
     };
-    move(kFirstLevelRecord + 2 * dragPoint, levelChange);
-    move(kFirstTimeRecord + 2 * dragPoint, timeChange);
+    move(DSPParams::kOsc1WaveEnvPt1Val + 2 * dragPoint, levelChange);
+    move(DSPParams::kOsc1WaveEnvPt1Time + 2 * dragPoint, timeChange);
 }
 
 void WaveEnvelopeView::mouseUp(const juce::MouseEvent&) { dragPoint = -1; }

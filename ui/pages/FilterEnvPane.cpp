@@ -1,5 +1,7 @@
 #include "ui/pages/FilterEnvPane.h"
 
+#include "synth/DSPParams.h"
+
 namespace {
 
 // The stage columns: delay at the left edge, the other four stages five
@@ -11,13 +13,13 @@ constexpr int kStageStep = 85;
 } // namespace
 
 FilterEnvPane::FilterEnvPane(PluginProcessor& processor, int part)
-    : EnvelopePane(processor, part, "FILTER ENVELOPE", false, {146, 147, 148, 149, 145}) {
+    : EnvelopePane(processor, part, "FILTER ENVELOPE", false, {DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay, DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease, DSPParams::kFilterEnvDelay}) {
     const Stage stages[] = {
-        {&delay, &delayMod, &delayModSource, 145, 151, 150, kDelayX},
-        {&attack, &attackMod, &attackModSource, 146, 153, 152, kAttackX},
-        {&decay, &decayMod, &decayModSource, 147, 155, 154, kAttackX + 2 * kStageStep},
-        {&sustain, &sustainMod, &sustainModSource, 148, 157, 156, kAttackX + 4 * kStageStep},
-        {&release, &releaseMod, &releaseModSource, 149, 159, 158, kAttackX + 6 * kStageStep},
+        {&delay, &delayMod, &delayModSource, DSPParams::kFilterEnvDelay, DSPParams::kFilterEnvDelayModAmount, DSPParams::kFilterEnvDelayModSource, kDelayX},
+        {&attack, &attackMod, &attackModSource, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvAttackModAmount, DSPParams::kFilterEnvAttackModSource, kAttackX},
+        {&decay, &decayMod, &decayModSource, DSPParams::kFilterEnvDecay, DSPParams::kFilterEnvDecayModAmount, DSPParams::kFilterEnvDecayModSource, kAttackX + 2 * kStageStep},
+        {&sustain, &sustainMod, &sustainModSource, DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvSustainModAmount, DSPParams::kFilterEnvSustainModSource, kAttackX + 4 * kStageStep},
+        {&release, &releaseMod, &releaseModSource, DSPParams::kFilterEnvRelease, DSPParams::kFilterEnvReleaseModAmount, DSPParams::kFilterEnvReleaseModSource, kAttackX + 6 * kStageStep},
     };
     bindStages(stages, static_cast<int>(std::size(stages)));
 }

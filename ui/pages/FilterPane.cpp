@@ -1,6 +1,7 @@
 #include "ui/pages/FilterPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/editor/VelmoraASICEditor.h"
 #include "ui/pages/PagePlacement.h"
 #include "ui/pages/SoundPageSupport.h"
@@ -45,55 +46,55 @@ FilterPane::FilterPane(PluginProcessor& processor, int part)
 
     const Binding bindings[] = {
         // DAC MIX
-        {&osc1Volume, 21, dac[0], row[0], k, c},
-        {&osc1VolumeMod, 23, dac[1], row[0], k, c},
-        {&osc1VolumeModSource, 22, dac[2], row[0], k, c},
-        {&osc2Volume, 73, dac[0], row[1], k, c},
-        {&osc2VolumeMod, 75, dac[1], row[1], k, c},
-        {&osc2VolumeModSource, 74, dac[2], row[1], k, c},
-        {&noiseVolume, 127, dac[0], row[2], k, c},
-        {&noiseVolumeMod, 129, dac[1], row[2], k, c},
-        {&noiseVolumeModSource, 128, dac[2], row[2], k, c},
+        {&osc1Volume, DSPParams::kOsc1Volume, dac[0], row[0], k, c},
+        {&osc1VolumeMod, DSPParams::kOsc1VolModAmount, dac[1], row[0], k, c},
+        {&osc1VolumeModSource, DSPParams::kOsc1VolModSource, dac[2], row[0], k, c},
+        {&osc2Volume, DSPParams::kOsc2Volume, dac[0], row[1], k, c},
+        {&osc2VolumeMod, DSPParams::kOsc2VolModAmount, dac[1], row[1], k, c},
+        {&osc2VolumeModSource, DSPParams::kOsc2VolModSource, dac[2], row[1], k, c},
+        {&noiseVolume, DSPParams::kNoiseVolume, dac[0], row[2], k, c},
+        {&noiseVolumeMod, DSPParams::kNoiseVolModAmount, dac[1], row[2], k, c},
+        {&noiseVolumeModSource, DSPParams::kNoiseVolModSource, dac[2], row[2], k, c},
         // FILTER
-        {&cutoff, kFilterFreq, filterX, static_cast<int>(row[1] + c * 0.25f), static_cast<int>(k * 1.75f),
+        {&cutoff, DSPParams::kFilterFreq, filterX, static_cast<int>(row[1] + c * 0.25f), static_cast<int>(k * 1.75f),
          static_cast<int>(c * 1.75f)},
-        {&resonance, kFilterReso, static_cast<int>(filterX + k * 0.375f), row[0], k, c},
-        {&keyTrack, 142, amountX, row[2], k, c},
-        {&envAmount, 143, amountX, row[0], k, c},
-        {&envVelocity, 144, amountX, row[1], k, c},
+        {&resonance, DSPParams::kFilterReso, static_cast<int>(filterX + k * 0.375f), row[0], k, c},
+        {&keyTrack, DSPParams::kFilterKeytrkAmnt, amountX, row[2], k, c},
+        {&envAmount, DSPParams::kFilterEnvAmnt, amountX, row[0], k, c},
+        {&envVelocity, DSPParams::kFilterEnvVelAmnt, amountX, row[1], k, c},
         // FILTER MODULATION
-        {&cutoffMod1, 137, mod[0], row[0], k, c},
-        {&cutoffMod1Source, 135, mod[1], row[0], k, c},
-        {&cutoffMod1Control, 136, mod[2], row[0], k, c},
-        {&cutoffMod2, 139, mod[0], row[1], k, c},
-        {&cutoffMod2Source, 138, mod[1], row[1], k, c},
-        {&resonanceMod, 141, mod[0], row[2], k, c},
-        {&resonanceModSource, 140, mod[1], row[2], k, c},
+        {&cutoffMod1, DSPParams::kCutoffMod1Amount, mod[0], row[0], k, c},
+        {&cutoffMod1Source, DSPParams::kCutoffMod1Source, mod[1], row[0], k, c},
+        {&cutoffMod1Control, DSPParams::kCutoffMod1Control, mod[2], row[0], k, c},
+        {&cutoffMod2, DSPParams::kCutoffMod2Amount, mod[0], row[1], k, c},
+        {&cutoffMod2Source, DSPParams::kCutoffMod2Source, mod[1], row[1], k, c},
+        {&resonanceMod, DSPParams::kResoModAmount, mod[0], row[2], k, c},
+        {&resonanceModSource, DSPParams::kResoModSource, mod[1], row[2], k, c},
         // VOLUME
-        {&soundVolume, 180, volumeColumn[0], lowerRow, k, c},
-        {&ampKeyTrack, 160, volumeColumn[3], lowerRow, k, c},
-        {&ampEnvAmount, 161, volumeColumn[1], lowerRow, k, c},
-        {&ampEnvVelocity, 162, volumeColumn[2], lowerRow, k, c},
-        {&volumeMod1, 177, volumeColumn[4], lowerRow, k, c},
-        {&volumeMod1Source, 175, volumeColumn[5], lowerRow, k, c},
-        {&volumeMod1Control, 176, volumeColumn[6], lowerRow, k, c},
-        {&volumeMod2, 179, volumeColumn[7], lowerRow, k, c},
-        {&volumeMod2Source, 178, volumeColumn[8], lowerRow, k, c},
+        {&soundVolume, DSPParams::kSoundVolume, volumeColumn[0], lowerRow, k, c},
+        {&ampKeyTrack, DSPParams::kAmpKeytrkAmnt, volumeColumn[3], lowerRow, k, c},
+        {&ampEnvAmount, DSPParams::kAmpEnvAmnt, volumeColumn[1], lowerRow, k, c},
+        {&ampEnvVelocity, DSPParams::kAmpEnvVelAmnt, volumeColumn[2], lowerRow, k, c},
+        {&volumeMod1, DSPParams::kVolumeMod1Amount, volumeColumn[4], lowerRow, k, c},
+        {&volumeMod1Source, DSPParams::kVolumeMod1Source, volumeColumn[5], lowerRow, k, c},
+        {&volumeMod1Control, DSPParams::kVolumeMod1Control, volumeColumn[6], lowerRow, k, c},
+        {&volumeMod2, DSPParams::kVolumeMod2Amount, volumeColumn[7], lowerRow, k, c},
+        {&volumeMod2Source, DSPParams::kVolumeMod2Source, volumeColumn[8], lowerRow, k, c},
         // PAN
-        {&pan, partRecord(*this, kPanning, kInstPan), mod[0], lowerRow, k, c},
-        {&panMod, 183, mod[1], lowerRow, k, c},
-        {&panModSource, 182, mod[2], lowerRow, k, c},
+        {&pan, partRecord(*this, DSPParams::kPanning, DSPParams::kInstPan), mod[0], lowerRow, k, c},
+        {&panMod, DSPParams::kPanModAmount, mod[1], lowerRow, k, c},
+        {&panModSource, DSPParams::kPanModSource, mod[2], lowerRow, k, c},
     };
     pageplacement::placeAll(*this, bindings);
 
-    filterView.attachFilterParams(processor.parameters, kFilterFreq, kFilterReso, kRevision, idSuffix);
+    filterView.attachFilterParams(processor.parameters, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision, idSuffix);
     addAndMakeVisible(filterView);
     calibrateButton.setLabel("Calibrate");
     calibrateButton.onClick = whileAlive(*this, [this] { calibrateClicked(); });
     addAndMakeVisible(calibrateButton);
 
     // EXTRAS
-    pageplacement::placeAt(*this, revision, kRevision, -1, {extrasX + cellWidth, lowerRow, k, c});
+    pageplacement::placeAt(*this, revision, DSPParams::kSV1Revision, -1, {extrasX + cellWidth, lowerRow, k, c});
 }
 
 // --- Layout --------------------------------------------------------------------------

@@ -1,13 +1,10 @@
 #include "ui/pages/GlobalPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 
 namespace {
 
-// Parameter records.
-constexpr int kMasterVolume = 216, kStereoWidth = 217, kMasterTune = 218, kTemperament = 184;
-constexpr int kControlW = 219;      // to 222, ControlZ
-constexpr int kMultiControlW = 211; // to 214, MultiControlZ
 constexpr int kControllers = 4;
 
 // Design units beyond the page grid.
@@ -42,14 +39,14 @@ GlobalPane::GlobalPane(PluginProcessor& p)
     mapSectionY = headerHeight + cellHeight + margin + kMapSectionDrop;
     setGridDesignSize(kColumns, kRows);
 
-    addComponent(&masterVolumeKnob, kMasterVolume, -1);
-    addComponent(&stereoWidthKnob, kStereoWidth, -1);
-    addComponent(&masterTuneKnob, kMasterTune, -1);
-    addComponent(&temperamentPopup, kTemperament, -1);
+    addComponent(&masterVolumeKnob, DSPParams::kMasterVolume, -1);
+    addComponent(&stereoWidthKnob, DSPParams::kStereoWidth, -1);
+    addComponent(&masterTuneKnob, DSPParams::kMasterTune, -1);
+    addComponent(&temperamentPopup, DSPParams::kTemperament, -1);
     for (int k = 0; k < kControllers; ++k)
-        addComponent(&controlPopups[k], kControlW + k, -1);
+        addComponent(&controlPopups[k], DSPParams::kControlW + k, -1);
     for (int k = 0; k < kControllers; ++k)
-        addComponent(&multiControlPopups[k], kMultiControlW + k, -1);
+        addComponent(&multiControlPopups[k], DSPParams::kMultiControlW + k, -1);
     // A new page shows the single-mode set until the editor delivers
     // MultiMode.
     for (SV1PopupButton& popup : multiControlPopups)

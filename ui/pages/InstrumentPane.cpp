@@ -10,11 +10,6 @@ using pageplacement::topForBottom;
 
 namespace {
 
-// Parameter records of the page.
-constexpr int kKeyLow = 194, kKeyHigh = 195, kVeloLow = 196, kVeloHigh = 197, kVeloCurve = 198, kTemperament = 199,
-              kProgChange = 200, kPitchWheel = 201, kModWheel = 202, kChanPress = 203, kPolyPress = 204,
-              kVolControl = 205, kPanControl = 206, kSustain = 207, kVoiceMode = 208;
-
 constexpr float kInstrumentValueFontSize = 16.0f;
 
 } // namespace
@@ -43,14 +38,14 @@ void VeloLimitButton::showLimitMenu() {
 
 InstrumentPane::InstrumentPane(PluginProcessor& p, int partNumber)
     : ParameterPane(p, partNumber),
-      progChangeSwitch(kProgChange, true),
-      pitchBendSwitch(kPitchWheel, true),
-      modWheelSwitch(kModWheel, true),
-      chanPressSwitch(kChanPress, true),
-      polyPressSwitch(kPolyPress, true),
-      volumeSwitch(kVolControl, true),
-      panSwitch(kPanControl, true),
-      sustainSwitch(kSustain, true) {
+      progChangeSwitch(DSPParams::kInstProgChangeEnable, true),
+      pitchBendSwitch(DSPParams::kInstPitchWheelEnable, true),
+      modWheelSwitch(DSPParams::kInstModWheelEnable, true),
+      chanPressSwitch(DSPParams::kInstChanPressEnable, true),
+      polyPressSwitch(DSPParams::kInstAfterTouchEnable, true),
+      volumeSwitch(DSPParams::kInstVolControlEnable, true),
+      panSwitch(DSPParams::kInstPanControlEnable, true),
+      sustainSwitch(DSPParams::kInstSusPedEnable, true) {
     if (part < 1 || part >= DSPKernel::kNumParts)
         return; // the single part has no instrument settings
     headerWidth = 15 * cellWidth - gap;
@@ -73,13 +68,13 @@ InstrumentPane::InstrumentPane(PluginProcessor& p, int partNumber)
     const int rowsBottom = lowerRow + cellHeight;
     const int w = knobWidth, h = cellHeight;
 
-    bindAt(*this, keyLowButton, kKeyLow, -1, {keys, lowerRow, w, h});
-    bindAt(*this, keyHighButton, kKeyHigh, -1, {keys, upperRow, w, h});
-    bindAt(*this, veloLowButton, kVeloLow, -1, {velocities, lowerRow, w, h});
-    bindAt(*this, veloHighButton, kVeloHigh, -1, {velocities, upperRow, w, h});
-    bindAt(*this, voicesButton, kVoiceMode, -1, {voices, upperRow, w, h});
-    bindAt(*this, veloCurveButton, kVeloCurve, -1, {curve, lowerRow, w, h});
-    bindAt(*this, tuningButton, kTemperament, -1, {voices, lowerRow, w, h});
+    bindAt(*this, keyLowButton, DSPParams::kInstKeyLimitLow, -1, {keys, lowerRow, w, h});
+    bindAt(*this, keyHighButton, DSPParams::kInstKeyLimitHigh, -1, {keys, upperRow, w, h});
+    bindAt(*this, veloLowButton, DSPParams::kInstVeloLimitLow, -1, {velocities, lowerRow, w, h});
+    bindAt(*this, veloHighButton, DSPParams::kInstVeloLimitHigh, -1, {velocities, upperRow, w, h});
+    bindAt(*this, voicesButton, DSPParams::kInstVoiceAllocMode, -1, {voices, upperRow, w, h});
+    bindAt(*this, veloCurveButton, DSPParams::kInstVeloCurve, -1, {curve, lowerRow, w, h});
+    bindAt(*this, tuningButton, DSPParams::kInstTemperament, -1, {voices, lowerRow, w, h});
 
     // The switches left to right: pitch bend, wheel, channel pressure, poly
     // aftertouch, volume, pan, sustain pedal, and last program change.
@@ -88,7 +83,7 @@ InstrumentPane::InstrumentPane(PluginProcessor& p, int partNumber)
     for (int i = 0; i < 8; ++i) {
         const int column = i == 0 ? 7 : i - 1;
         SV1LEDSelector& s = *switches[i];
-        bindAt(*this, s, kProgChange + i, -1, {firstSwitch + narrow * column, topForBottom(s, w, rowsBottom), w, -1});
+        bindAt(*this, s, DSPParams::kInstProgChangeEnable + i, -1, {firstSwitch + narrow * column, topForBottom(s, w, rowsBottom), w, -1});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/pages/LfosPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/pages/PagePlacement.h"
 
 #include <algorithm>
@@ -9,13 +10,6 @@ using pageplacement::bindAt;
 using pageplacement::topForBottom;
 
 namespace {
-
-// Parameter records of the page.
-constexpr int kLfo1Speed = 102, kLfo1Clocked = 103, kLfo1Ratio = 104, kLfo1Humanize = 105, kLfo1Symmetry = 106,
-              kLfo1Waveform = 107, kLfo1Delay = 108, kLfo1Attack = 109, kLfo1Decay = 110, kLfo1Sync = 111,
-              kLfo1RateModSource = 112, kLfo1RateModAmount = 113, kLfo1LevelModSource = 114;
-constexpr int kLfo2Speed = 116, kLfo2Clocked = 117, kLfo2Ratio = 118, kLfo2Humanize = 119, kLfo2Symmetry = 120,
-              kLfo2Waveform = 121, kLfo2PhaseShift = 126;
 
 // Each LED sits at its rate knob's top right corner: 15 units in from the
 // knob's right edge, 5 above the lower row, 20 square.
@@ -30,11 +24,11 @@ constexpr float kLfoValueRange = 32768.0f;
 
 LfosPane::LfosPane(PluginProcessor& p, int partNumber)
     : ParameterPane(p, partNumber),
-      lfo1ShapeSelector(kLfo1Waveform, false),
-      lfo1GlobalSelector(kLfo1Sync, true),
-      lfo1ClockedSelector(kLfo1Clocked, true),
-      lfo2ShapeSelector(kLfo2Waveform, false),
-      lfo2ClockedSelector(kLfo2Clocked, true) {
+      lfo1ShapeSelector(DSPParams::kLfo1Waveform, false),
+      lfo1GlobalSelector(DSPParams::kLfo1Sync, true),
+      lfo1ClockedSelector(DSPParams::kLfo1Clocked, true),
+      lfo2ShapeSelector(DSPParams::kLfo2Waveform, false),
+      lfo2ClockedSelector(DSPParams::kLfo2Clocked, true) {
     // Geometry from the grid: the LFO 1 header over 10 cells, LFO 2's over
     // 4 starting 11 cells + 20 in; an upper and a lower row of controls; the
     // LFO 1 envelope and modulation groups 1.5 cells further each.
@@ -58,33 +52,33 @@ LfosPane::LfosPane(PluginProcessor& p, int partNumber)
     ledX[1] = d0 + w - kLedInFromRight;
     ledY = lowerRow - kLedAbove;
 
-    bindAt(*this, lfo1RateKnob, kLfo1Speed, -1, {c0, lowerRow, w, h});
+    bindAt(*this, lfo1RateKnob, DSPParams::kLfo1Speed, -1, {c0, lowerRow, w, h});
     addAndMakeVisible(led1);
-    bindAt(*this, lfo1ClockedSelector, kLfo1Clocked, -1, {c0, topForBottom(lfo1ClockedSelector, w, lowerRow), w, -1});
-    bindAt(*this, lfo1RatioButton, kLfo1Ratio, -1, {c0, lowerRow, w, h});
+    bindAt(*this, lfo1ClockedSelector, DSPParams::kLfo1Clocked, -1, {c0, topForBottom(lfo1ClockedSelector, w, lowerRow), w, -1});
+    bindAt(*this, lfo1RatioButton, DSPParams::kLfo1Ratio, -1, {c0, lowerRow, w, h});
     removeChildComponent(&lfo1RatioButton);
-    bindAt(*this, lfo1SymmetryKnob, kLfo1Symmetry, -1, {c2, lowerRow, w, h});
-    bindAt(*this, lfo1HumanizeKnob, kLfo1Humanize, -1, {c2, upperRow, w, h});
-    bindAt(*this, lfo1ShapeSelector, kLfo1Waveform, -1, {c1, topForBottom(lfo1ShapeSelector, w, rowsBottom), w, -1});
-    bindAt(*this, lfo1GlobalSelector, kLfo1Sync, -1, {c3, topForBottom(lfo1GlobalSelector, w, rowsBottom), w, -1});
-    bindAt(*this, lfo1DelayKnob, kLfo1Delay, -1, {c4, upperRow, w, h});
-    bindAt(*this, lfo1AttackKnob, kLfo1Attack, -1, {c4, lowerRow, w, h});
-    bindAt(*this, lfo1DecayKnob, kLfo1Decay, -1, {c5, lowerRow, w, h});
-    bindAt(*this, lfo1RateModSourceButton, kLfo1RateModSource, -1, {c7, lowerRow, w, h});
-    bindAt(*this, lfo1RateModAmountKnob, kLfo1RateModAmount, -1, {c6, lowerRow, w, h});
-    bindAt(*this, lfo1LevelModSourceButton, kLfo1LevelModSource, -1, {c8, lowerRow, w, h});
-    bindAt(*this, lfo2RateKnob, kLfo2Speed, -1, {d0, lowerRow, w, h});
+    bindAt(*this, lfo1SymmetryKnob, DSPParams::kLfo1Symmetry, -1, {c2, lowerRow, w, h});
+    bindAt(*this, lfo1HumanizeKnob, DSPParams::kLfo1Humanize, -1, {c2, upperRow, w, h});
+    bindAt(*this, lfo1ShapeSelector, DSPParams::kLfo1Waveform, -1, {c1, topForBottom(lfo1ShapeSelector, w, rowsBottom), w, -1});
+    bindAt(*this, lfo1GlobalSelector, DSPParams::kLfo1Sync, -1, {c3, topForBottom(lfo1GlobalSelector, w, rowsBottom), w, -1});
+    bindAt(*this, lfo1DelayKnob, DSPParams::kLfo1Delay, -1, {c4, upperRow, w, h});
+    bindAt(*this, lfo1AttackKnob, DSPParams::kLfo1Attack, -1, {c4, lowerRow, w, h});
+    bindAt(*this, lfo1DecayKnob, DSPParams::kLfo1Decay, -1, {c5, lowerRow, w, h});
+    bindAt(*this, lfo1RateModSourceButton, DSPParams::kLfo1RateModSource, -1, {c7, lowerRow, w, h});
+    bindAt(*this, lfo1RateModAmountKnob, DSPParams::kLfo1RateModAmount, -1, {c6, lowerRow, w, h});
+    bindAt(*this, lfo1LevelModSourceButton, DSPParams::kLfo1LevelModSource, -1, {c8, lowerRow, w, h});
+    bindAt(*this, lfo2RateKnob, DSPParams::kLfo2Speed, -1, {d0, lowerRow, w, h});
     addAndMakeVisible(led2);
-    bindAt(*this, lfo2ClockedSelector, kLfo2Clocked, -1, {d0, topForBottom(lfo2ClockedSelector, w, lowerRow), w, -1});
-    bindAt(*this, lfo2RatioButton, kLfo2Ratio, -1, {d0, lowerRow, w, h});
+    bindAt(*this, lfo2ClockedSelector, DSPParams::kLfo2Clocked, -1, {d0, topForBottom(lfo2ClockedSelector, w, lowerRow), w, -1});
+    bindAt(*this, lfo2RatioButton, DSPParams::kLfo2Ratio, -1, {d0, lowerRow, w, h});
     removeChildComponent(&lfo2RatioButton);
-    bindAt(*this, lfo2SymmetryKnob, kLfo2Symmetry, -1, {d2, lowerRow, w, h});
-    bindAt(*this, lfo2HumanizeKnob, kLfo2Humanize, -1, {d2, upperRow, w, h});
-    bindAt(*this, lfo2ShapeSelector, kLfo2Waveform, -1, {d1, topForBottom(lfo2ShapeSelector, w, rowsBottom), w, -1});
-    bindAt(*this, lfo2PhaseShiftKnob, kLfo2PhaseShift, -1, {d3, lowerRow, w, h});
+    bindAt(*this, lfo2SymmetryKnob, DSPParams::kLfo2Symmetry, -1, {d2, lowerRow, w, h});
+    bindAt(*this, lfo2HumanizeKnob, DSPParams::kLfo2Humanize, -1, {d2, upperRow, w, h});
+    bindAt(*this, lfo2ShapeSelector, DSPParams::kLfo2Waveform, -1, {d1, topForBottom(lfo2ShapeSelector, w, rowsBottom), w, -1});
+    bindAt(*this, lfo2PhaseShiftKnob, DSPParams::kLfo2PhaseShift, -1, {d3, lowerRow, w, h});
 
-    lfo1ClockedId = PluginProcessor::getFullParamName(kLfo1Clocked, part);
-    lfo2ClockedId = PluginProcessor::getFullParamName(kLfo2Clocked, part);
+    lfo1ClockedId = PluginProcessor::getFullParamName(DSPParams::kLfo1Clocked, part);
+    lfo2ClockedId = PluginProcessor::getFullParamName(DSPParams::kLfo2Clocked, part);
 }
 
 LfosPane::~LfosPane() = default;

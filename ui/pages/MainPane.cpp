@@ -1,6 +1,7 @@
 #include "ui/pages/MainPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/pages/PagePlacement.h"
 #include "ui/pages/SoundPageSupport.h"
 
@@ -10,13 +11,6 @@ using pageplacement::kAutoHeight;
 using pageplacement::topForBottom;
 
 namespace {
-
-// Records bound here besides those SoundPageSupport names.
-constexpr int kOsc1Octave = 0, kOsc1Semitone = 1, kOsc1Detune = 2, kOsc1Volume = 21, kOsc1WaveEnvAmnt = 25;
-constexpr int kOsc2Octave = 50, kOsc2Semitone = 51, kOsc2Detune = 52, kOsc2Volume = 73, kOsc2WaveEnvAmnt = 77;
-constexpr int kFilterKeytrkAmnt = 142, kFilterEnvAmnt = 143, kFilterEnvVelAmnt = 144;
-constexpr int kNoiseVolume = 127, kSoundVolume = 180;
-constexpr int kGlideType = 185, kGlideMode = 186, kGlideRate = 187;
 
 constexpr int kTuningInset = 8;
 
@@ -57,39 +51,39 @@ MainPane::MainPane(PluginProcessor& processor, int part)
 
     const Binding bindings[] = {
         // OSCILLATOR 1
-        {&osc1Octave, kOsc1Octave, oscX, topForBottom(osc1Octave, knobWidth, row2 + cellHeight), knobWidth,
+        {&osc1Octave, DSPParams::kOsc1Octave, oscX, topForBottom(osc1Octave, knobWidth, row2 + cellHeight), knobWidth,
          kAutoHeight},
-        {&osc1Semitone, kOsc1Semitone, col[1], row2, knobWidth, cellHeight},
-        {&osc1Detune, kOsc1Detune, col[1], row1, knobWidth, cellHeight},
-        {&osc1Wave, kOsc1Wave, col[3], row2, knobWidth, cellHeight},
-        {&osc1WaveEnvAmount, kOsc1WaveEnvAmnt, col[2], row2, knobWidth, cellHeight},
-        {&osc1Volume, kOsc1Volume, col[3], row1, knobWidth, cellHeight},
+        {&osc1Semitone, DSPParams::kOsc1Semitone, col[1], row2, knobWidth, cellHeight},
+        {&osc1Detune, DSPParams::kOsc1Detune, col[1], row1, knobWidth, cellHeight},
+        {&osc1Wave, DSPParams::kOsc1Wave, col[3], row2, knobWidth, cellHeight},
+        {&osc1WaveEnvAmount, DSPParams::kOsc1WaveEnvAmnt, col[2], row2, knobWidth, cellHeight},
+        {&osc1Volume, DSPParams::kOsc1Volume, col[3], row1, knobWidth, cellHeight},
         // OSCILLATOR 2
-        {&osc2Octave, kOsc2Octave, oscX, topForBottom(osc2Octave, knobWidth, osc2Row2 + cellHeight), knobWidth,
+        {&osc2Octave, DSPParams::kOsc2Octave, oscX, topForBottom(osc2Octave, knobWidth, osc2Row2 + cellHeight), knobWidth,
          kAutoHeight},
-        {&osc2Semitone, kOsc2Semitone, col[1], osc2Row2, knobWidth, cellHeight},
-        {&osc2Detune, kOsc2Detune, col[1], osc2Row1, knobWidth, cellHeight},
-        {&osc2Wave, kOsc2Wave, col[3], osc2Row2, knobWidth, cellHeight},
-        {&osc2WaveEnvAmount, kOsc2WaveEnvAmnt, col[2], osc2Row2, knobWidth, cellHeight},
-        {&osc2Volume, kOsc2Volume, col[3], osc2Row1, knobWidth, cellHeight},
+        {&osc2Semitone, DSPParams::kOsc2Semitone, col[1], osc2Row2, knobWidth, cellHeight},
+        {&osc2Detune, DSPParams::kOsc2Detune, col[1], osc2Row1, knobWidth, cellHeight},
+        {&osc2Wave, DSPParams::kOsc2Wave, col[3], osc2Row2, knobWidth, cellHeight},
+        {&osc2WaveEnvAmount, DSPParams::kOsc2WaveEnvAmnt, col[2], osc2Row2, knobWidth, cellHeight},
+        {&osc2Volume, DSPParams::kOsc2Volume, col[3], osc2Row1, knobWidth, cellHeight},
         // WAVETABLE
-        {&wavetableSelector, kOsc1Wavetable, selectorX, osc2Y + headerHeight, kSelectorWidth, kSelectorHeight},
-        {&wavetableList, kOsc1Wavetable, selectorX, osc2Y, kSelectorWidth, kListHeight},
+        {&wavetableSelector, DSPParams::kOsc1Wavetable, selectorX, osc2Y + headerHeight, kSelectorWidth, kSelectorHeight},
+        {&wavetableList, DSPParams::kOsc1Wavetable, selectorX, osc2Y, kSelectorWidth, kListHeight},
         // FILTER
-        {&cutoff, kFilterFreq, filterX, static_cast<int>(row2 + cellHeight * 0.25f),
+        {&cutoff, DSPParams::kFilterFreq, filterX, static_cast<int>(row2 + cellHeight * 0.25f),
          static_cast<int>(knobWidth * 1.75f), static_cast<int>(cellHeight * 1.75f)},
-        {&resonance, kFilterReso, static_cast<int>(filterX + knobWidth * 0.375f), row1, knobWidth, cellHeight},
-        {&filterKeyTrack, kFilterKeytrkAmnt, amountX, row2 + cellHeight, knobWidth, cellHeight},
-        {&filterEnvAmount, kFilterEnvAmnt, amountX, row1, knobWidth, cellHeight},
-        {&filterEnvVelocity, kFilterEnvVelAmnt, amountX, row2, knobWidth, cellHeight},
+        {&resonance, DSPParams::kFilterReso, static_cast<int>(filterX + knobWidth * 0.375f), row1, knobWidth, cellHeight},
+        {&filterKeyTrack, DSPParams::kFilterKeytrkAmnt, amountX, row2 + cellHeight, knobWidth, cellHeight},
+        {&filterEnvAmount, DSPParams::kFilterEnvAmnt, amountX, row1, knobWidth, cellHeight},
+        {&filterEnvVelocity, DSPParams::kFilterEnvVelAmnt, amountX, row2, knobWidth, cellHeight},
         // NOISE, VOLUME & PAN, GLIDE, TUNING
-        {&noiseVolume, kNoiseVolume, filterX, bottomRow, knobWidth, cellHeight},
-        {&soundVolume, kSoundVolume, volumeX, bottomRow, knobWidth, cellHeight},
-        {&pan, partRecord(*this, kPanning, kInstPan), volumeX + cellWidth, bottomRow, knobWidth, cellHeight},
-        {&glideRate, kGlideRate, glideX + cellWidth, bottomRow, knobWidth, cellHeight},
-        {&glideMode, kGlideMode, glideX + 2 * cellWidth, bottomRow, knobWidth, cellHeight},
-        {&glideType, kGlideType, glideX, bottomRow, knobWidth, cellHeight},
-        {&tuning, partRecord(*this, kTemperament, kInstTemperament), tuningX + kTuningInset, bottomRow, knobWidth,
+        {&noiseVolume, DSPParams::kNoiseVolume, filterX, bottomRow, knobWidth, cellHeight},
+        {&soundVolume, DSPParams::kSoundVolume, volumeX, bottomRow, knobWidth, cellHeight},
+        {&pan, partRecord(*this, DSPParams::kPanning, DSPParams::kInstPan), volumeX + cellWidth, bottomRow, knobWidth, cellHeight},
+        {&glideRate, DSPParams::kGlideRate, glideX + cellWidth, bottomRow, knobWidth, cellHeight},
+        {&glideMode, DSPParams::kGlideMode, glideX + 2 * cellWidth, bottomRow, knobWidth, cellHeight},
+        {&glideType, DSPParams::kGlideType, glideX, bottomRow, knobWidth, cellHeight},
+        {&tuning, partRecord(*this, DSPParams::kTemperament, DSPParams::kInstTemperament), tuningX + kTuningInset, bottomRow, knobWidth,
          cellHeight},
     };
     pageplacement::placeAll(*this, bindings);
@@ -108,9 +102,9 @@ MainPane::MainPane(PluginProcessor& processor, int part)
 
     wavetableView.waveMemory = &processor.kernel.synthData.wavetable;
     wavetableView.mode = WavetableView::kModeStack;
-    wavetableView.attachWaveParam(processor.parameters, kOsc1Wave, idSuffix);
+    wavetableView.attachWaveParam(processor.parameters, DSPParams::kOsc1Wave, idSuffix);
     addAndMakeVisible(wavetableView);
-    filterView.attachFilterParams(processor.parameters, kFilterFreq, kFilterReso, kRevision, idSuffix);
+    filterView.attachFilterParams(processor.parameters, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision, idSuffix);
     addAndMakeVisible(filterView);
 }
 
@@ -164,7 +158,7 @@ void MainPane::timerUpdate() {
 }
 
 void MainPane::parameterChanged(const juce::String& id, float) {
-    if (isWaveViewId(id, idSuffix, kOsc1Wave, kOsc1Start))
+    if (isWaveViewId(id, idSuffix, DSPParams::kOsc1Wave, DSPParams::kOsc1Start))
         updateViews();
     else if (isSoloId(id))
         repaint();
@@ -173,6 +167,6 @@ void MainPane::parameterChanged(const juce::String& id, float) {
 void MainPane::setClassicMode(bool classic) { wavetableSelector.setClassicLook(classic); }
 
 void MainPane::updateViews() {
-    pushWaveState(processor, part, 1, readWaveState(processor, part, kOsc1Wave, kOsc1Start), wavetableView);
+    pushWaveState(processor, part, 1, readWaveState(processor, part, DSPParams::kOsc1Wave, DSPParams::kOsc1Start), wavetableView);
     filterView.update();
 }

@@ -1,6 +1,7 @@
 #include "ui/pages/MultiPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/editor/ParameterWrites.h"
 #include "ui/editor/VelmoraASICEditor.h"
 #include "ui/pages/PagePlacement.h"
@@ -13,10 +14,6 @@ using pageplacement::bindAt;
 
 namespace {
 
-// Parameter records of the page.
-constexpr int kInstEnable = 188, kInstVolume = 189, kInstPan = 190, kInstPanMod = 191, kInstDetune = 192,
-              kInstTranspose = 193, kKeyLow = 194, kKeyHigh = 195; // the windows: 194 to 197
-constexpr int kMultiMode = 209, kMultiVolume = 210, kMultiInstCount = 215, kSelectedInstrument = 242;
 constexpr int kInstrumentCounts = 8;
 
 // The small widgets of the columns: label column 60 units wide with 17-unit
@@ -107,7 +104,7 @@ void InstSettingsButton::paint(juce::Graphics& g) {
 
 MultiPane::MultiPane(PluginProcessor& p)
     : ParameterPane(p, 0),
-      modeSelector(kMultiMode, true),
+      modeSelector(DSPParams::kMultiMode, true),
       columns{{InstControls(p, 1), InstControls(p, 2), InstControls(p, 3), InstControls(p, 4), InstControls(p, 5),
                InstControls(p, 6), InstControls(p, 7), InstControls(p, 8)}} {
     instrumentsX = knobWidth + gap + margin;
@@ -118,10 +115,10 @@ MultiPane::MultiPane(PluginProcessor& p)
     const int headerX = margin; // the multi controls stand under the MULTI header
     const int w = knobWidth;
     const int lowerRow = headerHeight + 20 + cellHeight; // the mode selector stands on it
-    bindAt(*this, modeSelector, kMultiMode, -1,
+    bindAt(*this, modeSelector, DSPParams::kMultiMode, -1,
            {headerX, pageplacement::topForBottom(modeSelector, w, lowerRow), w, -1});
-    bindAt(*this, countBox, kMultiInstCount, -1, {headerX, lowerRow, w, cellHeight});
-    bindAt(*this, volumeKnob, kMultiVolume, -1, {headerX, lowerRow + cellHeight, w, cellHeight});
+    bindAt(*this, countBox, DSPParams::kMultiInstCount, -1, {headerX, lowerRow, w, cellHeight});
+    bindAt(*this, volumeKnob, DSPParams::kMultiVolume, -1, {headerX, lowerRow + cellHeight, w, cellHeight});
 
     // Column k starts at X(k) = X(k - 1) + W, truncated at each step.
     const float colW = columnWidth;
@@ -149,15 +146,15 @@ MultiPane::MultiPane(PluginProcessor& p)
         InstControls& c = columns[static_cast<std::size_t>(k)];
         const int n = c.part;
         const int cx = x + controlX;
-        bindAt(*this, c.enableButton, kInstEnable, n, {cx, enableY, controlWidth, kRowHeight});
+        bindAt(*this, c.enableButton, DSPParams::kInstEnable, n, {cx, enableY, controlWidth, kRowHeight});
         c.enableButton.setLabel("Inst " + juce::String(n));
         addAndMakeVisible(c.presetSelector.bankBox);
         addAndMakeVisible(c.presetSelector.programBox);
-        bindAt(*this, c.volumeKnob, kInstVolume, n, {cx, volumeY, controlWidth, kRowHeight});
-        bindAt(*this, c.panKnob, kInstPan, n, {cx, panY, controlWidth, kRowHeight});
-        bindAt(*this, c.panModButton, kInstPanMod, n, {cx, panModY, controlWidth, kRowHeight});
-        bindAt(*this, c.detuneKnob, kInstDetune, n, {cx, detuneY, controlWidth, kRowHeight});
-        bindAt(*this, c.transposeButton, kInstTranspose, n, {cx, transposeY, controlWidth, kRowHeight});
+        bindAt(*this, c.volumeKnob, DSPParams::kInstVolume, n, {cx, volumeY, controlWidth, kRowHeight});
+        bindAt(*this, c.panKnob, DSPParams::kInstPan, n, {cx, panY, controlWidth, kRowHeight});
+        bindAt(*this, c.panModButton, DSPParams::kInstPanMod, n, {cx, panModY, controlWidth, kRowHeight});
+        bindAt(*this, c.detuneKnob, DSPParams::kInstDetune, n, {cx, detuneY, controlWidth, kRowHeight});
+        bindAt(*this, c.transposeButton, DSPParams::kInstTranspose, n, {cx, transposeY, controlWidth, kRowHeight});
         GenComponent* labelled[] = {&c.volumeKnob, &c.panKnob, &c.panModButton, &c.detuneKnob, &c.transposeButton};
         for (int i = 0; i < 5; ++i)
             labelled[i]->setLabel(kColumnLabels[i]);
@@ -176,12 +173,12 @@ MultiPane::MultiPane(PluginProcessor& p)
         placements[k][kMeter] = {x + meterX, meterY, kMeterWidth, kMeterHeight};
 
         for (int i = 0; i < 4; ++i)
-            windowIds[k][i] = PluginProcessor::getFullParamName(kKeyLow + i, n);
+            windowIds[k][i] = PluginProcessor::getFullParamName(DSPParams::kInstKeyLimitLow + i, n);
         x = truncated(static_cast<float>(x) + colW);
     }
 
-    multiModeParameter = p.parameters.getParameter(PluginProcessor::getFullParamName(kMultiMode, 0));
-    countParameter = p.parameters.getParameter(PluginProcessor::getFullParamName(kMultiInstCount, 0));
+    multiModeParameter = p.parameters.getParameter(PluginProcessor::getFullParamName(DSPParams::kMultiMode, 0));
+    countParameter = p.parameters.getParameter(PluginProcessor::getFullParamName(DSPParams::kMultiInstCount, 0));
 }
 
 MultiPane::~MultiPane() { watchMeters(false); }
@@ -275,11 +272,11 @@ void MultiPane::timerUpdate() {
 }
 
 void MultiPane::parameterChanged(const juce::String& id, float value) {
-    if (id == DSPParams::Infos[kMultiMode].id || id == DSPParams::Infos[kMultiInstCount].id) {
+    if (id == DSPParams::Infos[DSPParams::kMultiMode].id || id == DSPParams::Infos[DSPParams::kMultiInstCount].id) {
         updateControls();
         return;
     }
-    if (id == DSPParams::Infos[kSelectedInstrument].id) {
+    if (id == DSPParams::Infos[DSPParams::kSelectedInstrument].id) {
         setSettingsLed(static_cast<int>(static_cast<double>(value) + 0.0001));
         return;
     }
@@ -322,7 +319,7 @@ void MultiPane::stepMeters(int column, bool clear) {
 juce::String MultiPane::rangeSummary(int keyLow, int keyHigh, int veloLow, int veloHigh) {
     juce::String text;
     if (keyLow != 0 || keyHigh != 127)
-        text << EditorPane::textFromValue(kKeyLow, keyLow) << ":" << EditorPane::textFromValue(kKeyHigh, keyHigh) << " ";
+        text << EditorPane::textFromValue(DSPParams::kInstKeyLimitLow, keyLow) << ":" << EditorPane::textFromValue(DSPParams::kInstKeyLimitHigh, keyHigh) << " ";
     if (veloLow != 1 || veloHigh != 127)
         text << (text.isEmpty() ? "Velo " : "v") << veloLow << "-" << veloHigh;
     return text;
@@ -332,7 +329,7 @@ void MultiPane::updateRangeSummary(int column) {
     InstControls& c = columns[static_cast<std::size_t>(column)];
     int v[4];
     for (int i = 0; i < 4; ++i)
-        v[i] = pageplacement::stepOf(pageplacement::normalisedValue(processor, kKeyLow + i, c.part), 128);
+        v[i] = pageplacement::stepOf(pageplacement::normalisedValue(processor, DSPParams::kInstKeyLimitLow + i, c.part), 128);
     c.settingsButton.valueString = rangeSummary(v[0], v[1], v[2], v[3]);
     c.settingsButton.repaint();
 }
@@ -351,7 +348,7 @@ void MultiPane::settingsClicked(int column) {
         editor->showInLowerArea(editor->instrumentPanes[static_cast<std::size_t>(column + 1)]);
         editor->lowerLeftPane.switchLedsOff();
     }
-    if (juce::RangedAudioParameter* selected = parameterwrites::find(processor, kSelectedInstrument, 0))
+    if (juce::RangedAudioParameter* selected = parameterwrites::find(processor, DSPParams::kSelectedInstrument, 0))
         parameterwrites::set(processor, selected->paramID, selected->convertTo0to1(static_cast<float>(column)));
     setSettingsLed(column);
 }

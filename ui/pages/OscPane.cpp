@@ -1,6 +1,7 @@
 #include "ui/pages/OscPane.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "ui/pages/PagePlacement.h"
 #include "ui/pages/SoundPageSupport.h"
 
@@ -58,8 +59,8 @@ OscPane::OscPane(PluginProcessor& processor, int part, int oscillatorNumber)
       singleView(processor),
       controlTable(processor),
       helpDialog(processor),
-      waveRecord(oscillatorNumber == 1 ? kOsc1Wave : kOsc2Wave),
-      startRecord(oscillatorNumber == 1 ? kOsc1Start : kOsc2Start) {
+      waveRecord(oscillatorNumber == 1 ? DSPParams::kOsc1Wave : DSPParams::kOsc2Wave),
+      startRecord(oscillatorNumber == 1 ? DSPParams::kOsc1Start : DSPParams::kOsc2Start) {
     designWidth = 15 * cellWidth + 20 - gap + 15;
     designHeight = 2 * cellHeight + headerHeight + lowerY + 10;
 
@@ -81,38 +82,38 @@ OscPane::OscPane(PluginProcessor& processor, int part, int oscillatorNumber)
     };
     const Row rows[] = {
         // OSCILLATOR
-        {&octave, {0, 50}, col[0], topForBottom(octave, knobWidth, upperBottom), knobWidth, kAutoHeight},
-        {&semitone, {1, 51}, col[1], row2, knobWidth, cellHeight},
-        {&detune, {2, 52}, col[1], row1, knobWidth, cellHeight},
-        {&pitchMode, {4, 54}, col[2], topForBottom(pitchMode, knobWidth, upperBottom), knobWidth, kAutoHeight},
-        {&pitchBendRange, {3, 53}, col[3], row2, knobWidth, cellHeight},
-        {&volume, {21, 73}, col[3], row1, knobWidth, cellHeight},
+        {&octave, {DSPParams::kOsc1Octave, DSPParams::kOsc2Octave}, col[0], topForBottom(octave, knobWidth, upperBottom), knobWidth, kAutoHeight},
+        {&semitone, {DSPParams::kOsc1Semitone, DSPParams::kOsc2Semitone}, col[1], row2, knobWidth, cellHeight},
+        {&detune, {DSPParams::kOsc1Detune, DSPParams::kOsc2Detune}, col[1], row1, knobWidth, cellHeight},
+        {&pitchMode, {DSPParams::kOsc1PitchMode, DSPParams::kOsc2PitchMode}, col[2], topForBottom(pitchMode, knobWidth, upperBottom), knobWidth, kAutoHeight},
+        {&pitchBendRange, {DSPParams::kOsc1PBRange, DSPParams::kOsc2PBRange}, col[3], row2, knobWidth, cellHeight},
+        {&volume, {DSPParams::kOsc1Volume, DSPParams::kOsc2Volume}, col[3], row1, knobWidth, cellHeight},
         // PITCH MODULATION
-        {&pitchMod1Amount, {7, 57}, mod[0], row1, knobWidth, cellHeight},
-        {&pitchMod1Source, {5, 55}, mod[1], row1, knobWidth, cellHeight},
-        {&pitchMod1Control, {6, 56}, mod[2], row1, knobWidth, cellHeight},
-        {&pitchMod2Amount, {9, 59}, mod[0], row2, knobWidth, cellHeight},
-        {&pitchMod2Source, {8, 58}, mod[1], row2, knobWidth, cellHeight},
-        {&pitchMod2Quantize, {10, 60}, mod[2], row2, knobWidth, cellHeight},
-        {&pitchLink, {kNone, 61}, mod[3], topForBottom(pitchLink, knobWidth, upperBottom), knobWidth, kAutoHeight},
+        {&pitchMod1Amount, {DSPParams::kOsc1Mod1Amount, DSPParams::kOsc2Mod1Amount}, mod[0], row1, knobWidth, cellHeight},
+        {&pitchMod1Source, {DSPParams::kOsc1Mod1Source, DSPParams::kOsc2Mod1Source}, mod[1], row1, knobWidth, cellHeight},
+        {&pitchMod1Control, {DSPParams::kOsc1Mod1Control, DSPParams::kOsc2Mod1Control}, mod[2], row1, knobWidth, cellHeight},
+        {&pitchMod2Amount, {DSPParams::kOsc1Mod2Amount, DSPParams::kOsc2Mod2Amount}, mod[0], row2, knobWidth, cellHeight},
+        {&pitchMod2Source, {DSPParams::kOsc1Mod2Source, DSPParams::kOsc2Mod2Source}, mod[1], row2, knobWidth, cellHeight},
+        {&pitchMod2Quantize, {DSPParams::kOsc1Mod2Quantize, DSPParams::kOsc2Mod2Quantize}, mod[2], row2, knobWidth, cellHeight},
+        {&pitchLink, {kNone, DSPParams::kOsc2LinkMode}, mod[3], topForBottom(pitchLink, knobWidth, upperBottom), knobWidth, kAutoHeight},
         // WAVETABLE
-        {&wavetableSelector, {kOsc1Wavetable, kOsc1Wavetable}, selectorX, lowerY + headerHeight, kSelectorWidth,
+        {&wavetableSelector, {DSPParams::kOsc1Wavetable, DSPParams::kOsc1Wavetable}, selectorX, lowerY + headerHeight, kSelectorWidth,
          kSelectorHeight},
-        {&wavetableList, {kOsc1Wavetable, kOsc1Wavetable}, selectorX, lowerY, kSelectorWidth, kListHeight},
+        {&wavetableList, {DSPParams::kOsc1Wavetable, DSPParams::kOsc1Wavetable}, selectorX, lowerY, kSelectorWidth, kListHeight},
         // WAVE
-        {&wave, {kOsc1Wave, kOsc2Wave}, col[3], lowerRow2, knobWidth, cellHeight},
-        {&startWave, {kOsc1Start, kOsc2Start}, col[3], lowerRow1, knobWidth, cellHeight},
-        {&waveMode, {14, 14}, col[0], topForBottom(waveMode, knobWidth, lowerBottom), knobWidth, kAutoHeight},
-        {&waveEnvAmount, {25, 77}, col[1], lowerRow2, knobWidth, cellHeight},
-        {&waveEnvVelocity, {26, 78}, col[1], lowerRow1, knobWidth, cellHeight},
-        {&waveKeyTrack, {24, 76}, col[2], lowerRow2, knobWidth, cellHeight},
+        {&wave, {DSPParams::kOsc1Wave, DSPParams::kOsc2Wave}, col[3], lowerRow2, knobWidth, cellHeight},
+        {&startWave, {DSPParams::kOsc1Start, DSPParams::kOsc2Start}, col[3], lowerRow1, knobWidth, cellHeight},
+        {&waveMode, {DSPParams::kOsc1WaveMode, DSPParams::kOsc1WaveMode}, col[0], topForBottom(waveMode, knobWidth, lowerBottom), knobWidth, kAutoHeight},
+        {&waveEnvAmount, {DSPParams::kOsc1WaveEnvAmnt, DSPParams::kOsc2WaveEnvAmnt}, col[1], lowerRow2, knobWidth, cellHeight},
+        {&waveEnvVelocity, {DSPParams::kOsc1WaveEnvVelAmnt, DSPParams::kOsc2WaveEnvVelAmnt}, col[1], lowerRow1, knobWidth, cellHeight},
+        {&waveKeyTrack, {DSPParams::kOsc1WaveKeytrkAmnt, DSPParams::kOsc2WaveKeytrkAmnt}, col[2], lowerRow2, knobWidth, cellHeight},
         // WAVE MODULATION
-        {&waveMod1Amount, {18, 69}, mod[0], lowerRow1, knobWidth, cellHeight},
-        {&waveMod1Source, {16, 67}, mod[1], lowerRow1, knobWidth, cellHeight},
-        {&waveMod1Control, {17, 68}, mod[2], lowerRow1, knobWidth, cellHeight},
-        {&waveMod2Amount, {20, 71}, mod[0], lowerRow2, knobWidth, cellHeight},
-        {&waveMod2Source, {19, 70}, mod[1], lowerRow2, knobWidth, cellHeight},
-        {&waveLink, {kNone, 72}, mod[3], topForBottom(waveLink, knobWidth, lowerBottom), knobWidth, kAutoHeight},
+        {&waveMod1Amount, {DSPParams::kOsc1WaveMod1Amount, DSPParams::kOsc2WaveMod1Amount}, mod[0], lowerRow1, knobWidth, cellHeight},
+        {&waveMod1Source, {DSPParams::kOsc1WaveMod1Source, DSPParams::kOsc2WaveMod1Source}, mod[1], lowerRow1, knobWidth, cellHeight},
+        {&waveMod1Control, {DSPParams::kOsc1WaveMod1Control, DSPParams::kOsc2WaveMod1Control}, mod[2], lowerRow1, knobWidth, cellHeight},
+        {&waveMod2Amount, {DSPParams::kOsc1WaveMod2Amount, DSPParams::kOsc2WaveMod2Amount}, mod[0], lowerRow2, knobWidth, cellHeight},
+        {&waveMod2Source, {DSPParams::kOsc1WaveMod2Source, DSPParams::kOsc2WaveMod2Source}, mod[1], lowerRow2, knobWidth, cellHeight},
+        {&waveLink, {kNone, DSPParams::kOsc2WaveLinkMode}, mod[3], topForBottom(waveLink, knobWidth, lowerBottom), knobWidth, kAutoHeight},
     };
     for (const Row& r : rows) {
         const int record = r.record[oscillator == 2 ? 1 : 0];

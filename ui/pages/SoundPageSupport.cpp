@@ -1,6 +1,7 @@
 #include "ui/pages/SoundPageSupport.h"
 
 #include "plugin/PluginProcessor.h"
+#include "synth/DSPParams.h"
 #include "synth/synthdata.h"
 #include "ui/editors/WavetableView.h"
 #include "ui/pages/PagePlacement.h"
@@ -24,7 +25,7 @@ constexpr int kHeaderSwitchWidth = 65;
 constexpr int kHeaderSwitchHeight = 25;
 
 juce::RangedAudioParameter* soloParameter(PluginProcessor& processor) {
-    return processor.parameters.getParameter(hostParameterId(kSoloOsc, {}));
+    return processor.parameters.getParameter(hostParameterId(DSPParams::kSoloOsc, {}));
 }
 
 } // namespace
@@ -76,16 +77,16 @@ void fillWavetableBand(ParameterPane& page, tul::UXDrawContext& ctx, int areaX, 
 }
 
 bool isWaveViewId(const juce::String& id, const juce::String& suffix, int waveRecord, int startRecord) {
-    return id == hostParameterId(kOsc1Wavetable, suffix) || id == hostParameterId(waveRecord, suffix) ||
+    return id == hostParameterId(DSPParams::kOsc1Wavetable, suffix) || id == hostParameterId(waveRecord, suffix) ||
            id == hostParameterId(startRecord, suffix);
 }
 
-bool isSoloId(const juce::String& id) { return id == hostParameterId(kSoloOsc, {}); }
+bool isSoloId(const juce::String& id) { return id == hostParameterId(DSPParams::kSoloOsc, {}); }
 
 WaveState readWaveState(PluginProcessor& processor, int part, int waveRecord, int startRecord) {
     auto valueOf = [&](int record) { return pageplacement::normalisedValue(processor, record, part); };
     // The wavetable's step index as the engine takes it.
-    const int wavetable = pageplacement::stepOf(valueOf(kOsc1Wavetable), dsp::kSelectableTables);
+    const int wavetable = pageplacement::stepOf(valueOf(DSPParams::kOsc1Wavetable), dsp::kSelectableTables);
     const int wave = std::clamp(static_cast<int>(valueOf(waveRecord) * kWavesPerUnit), 0, kLastWave);
     const int start = std::clamp(static_cast<int>(valueOf(startRecord) * kWavesPerUnit), 0, kLastWave);
     return {wavetable, wave, start};

@@ -1,8 +1,8 @@
 // What the sound pages of a part (main, oscillator, filter, envelope pages)
-// share besides their layout tables (PagePlacement.h): the records they name
-// more than once, the oscillator solo switches of the main and oscillator
-// pages, the solo header's colour, and the wavetable state the main and
-// oscillator pages read for their wave views.
+// share besides their layout tables (PagePlacement.h): the oscillator solo
+// switches of the main and oscillator pages, the solo header's colour, and
+// the wavetable state the main and oscillator pages read for their wave
+// views.
 //
 // Threading: message thread only.
 #pragma once
@@ -16,16 +16,6 @@ namespace soundpage {
 
 // The wavetable band behind the wave views: skin entry 1 at this alpha.
 constexpr float kBandAlpha = 0.14f;
-
-// Records the pages name more than once.
-constexpr int kOsc1Wavetable = 11;
-constexpr int kOsc1Wave = 12, kOsc1Start = 13;
-constexpr int kOsc2Wave = 63, kOsc2Start = 64;
-constexpr int kFilterFreq = 132, kFilterReso = 133;
-constexpr int kPanning = 181, kInstPan = 190;
-constexpr int kTemperament = 184, kInstTemperament = 199;
-constexpr int kRevision = 239;
-constexpr int kSoloOsc = 241;
 
 // The wavetable list and the big wavetable knob below it, this far into the
 // wavetable area.

@@ -20,20 +20,6 @@ int indexOf(double x, int lo, int hi) {
     return std::clamp(static_cast<int>(limited), lo, hi);
 }
 
-// Record ids of the typed-value rules (the parameter table's indices).
-constexpr int kOsc1Octave = 0, kOsc2Octave = 50;
-constexpr int kOsc1Detune = 2, kOsc2Detune = 52;
-constexpr int kOsc1Wave = 12, kOsc2Wave = 63;
-constexpr int kOsc1Volume = 21, kOsc2Volume = 73, kNoiseVolume = 127;
-constexpr int kLfo1Speed = 102, kLfo2Speed = 116;
-
-// Records typed as 0 to 127 steps of 1/128.
-bool isSevenBitRecord(int r) {
-    return (r >= 30 && r <= 45) || (r >= 82 && r <= 97) || (r >= 108 && r <= 110) || (r >= 122 && r <= 124) ||
-           r == 132 || r == 133 || (r >= 145 && r <= 149) || (r >= 163 && r <= 166) || r == 180 || r == 181 ||
-           r == 187 || r == 216;
-}
-
 } // namespace
 
 EditorPane::Element::~Element() {
@@ -98,30 +84,25 @@ double EditorPane::valueFromText(int recordIndex, const juce::String& text) {
     float v = static_cast<float>(text.getDoubleValue());
     if (std::isnan(v))
         v = 0.0f;
-    switch (recordIndex) {
-    case kOsc1Octave:
-    case kOsc2Octave:
+    using Entry = DSPParams::Entry;
+    switch (isRecord(recordIndex) ? DSPParams::Infos[recordIndex].entry : Entry::Number) {
+    case Entry::Octave:
         return v + 2.0f;
-    case kOsc1Detune:
-    case kOsc2Detune:
+    case Entry::Detune:
         return static_cast<float>(indexOf(v + 64.0f, 0, 127)) / 128.0f;
-    case kOsc1Wave:
-    case kOsc2Wave: {
+    case Entry::Wave: {
         // Truncated without the 0.0001 of the other rules.
         const float limited = std::clamp(v, -1.0f, 64.0f);
         return static_cast<float>(std::clamp(static_cast<int>(limited), 0, 63)) / 64.0f;
     }
-    case kOsc1Volume:
-    case kOsc2Volume:
-    case kNoiseVolume:
+    case Entry::OscVolume:
         return static_cast<float>(indexOf(v, 0, 7)) * 0.125f;
-    case kLfo1Speed:
-    case kLfo2Speed:
+    case Entry::LfoRate:
         return static_cast<float>(indexOf(v > 0.0f ? v : 1.0f, 0, 127)) / 128.0f;
-    default:
+    case Entry::Steps127:
+        return static_cast<float>(indexOf(v, 0, 127)) / 128.0f;
+    case Entry::Number:
         break;
     }
-    if (isSevenBitRecord(recordIndex))
-        return static_cast<float>(indexOf(v, 0, 127)) / 128.0f;
     return v;
 }
