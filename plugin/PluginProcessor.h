@@ -18,6 +18,7 @@
 #include "synth/DSPParams.h"
 #include "synth/blockpull.h"
 #include "synth/resample.h"
+#include "ui/toolkit/ParameterFanOut.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <atomic>
@@ -152,6 +153,10 @@ public:
 
     // The one skin object of this instance.
     SV1LookAndFeel lookAndFeel;
+
+    // Carries parameter changes made on other threads to this instance's
+    // editor and its widgets; drained by the open editor's timer.
+    ParameterFanOut parameterFanOut;
 
 private:
     // Set once createEditor has made lookAndFeel the framework's default.

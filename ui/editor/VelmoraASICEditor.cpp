@@ -103,7 +103,7 @@ VelmoraASICEditor::VelmoraASICEditor(PluginProcessor& p)
       devPane(p),
       alertDialog(p),
       slideHandle(*this),
-      fanOut(listenedIds()) {
+      fanOut(p.parameterFanOut) {
     fillPaneLists();
 
     for (EditorPane* pane : {static_cast<EditorPane*>(&topPane), static_cast<EditorPane*>(&upperLeftPane),
@@ -137,6 +137,40 @@ VelmoraASICEditor::~VelmoraASICEditor() {
 VelmoraASICEditor* VelmoraASICEditor::activeEditorOf(PluginProcessor& processor) {
     return dynamic_cast<VelmoraASICEditor*>(processor.getActiveEditor());
 }
+
+// --- What the toolkit asks of the window -------------------------------------
+
+void VelmoraASICEditor::showOverlay(EditorPane& overlay) {
+    overlay.resized();
+    if (currentOverlay != nullptr)
+        removeChildComponent(currentOverlay);
+    currentOverlay = &overlay;
+    overlay.designWidth = naturalWidth;
+    overlay.designHeight = naturalHeight;
+    resized();
+    overlay.setVisible(true);
+    addChildComponent(overlay);
+}
+
+void VelmoraASICEditor::closeOverlay() {
+    if (currentOverlay == nullptr)
+        return;
+    removeChildComponent(currentOverlay);
+    currentOverlay = nullptr;
+}
+
+void VelmoraASICEditor::slidePages(int offsetPixels) {
+    slideOffset = offsetPixels;
+    resized();
+    repaint();
+}
+
+void VelmoraASICEditor::showMessage(const juce::String& text, const juce::String& okText,
+                                    const juce::String& cancelText, std::function<void(bool)> onClose) {
+    alertDialog.show(text, okText, cancelText, std::move(onClose));
+}
+
+void VelmoraASICEditor::controllerMapChanged() { globalPane.updateControllerMapTable(); }
 
 void VelmoraASICEditor::fillPaneLists() {
     allPanes = {&topPane, &upperLeftPane, &lowerLeftPane, &bottomPane};
@@ -285,6 +319,7 @@ void VelmoraASICEditor::storeGeometry() {
 // --- Timer, parameter fan-out and part switching ----------------------------
 
 void VelmoraASICEditor::listenToParameters() {
+    fanOut.listen(listenedIds());
     multiModeParameter = processor.parameters.getParameter("MultiMode");
     selectedInstrumentParameter = processor.parameters.getParameter("SelectedInstrument");
     multiModeSlot = fanOut.indexOf("MultiMode");
