@@ -384,3 +384,36 @@ TEST_F(EditorTest, TwoEditorsOnTwoProcessorsCarryOnlyTheirOwnChanges) {
     EXPECT_EQ(seen2, std::vector<float>{cutoff2.convertFrom0to1(0.75f)});
     EXPECT_TRUE(seen1.empty());
 }
+
+// At rest the open editor's ticks repaint nothing; a level reaching the
+// output meter repaints at a later tick. A transparent component over the
+// whole window paints whenever any part of the window is repainted.
+TEST_F(EditorTest, AnIdleEditorRepaintsNothingUntilWhatItShowsChanges) {
+    struct PaintCounter : juce::Component {
+        void paint(juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+    const auto p = std::make_unique<PluginProcessor>();
+    OpenEditor open(*p);
+    VelmoraASICEditor& e = *open.editor;
+    showInWindow(e);
+    PaintCounter counter;
+    counter.setInterceptsMouseClicks(false, false);
+    e.addAndMakeVisible(counter);
+    counter.setBounds(e.getLocalBounds());
+    ASSERT_TRUE(runLoopUntil([&] { return counter.paints > 0; }));
+    auto runTicks = [&](int n) {
+        const int until = open.probe.ticks + n;
+        return runLoopUntil([&] { return open.probe.ticks >= until; });
+    };
+    ASSERT_TRUE(runTicks(20)); // the first paints pass
+    const int settled = counter.paints;
+    ASSERT_TRUE(runTicks(40));
+    EXPECT_EQ(counter.paints, settled);
+
+    alignas(16) float loud[16] = {0.5f, -0.5f};
+    p->outputMeterLeft.input = loud;
+    p->outputMeterLeft.scanInput();
+    EXPECT_TRUE(runLoopUntil([&] { return counter.paints > settled; }));
+    e.removeChildComponent(&counter);
+}

@@ -118,6 +118,7 @@ VelmoraASICEditor::VelmoraASICEditor(PluginProcessor& p)
     finalizeLayout();
     listenToParameters();
     startTimer(kTimerMs);
+    processor.setLearnStoreDrivenByEditor(true);
 
     // Developer tools (the test host's snapshots) can ask for a view.
     if (const char* request = std::getenv(EditorViewRequest::kEnvironmentVariable))
@@ -126,6 +127,7 @@ VelmoraASICEditor::VelmoraASICEditor(PluginProcessor& p)
 
 VelmoraASICEditor::~VelmoraASICEditor() {
     stopTimer();
+    processor.setLearnStoreDrivenByEditor(false);
     // The next editor of this processor opens with this size and skin.
     storeGeometry();
     // After this no thread is inside parameterChanged: the tree calls its
@@ -366,6 +368,8 @@ void VelmoraASICEditor::timerCallback() {
         setCurrentPart(1);
     else if (m != 1.0f && currentPart != 0)
         setCurrentPart(0);
+
+    processor.storeLearnedControllers();
 }
 
 void VelmoraASICEditor::setCurrentPart(int part) {

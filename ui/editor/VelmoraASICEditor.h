@@ -18,6 +18,9 @@
 //   records the value in the processor's fan-out slot (no allocation, lock
 //   or post). The 5 ms timer drains the fan-out: the changes reach the panes
 //   and the widgets' bindings on the message thread.
+// - The same tick stores the controllers learned on the audio thread: the
+//   processor's own learn timer rests while the editor is open, so an idle
+//   editor wakes the message thread through one timer only.
 // - addToState may run on the host's thread that saves the state: it reads
 //   only the geometry and skin the message thread last published (atomics).
 #pragma once
