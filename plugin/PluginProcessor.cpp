@@ -949,6 +949,13 @@ void PluginProcessor::deleteAllCCMappings() {
             clearCCSlot(c, s);
 }
 
+void PluginProcessor::setLearnStoreDrivenByEditor(bool driven) {
+    if (driven)
+        learnTimer.stopTimer();
+    else
+        learnTimer.startTimer(kLearnPollMs);
+}
+
 void PluginProcessor::storeLearnedControllers() {
     ControllerMap::Learned learned;
     while (ccMap.takeLearned(learned)) {

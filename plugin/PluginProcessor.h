@@ -19,6 +19,7 @@
 #include "synth/DSPParams.h"
 #include "synth/blockpull.h"
 #include "synth/resample.h"
+#include "ui/toolkit/ParameterFanOut.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <atomic>
@@ -145,14 +146,23 @@ public:
     void clearCCSlot(int controller, int slot);
     // Stores each slot learned on the audio thread since the last call under
     // its key (the id of the parameter the slot now holds), then calls the
-    // learn listener with the controller number. A message-thread timer
-    // runs it every few tens of milliseconds.
+    // learn listener with the controller number. The processor's own
+    // message-thread timer runs it every few tens of milliseconds, or the
+    // open editor's at every tick.
     void storeLearnedControllers();
+    // While an editor is open its timer calls storeLearnedControllers and
+    // the processor's own timer rests: the open editor adds no wake-ups of
+    // a second timer. Message thread.
+    void setLearnStoreDrivenByEditor(bool driven);
 
     // --- Members, in construction order ------------------------------------
 
     // The one skin object of this instance.
     SV1LookAndFeel lookAndFeel;
+
+    // Carries parameter changes made on other threads to this instance's
+    // editor and its widgets; drained by the open editor's timer.
+    ParameterFanOut parameterFanOut;
 
 private:
     // Set once createEditor has made lookAndFeel the framework's default.

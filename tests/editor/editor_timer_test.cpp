@@ -5,6 +5,7 @@
 #include "rig.h"
 
 #include "allocation_counter.h"
+#include "ui/toolkit/ParamAttachment.h"
 
 #include <atomic>
 #include <thread>
@@ -319,4 +320,102 @@ TEST_F(EditorTest, EditorsOpenAndCloseWhileAnotherThreadChangesParameters) {
     }
     stop = true;
     audio.join();
+}
+
+// Two instances with their editors open share nothing: a change made on
+// another thread reaches the panes and the widget bindings of its own
+// instance only, through that instance's editor tick, and a tick of the
+// other editor neither delivers nor consumes it.
+TEST_F(EditorTest, TwoEditorsOnTwoProcessorsCarryOnlyTheirOwnChanges) {
+    const auto p1 = std::make_unique<PluginProcessor>();
+    const auto p2 = std::make_unique<PluginProcessor>();
+    OpenEditor one(*p1), two(*p2);
+    std::vector<float> seen1, seen2;
+    juce::RangedAudioParameter& cutoff1 = param(*p1, "FilterFreq");
+    juce::RangedAudioParameter& cutoff2 = param(*p2, "FilterFreq");
+    ParamAttachment binding1(cutoff1, ParamAttachment::fanOutOf(*p1), [&](float v) { seen1.push_back(v); });
+    ParamAttachment binding2(cutoff2, ParamAttachment::fanOutOf(*p2), [&](float v) { seen2.push_back(v); });
+    using Changes = std::vector<std::pair<juce::String, float>>;
+
+    struct Case {
+        PluginProcessor& changed;
+        float solo;               // normalised
+        VelmoraASICEditor& other; // ticks first: must carry nothing
+        VelmoraASICEditor& own;
+        ProbePane& ownProbe;
+        ProbePane& otherProbe;
+        std::vector<float>& ownSeen;
+        std::vector<float>& otherSeen;
+    };
+    const Case cases[] = {
+        {*p1, 1.0f, *two.editor, *one.editor, one.probe, two.probe, seen1, seen2},
+        {*p2, 0.5f, *one.editor, *two.editor, two.probe, one.probe, seen2, seen1},
+    };
+    for (const Case& c : cases) {
+        for (ProbePane* probe : {&one.probe, &two.probe})
+            probe->changes.clear();
+        seen1.clear();
+        seen2.clear();
+        juce::RangedAudioParameter& cutoff = param(c.changed, "FilterFreq");
+        changeOnAnotherThread(cutoff, c.solo * 0.5f);
+        changeOnAnotherThread(param(c.changed, "SoloOsc"), c.solo);
+
+        c.other.timerCallback();
+        EXPECT_TRUE(c.ownSeen.empty());
+        EXPECT_TRUE(c.otherSeen.empty());
+        EXPECT_TRUE(c.ownProbe.changes.empty());
+        EXPECT_TRUE(c.otherProbe.changes.empty());
+
+        c.own.timerCallback();
+        EXPECT_EQ(c.ownSeen, std::vector<float>{cutoff.convertFrom0to1(c.solo * 0.5f)});
+        EXPECT_TRUE(c.otherSeen.empty());
+        EXPECT_EQ(c.ownProbe.changes, (Changes{{"SoloOsc", c.solo * 2.0f}}));
+        EXPECT_TRUE(c.otherProbe.changes.empty());
+
+        // Delivered once: the next ticks of both carry nothing more.
+        c.own.timerCallback();
+        c.other.timerCallback();
+        EXPECT_EQ(c.ownSeen.size(), 1u);
+        EXPECT_EQ(c.ownProbe.changes.size(), 1u);
+    }
+
+    // A change on the message thread reaches its binding at once.
+    seen1.clear();
+    seen2.clear();
+    cutoff2.setValueNotifyingHost(0.75f);
+    EXPECT_EQ(seen2, std::vector<float>{cutoff2.convertFrom0to1(0.75f)});
+    EXPECT_TRUE(seen1.empty());
+}
+
+// At rest the open editor's ticks repaint nothing; a level reaching the
+// output meter repaints at a later tick. A transparent component over the
+// whole window paints whenever any part of the window is repainted.
+TEST_F(EditorTest, AnIdleEditorRepaintsNothingUntilWhatItShowsChanges) {
+    struct PaintCounter : juce::Component {
+        void paint(juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+    const auto p = std::make_unique<PluginProcessor>();
+    OpenEditor open(*p);
+    VelmoraASICEditor& e = *open.editor;
+    showInWindow(e);
+    PaintCounter counter;
+    counter.setInterceptsMouseClicks(false, false);
+    e.addAndMakeVisible(counter);
+    counter.setBounds(e.getLocalBounds());
+    ASSERT_TRUE(runLoopUntil([&] { return counter.paints > 0; }));
+    auto runTicks = [&](int n) {
+        const int until = open.probe.ticks + n;
+        return runLoopUntil([&] { return open.probe.ticks >= until; });
+    };
+    ASSERT_TRUE(runTicks(20)); // the first paints pass
+    const int settled = counter.paints;
+    ASSERT_TRUE(runTicks(40));
+    EXPECT_EQ(counter.paints, settled);
+
+    alignas(16) float loud[16] = {0.5f, -0.5f};
+    p->outputMeterLeft.input = loud;
+    p->outputMeterLeft.scanInput();
+    EXPECT_TRUE(runLoopUntil([&] { return counter.paints > settled; }));
+    e.removeChildComponent(&counter);
 }

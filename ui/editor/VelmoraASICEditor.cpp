@@ -103,7 +103,7 @@ VelmoraASICEditor::VelmoraASICEditor(PluginProcessor& p)
       devPane(p),
       alertDialog(p),
       slideHandle(*this),
-      fanOut(listenedIds()) {
+      fanOut(p.parameterFanOut) {
     fillPaneLists();
 
     for (EditorPane* pane : {static_cast<EditorPane*>(&topPane), static_cast<EditorPane*>(&upperLeftPane),
@@ -118,6 +118,7 @@ VelmoraASICEditor::VelmoraASICEditor(PluginProcessor& p)
     finalizeLayout();
     listenToParameters();
     startTimer(kTimerMs);
+    processor.setLearnStoreDrivenByEditor(true);
 
     // Developer tools (the test host's snapshots) can ask for a view.
     if (const char* request = std::getenv(EditorViewRequest::kEnvironmentVariable))
@@ -126,6 +127,7 @@ VelmoraASICEditor::VelmoraASICEditor(PluginProcessor& p)
 
 VelmoraASICEditor::~VelmoraASICEditor() {
     stopTimer();
+    processor.setLearnStoreDrivenByEditor(false);
     // The next editor of this processor opens with this size and skin.
     storeGeometry();
     // After this no thread is inside parameterChanged: the tree calls its
@@ -137,6 +139,43 @@ VelmoraASICEditor::~VelmoraASICEditor() {
 VelmoraASICEditor* VelmoraASICEditor::activeEditorOf(PluginProcessor& processor) {
     return dynamic_cast<VelmoraASICEditor*>(processor.getActiveEditor());
 }
+
+// --- What the toolkit asks of the window -------------------------------------
+
+void VelmoraASICEditor::showOverlay(EditorPane& overlay) {
+    overlay.resized();
+    if (currentOverlay != nullptr)
+        removeChildComponent(currentOverlay);
+    currentOverlay = &overlay;
+    overlay.designWidth = naturalWidth;
+    overlay.designHeight = naturalHeight;
+    resized();
+    overlay.setVisible(true);
+    addChildComponent(overlay);
+    overlay.setWantsKeyboardFocus(true);
+    if (!overlay.hasKeyboardFocus(true))
+        overlay.grabKeyboardFocus();
+}
+
+void VelmoraASICEditor::closeOverlay() {
+    if (currentOverlay == nullptr)
+        return;
+    removeChildComponent(currentOverlay);
+    currentOverlay = nullptr;
+}
+
+void VelmoraASICEditor::slidePages(int offsetPixels) {
+    slideOffset = offsetPixels;
+    resized();
+    repaint();
+}
+
+void VelmoraASICEditor::showMessage(const juce::String& text, const juce::String& okText,
+                                    const juce::String& cancelText, std::function<void(bool)> onClose) {
+    alertDialog.show(text, okText, cancelText, std::move(onClose));
+}
+
+void VelmoraASICEditor::controllerMapChanged() { globalPane.updateControllerMapTable(); }
 
 void VelmoraASICEditor::fillPaneLists() {
     allPanes = {&topPane, &upperLeftPane, &lowerLeftPane, &bottomPane};
@@ -288,6 +327,7 @@ void VelmoraASICEditor::storeGeometry() {
 // --- Timer, parameter fan-out and part switching ----------------------------
 
 void VelmoraASICEditor::listenToParameters() {
+    fanOut.listen(listenedIds());
     multiModeParameter = processor.parameters.getParameter("MultiMode");
     selectedInstrumentParameter = processor.parameters.getParameter("SelectedInstrument");
     multiModeSlot = fanOut.indexOf("MultiMode");
@@ -334,6 +374,8 @@ void VelmoraASICEditor::timerCallback() {
         setCurrentPart(1);
     else if (m != 1.0f && currentPart != 0)
         setCurrentPart(0);
+
+    processor.storeLearnedControllers();
 }
 
 void VelmoraASICEditor::setCurrentPart(int part) {

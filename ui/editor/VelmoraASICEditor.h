@@ -15,8 +15,12 @@
 //   except the two below.
 // - parameterChanged (the parameter tree's listener callback) runs on
 //   whichever thread changed a parameter, often the audio thread: it only
-//   records the value in the fan-out's slot (no allocation, lock or post).
-//   The 5 ms timer delivers the changes to the panes on the message thread.
+//   records the value in the processor's fan-out slot (no allocation, lock
+//   or post). The 5 ms timer drains the fan-out: the changes reach the panes
+//   and the widgets' bindings on the message thread.
+// - The same tick stores the controllers learned on the audio thread: the
+//   processor's own learn timer rests while the editor is open, so an idle
+//   editor wakes the message thread through one timer only.
 // - addToState may run on the host's thread that saves the state: it reads
 //   only the geometry and skin the message thread last published (atomics).
 #pragma once
@@ -26,7 +30,6 @@
 #include "ui/editor/DevPane.h"
 #include "ui/editor/HardwarePane.h"
 #include "ui/editor/LeftPane.h"
-#include "ui/editor/ParameterFanOut.h"
 #include "ui/editor/PluginEditor.h"
 #include "ui/editor/RandomizerPane.h"
 #include "ui/editor/SettingsPane.h"
@@ -44,6 +47,7 @@
 #include "ui/pages/MultiPane.h"
 #include "ui/pages/OscPane.h"
 #include "ui/toolkit/AlertDialog.h"
+#include "ui/toolkit/EditorHost.h"
 
 #include <array>
 #include <atomic>
@@ -52,7 +56,7 @@
 
 class ViewPreviewPane;
 
-class VelmoraASICEditor : public PluginEditor, public juce::Timer {
+class VelmoraASICEditor : public PluginEditor, public EditorHost, public juce::Timer {
 public:
     static constexpr int kNumParts = 9;
     static constexpr int kTimerMs = 5;
@@ -97,6 +101,16 @@ public:
     // area was there: willShow, visible, child, repaint.
     void showInUpperArea(EditorPane& page);
     void showInLowerArea(EditorPane& page);
+
+    // What the toolkit asks of the window (EditorHost.h).
+    void showOverlay(EditorPane& overlay) override;
+    void closeOverlay() override;
+    bool greenSkinShown() const override { return greenSkin; }
+    int windowHeight() const override { return getHeight(); }
+    void slidePages(int offsetPixels) override;
+    void showMessage(const juce::String& text, const juce::String& okText, const juce::String& cancelText,
+                     std::function<void(bool)> onClose) override;
+    void controllerMapChanged() override;
 
     // --- Members, in construction order -------------------------------------
     TopPane topPane;
@@ -167,7 +181,8 @@ private:
     // are not the window's and must not reach the stored element.
     bool layoutDone = false;
 
-    ParameterFanOut fanOut;
+    // The processor's: this editor's listened slots and its widgets' bindings.
+    ParameterFanOut& fanOut;
     int multiModeSlot = -1;
     int selectedInstrumentSlot = -1;
     juce::RangedAudioParameter* multiModeParameter = nullptr;

@@ -60,17 +60,29 @@ void CPUMeter::paint(juce::Graphics& g) {
     ctx.drawText(text, {barWidth, 0.0f, textWidth, h}, &font, kLoadTextColour, 1);
 }
 
+// The meters are read at every tick of the editor's timer; they repaint only
+// when what they show changed, so a silent editor paints nothing.
 void showLevels(VUMeter& meter, tul::VU& left, tul::VU& right) {
-    meter.levelL = left.read();
-    meter.levelR = right.read();
-    meter.peakL = tul::VU::displayOf(left.hold);
-    meter.peakR = tul::VU::displayOf(right.hold);
+    const float levelL = left.read();
+    const float levelR = right.read();
+    const float peakL = tul::VU::displayOf(left.hold);
+    const float peakR = tul::VU::displayOf(right.hold);
+    if (meter.stereo && meter.levelL == levelL && meter.levelR == levelR && meter.peakL == peakL &&
+        meter.peakR == peakR)
+        return;
+    meter.levelL = levelL;
+    meter.levelR = levelR;
+    meter.peakL = peakL;
+    meter.peakR = peakR;
     meter.stereo = true;
     meter.repaint();
 }
 
 void showLoad(CPUMeter& meter, double proportion) {
-    meter.load = proportion > 0.0 ? static_cast<float>(std::min(proportion, 1.0)) : 0.0f; // NaN too
+    const float load = proportion > 0.0 ? static_cast<float>(std::min(proportion, 1.0)) : 0.0f; // NaN too
+    if (load == meter.load)
+        return;
+    meter.load = load;
     meter.repaint();
 }
 

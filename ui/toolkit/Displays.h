@@ -71,11 +71,12 @@ private:
 // with its level (up at once, down by the record's decay factor) and holds
 // its largest peak (tul::VU::read). The meter then shows both levels as two
 // bars (0.25 x log10(level) + 1, limited to 0 to 1, 0 at or below 0.000001)
-// and both held peaks (the same without the limit), and is repainted.
+// and both held peaks (the same without the limit), and is repainted when
+// any of them changed.
 void showLevels(VUMeter& meter, tul::VU& left, tul::VU& right);
 
 // The load meter shows a load proportion, limited to 0 to 1, and is
-// repainted.
+// repainted when that changed.
 void showLoad(CPUMeter& meter, double proportion);
 
 // Text of the displays that has no font of its own (the graphics context's

@@ -270,7 +270,8 @@ void GenImageStripSlider::attachParam(juce::AudioProcessorValueTreeState& tree, 
     sliderAttachment.reset();
     const juce::String id = hostParameterId(recordIndex, idSuffix);
     if (juce::RangedAudioParameter* parameter = tree.getParameter(id))
-        sliderAttachment = std::make_unique<SliderParamAttachment>(*parameter, slider);
+        sliderAttachment = std::make_unique<SliderParamAttachment>(
+            *parameter, ParamAttachment::fanOutOf(tree.processor), slider);
     else
         tul::Debug::log(2, "GenImageStripSlider::attachParam: no parameter %s!\n", id.toRawUTF8());
 }

@@ -1,6 +1,7 @@
 #include "ui/toolkit/HelpDialog.h"
 
-#include "ui/editor/VelmoraASICEditor.h"
+#include "plugin/PluginProcessor.h"
+#include "ui/toolkit/EditorHost.h"
 #include "ui/toolkit/Overlay.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
@@ -18,7 +19,7 @@ HelpDialog::HelpDialog(PluginProcessor& processor) : EditorPane(processor, {}) {
 }
 
 void HelpDialog::show(juce::String text) {
-    VelmoraASICEditor* editor = VelmoraASICEditor::activeEditorOf(processor);
+    EditorHost* editor = EditorHost::of(processor);
     if (editor == nullptr)
         return;
     helpView.editor.setText(text, true);

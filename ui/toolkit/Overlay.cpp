@@ -1,36 +1,22 @@
 #include "ui/toolkit/Overlay.h"
 
-#include "ui/editor/VelmoraASICEditor.h"
+#include "plugin/PluginProcessor.h"
+#include "ui/toolkit/EditorHost.h"
+#include "ui/toolkit/EditorPane.h"
 
-void putOverlayOnScreen(VelmoraASICEditor& editor, EditorPane& overlay) {
-    overlay.resized();
-    if (editor.currentOverlay != nullptr)
-        editor.removeChildComponent(editor.currentOverlay);
-    editor.currentOverlay = &overlay;
-    overlay.designWidth = editor.naturalWidth;
-    overlay.designHeight = editor.naturalHeight;
-    editor.resized();
-    overlay.setVisible(true);
-    editor.addChildComponent(overlay);
-    overlay.setWantsKeyboardFocus(true);
-    if (!overlay.hasKeyboardFocus(true))
-        overlay.grabKeyboardFocus();
-}
+void putOverlayOnScreen(EditorHost& editor, EditorPane& overlay) { editor.showOverlay(overlay); }
 
 bool putOverlayOnScreen(EditorPane& overlay) {
-    VelmoraASICEditor* editor = VelmoraASICEditor::activeEditorOf(overlay.processor);
+    EditorHost* editor = EditorHost::of(overlay.processor);
     if (editor == nullptr)
         return false;
-    putOverlayOnScreen(*editor, overlay);
+    editor->showOverlay(overlay);
     return true;
 }
 
 void closeCurrentOverlay(PluginProcessor& processor) {
-    VelmoraASICEditor* editor = VelmoraASICEditor::activeEditorOf(processor);
-    if (editor == nullptr || editor->currentOverlay == nullptr)
-        return;
-    editor->removeChildComponent(editor->currentOverlay);
-    editor->currentOverlay = nullptr;
+    if (EditorHost* editor = EditorHost::of(processor))
+        editor->closeOverlay();
 }
 
 bool takeOverlayKey(const juce::KeyPress& key, const std::function<void()>& defaultAction,

@@ -14,14 +14,14 @@
 
 class EditorPane;
 class PluginProcessor;
-class VelmoraASICEditor;
+class EditorHost;
 
 // Puts overlay on screen over editor: lays it out, takes the overlay in the
 // slot off, stores this one with the editor's natural size as its design
 // size, lays the editor out (which gives the overlay the whole window) and
 // adds the overlay as the topmost child. The overlay takes the keyboard
 // focus (unless one of its children has it), so that its keys reach it.
-void putOverlayOnScreen(VelmoraASICEditor& editor, EditorPane& overlay);
+void putOverlayOnScreen(EditorHost& editor, EditorPane& overlay);
 
 // The same over the processor's open editor; false (nothing shown) when the
 // processor has none.

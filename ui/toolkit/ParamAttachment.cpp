@@ -1,90 +1,25 @@
 #include "ui/toolkit/ParamAttachment.h"
 
-#include <algorithm>
-#include <vector>
+#include "plugin/PluginProcessor.h"
 
-namespace {
-
-// Raised by a change on another thread, cleared by the poller's tick.
-std::atomic<bool> anyChangedElsewhere{false};
-
-// The thread the bindings are made on (the message thread), recorded at
-// every construction: comparing against it takes no lock, unlike asking the
-// message manager.
-std::atomic<juce::Thread::ThreadID> bindingThread{nullptr};
-
-bool onBindingThread() noexcept {
-    return juce::Thread::getCurrentThreadId() == bindingThread.load(std::memory_order_relaxed);
+ParameterFanOut* ParamAttachment::fanOutOf(juce::AudioProcessor& owner) {
+    auto* processor = dynamic_cast<PluginProcessor*>(&owner);
+    return processor != nullptr ? &processor->parameterFanOut : nullptr;
 }
 
-} // namespace
-
-// Delivers the changes made on other threads, on the message thread. One per
-// process; lives until the framework shuts down.
-class ParamAttachmentPoller : public juce::Timer, public juce::DeletedAtShutdown {
-public:
-    ~ParamAttachmentPoller() override {
-        stopTimer();
-        clearSingletonInstance();
-    }
-
-    void add(ParamAttachment* a) {
-        bindings.push_back(a);
-        if (!isTimerRunning())
-            startTimer(ParamAttachment::kPollMs);
-    }
-
-    void remove(ParamAttachment* a) {
-        // Bindings mostly go in the reverse order of their making.
-        for (auto it = bindings.rbegin(); it != bindings.rend(); ++it)
-            if (*it == a) {
-                if (delivering)
-                    *it = nullptr; // the tick in progress compacts the list
-                else
-                    bindings.erase(std::next(it).base());
-                break;
-            }
-        if (bindings.empty())
-            stopTimer();
-    }
-
-    void timerCallback() override {
-        if (!anyChangedElsewhere.exchange(false, std::memory_order_acq_rel))
-            return;
-        // A value callback may make or remove bindings: walk by index, and
-        // leave removed entries empty until the walk is over.
-        delivering = true;
-        for (std::size_t i = 0; i < bindings.size(); ++i) {
-            ParamAttachment* a = bindings[i];
-            if (a != nullptr && a->changedElsewhere.exchange(false, std::memory_order_acq_rel))
-                a->deliver(a->parameter.getValue());
-        }
-        delivering = false;
-        bindings.erase(std::remove(bindings.begin(), bindings.end(), nullptr), bindings.end());
-        if (bindings.empty())
-            stopTimer();
-    }
-
-    JUCE_DECLARE_SINGLETON(ParamAttachmentPoller, false)
-
-private:
-    std::vector<ParamAttachment*> bindings;
-    bool delivering = false;
-};
-
-JUCE_IMPLEMENT_SINGLETON(ParamAttachmentPoller)
-
-ParamAttachment::ParamAttachment(juce::RangedAudioParameter& p, std::function<void(float)> callback)
-    : parameter(p), onPlainValue(std::move(callback)) {
-    bindingThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
-    ParamAttachmentPoller::getInstance()->add(this);
+ParamAttachment::ParamAttachment(juce::RangedAudioParameter& p, ParameterFanOut* carrier,
+                                 std::function<void(float)> callback)
+    : parameter(p), fanOut(carrier), bindingThread(juce::Thread::getCurrentThreadId()),
+      onPlainValue(std::move(callback)) {
+    if (fanOut != nullptr)
+        fanOut->add(this);
     parameter.addListener(this);
 }
 
 ParamAttachment::~ParamAttachment() {
     parameter.removeListener(this);
-    if (auto* poller = ParamAttachmentPoller::getInstanceWithoutCreating())
-        poller->remove(this);
+    if (fanOut != nullptr)
+        fanOut->remove(this);
 }
 
 void ParamAttachment::sendInitialUpdate() { deliver(parameter.getValue()); }
@@ -114,12 +49,18 @@ void ParamAttachment::setValueAsPartOfGesture(float plainValue) {
 void ParamAttachment::endGesture() { parameter.endChangeGesture(); }
 
 void ParamAttachment::parameterValueChanged(int, float newValue) {
-    if (onBindingThread()) {
+    if (juce::Thread::getCurrentThreadId() == bindingThread) {
         deliver(newValue);
         return;
     }
     changedElsewhere.store(true, std::memory_order_release);
-    anyChangedElsewhere.store(true, std::memory_order_release);
+    if (fanOut != nullptr)
+        fanOut->bindingChanged();
+}
+
+void ParamAttachment::deliverIfChangedElsewhere() {
+    if (changedElsewhere.exchange(false, std::memory_order_acq_rel))
+        deliver(parameter.getValue());
 }
 
 void ParamAttachment::deliver(float normalisedValue) {
@@ -129,8 +70,8 @@ void ParamAttachment::deliver(float normalisedValue) {
 
 // --- Slider ------------------------------------------------------------------
 
-SliderParamAttachment::SliderParamAttachment(juce::RangedAudioParameter& p, juce::Slider& s)
-    : slider(s), attachment(p, [this](float v) { setValue(v); }) {
+SliderParamAttachment::SliderParamAttachment(juce::RangedAudioParameter& p, ParameterFanOut* fanOut, juce::Slider& s)
+    : slider(s), attachment(p, fanOut, [this](float v) { setValue(v); }) {
     slider.valueFromTextFunction = [&p](const juce::String& text) {
         return static_cast<double>(p.convertFrom0to1(p.getValueForText(text)));
     };
@@ -188,8 +129,9 @@ void SliderParamAttachment::sliderDragEnded(juce::Slider*) { attachment.endGestu
 
 // --- Combo box ---------------------------------------------------------------
 
-ComboBoxParamAttachment::ComboBoxParamAttachment(juce::RangedAudioParameter& p, juce::ComboBox& c)
-    : comboBox(c), attachment(p, [this](float v) { setValue(v); }) {
+ComboBoxParamAttachment::ComboBoxParamAttachment(juce::RangedAudioParameter& p, ParameterFanOut* fanOut,
+                                                 juce::ComboBox& c)
+    : comboBox(c), attachment(p, fanOut, [this](float v) { setValue(v); }) {
     attachment.sendInitialUpdate();
     comboBox.addListener(this);
 }

@@ -10,12 +10,13 @@
 // - Construction, destruction, the set and gesture calls and every value
 //   callback: message thread.
 // - The parameter's listener call (parameterValueChanged) comes on whichever
-//   thread changed the parameter. On the message thread it delivers the new
-//   value at once. On any other thread it only raises the binding's atomic
-//   flag and a process-wide one: no allocation, no lock, no message. A
-//   message-thread timer shared by all bindings (running while any binding
-//   exists) then delivers the parameter's current value of every flagged
-//   binding, at most kPollMs later.
+//   thread changed the parameter. On the thread the binding was made on (the
+//   message thread) it delivers the new value at once. On any other thread
+//   it only raises the binding's atomic flag and its processor's fan-out's
+//   (ParameterFanOut.h): no allocation, no lock, no message. The open
+//   editor's timer drains the fan-out and so delivers the parameter's
+//   current value to every flagged binding. A binding of a processor
+//   without the fan-out hears only the changes made on its own thread.
 // - Destruction removes the listener first; the parameter calls its
 //   listeners under the lock that removal takes, so no listener call is in
 //   progress once the destructor's first step has returned.
@@ -23,18 +24,22 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ui/toolkit/ParameterFanOut.h"
+
 #include <atomic>
 #include <functional>
 
 class ParamAttachment : private juce::AudioProcessorParameter::Listener {
 public:
-    // How often flagged bindings are delivered on the message thread.
-    static constexpr int kPollMs = 10;
+    // The fan-out of owner (a plug-in processor), or null for another kind.
+    static ParameterFanOut* fanOutOf(juce::AudioProcessor& owner);
 
     // onPlainValue receives the parameter's plain value (a choice index, or
     // the value of the parameter's range) at every change, on the message
-    // thread. The binding sends nothing until sendInitialUpdate.
-    ParamAttachment(juce::RangedAudioParameter& parameter, std::function<void(float)> onPlainValue);
+    // thread. fanOut (may be null) carries the changes of other threads. The
+    // binding sends nothing until sendInitialUpdate.
+    ParamAttachment(juce::RangedAudioParameter& parameter, ParameterFanOut* fanOut,
+                    std::function<void(float)> onPlainValue);
     ~ParamAttachment() override;
     ParamAttachment(const ParamAttachment&) = delete;
     ParamAttachment& operator=(const ParamAttachment&) = delete;
@@ -50,11 +55,13 @@ public:
     void setValueAsPartOfGesture(float plainValue);
     void endGesture();
 
+    // The fan-out's drain: delivers the current value when a change made on
+    // another thread is pending, and clears it.
+    void deliverIfChangedElsewhere();
+
     juce::RangedAudioParameter& parameter;
 
 private:
-    friend class ParamAttachmentPoller;
-
     void parameterValueChanged(int parameterIndex, float newValue) override;
     void parameterGestureChanged(int, bool) override {}
     void deliver(float normalisedValue);
@@ -62,6 +69,10 @@ private:
     // the value to set.
     bool differs(float plainValue, float& normalised) const;
 
+    ParameterFanOut* const fanOut;
+    // Comparing against the recorded thread takes no lock, unlike asking
+    // the message manager.
+    const juce::Thread::ThreadID bindingThread;
     std::function<void(float)> onPlainValue;
     std::atomic<bool> changedElsewhere{false};
 };
@@ -71,7 +82,7 @@ private:
 // is one gesture from press to release.
 class SliderParamAttachment : private juce::Slider::Listener {
 public:
-    SliderParamAttachment(juce::RangedAudioParameter& parameter, juce::Slider& slider);
+    SliderParamAttachment(juce::RangedAudioParameter& parameter, ParameterFanOut* fanOut, juce::Slider& slider);
     ~SliderParamAttachment() override;
     SliderParamAttachment(const SliderParamAttachment&) = delete;
     SliderParamAttachment& operator=(const SliderParamAttachment&) = delete;
@@ -93,7 +104,7 @@ private:
 // with notification.
 class ComboBoxParamAttachment : private juce::ComboBox::Listener {
 public:
-    ComboBoxParamAttachment(juce::RangedAudioParameter& parameter, juce::ComboBox& comboBox);
+    ComboBoxParamAttachment(juce::RangedAudioParameter& parameter, ParameterFanOut* fanOut, juce::ComboBox& comboBox);
     ~ComboBoxParamAttachment() override;
     ComboBoxParamAttachment(const ComboBoxParamAttachment&) = delete;
     ComboBoxParamAttachment& operator=(const ComboBoxParamAttachment&) = delete;

@@ -1,6 +1,6 @@
 #include "ui/toolkit/ResizableTopLeftCornerComponent.h"
 
-#include "ui/editor/VelmoraASICEditor.h"
+#include "ui/toolkit/EditorHost.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <cmath>
@@ -67,7 +67,7 @@ void ResizableTopLeftCornerComponent::mouseUp(const juce::MouseEvent&) {
         constrainer->resizeEnd();
 }
 
-SlideHandle::SlideHandle(VelmoraASICEditor& owner) : editor(owner) {}
+SlideHandle::SlideHandle(EditorHost& owner) : editor(owner) {}
 
 void SlideHandle::paint(juce::Graphics& g) {
     g.setColour(tul::UXDrawContext::toColour(skinTable(this)[3]));
@@ -80,14 +80,12 @@ void SlideHandle::mouseDown(const juce::MouseEvent& e) { lastY = static_cast<flo
 void SlideHandle::mouseDrag(const juce::MouseEvent& e) {
     const float y = static_cast<float>(e.getPosition().getY());
     float value = offset + (y - lastY);
-    const float lowest = -static_cast<float>(editor.getHeight());
+    const float lowest = -static_cast<float>(editor.windowHeight());
     if (value < lowest)
         value = lowest;
     else if (value > 0.0f)
         value = 0.0f;
     offset = value;
-    editor.slideOffset = static_cast<int>(offset);
-    editor.resized();
-    editor.repaint();
+    editor.slidePages(static_cast<int>(offset));
     lastY = y;
 }

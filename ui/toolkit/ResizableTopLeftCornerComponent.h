@@ -2,15 +2,15 @@
 //
 // The grip resizes its target through a bounds constrainer while the target
 // keeps its top-left position: dragging up or left makes it larger. The
-// slide handle shifts the editor's page content up by writing its
-// slideOffset; the editor builds one but never shows it.
+// slide handle shifts the editor's page content up through the editor's
+// host interface; the editor builds one but never shows it.
 //
 // Threading: message thread only.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class VelmoraASICEditor;
+class EditorHost;
 
 class ResizableTopLeftCornerComponent : public juce::Component {
 public:
@@ -37,7 +37,7 @@ private:
 
 class SlideHandle : public juce::Component {
 public:
-    explicit SlideHandle(VelmoraASICEditor& editor);
+    explicit SlideHandle(EditorHost& editor);
 
     void paint(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
@@ -45,7 +45,7 @@ public:
 
     float offset = 0.0f; // pixels, 0 or negative
     float lastY = 0.0f;
-    VelmoraASICEditor& editor;
+    EditorHost& editor;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SlideHandle)

@@ -1,7 +1,7 @@
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include "BinaryData.h"
-#include "ui/editor/VelmoraASICEditor.h"
+#include "ui/toolkit/EditorHost.h"
 
 // The values are exact single-precision numbers. Classic entry 5 is 0.7 x
 // classic entry 2; green entries 1, 5, 11 (= 12 = 17), 13 and 15 are 0.3,
@@ -60,10 +60,8 @@ const tul::UXColor GenLookAndFeel::ColorPalette[kPaletteSize] = {
 };
 
 const tul::UXColor* skinTable(const juce::Component* component) {
-    for (const juce::Component* c = component; c != nullptr; c = c->getParentComponent())
-        if (const auto* editor = dynamic_cast<const VelmoraASICEditor*>(c))
-            return editor->greenSkin ? JadelineSV1Colors : NormalSV1Colors;
-    return NormalSV1Colors;
+    const EditorHost* editor = EditorHost::around(component);
+    return editor != nullptr && editor->greenSkinShown() ? JadelineSV1Colors : NormalSV1Colors;
 }
 
 juce::Typeface::Ptr SV1getFont() {

@@ -2,7 +2,7 @@
 
 #include "engine/debug.h"
 #include "plugin/PluginProcessor.h"
-#include "ui/editor/VelmoraASICEditor.h"
+#include "ui/toolkit/EditorHost.h"
 #include "ui/toolkit/GenComponent.h"
 #include "ui/toolkit/Overlay.h"
 
@@ -31,11 +31,11 @@ void cancelLearn(PluginProcessor& processor) {
 // the processor only, so a control closed since the learn began is never
 // reached.
 void learnDone(PluginProcessor& processor) {
-    VelmoraASICEditor* editor = VelmoraASICEditor::activeEditorOf(processor);
+    EditorHost* editor = EditorHost::of(processor);
     if (editor == nullptr)
         return;
     closeCurrentOverlay(processor);
-    editor->globalPane.updateControllerMapTable();
+    editor->controllerMapChanged();
 }
 
 } // namespace
@@ -57,7 +57,7 @@ void SV1ParamHandler::attachParam(juce::AudioProcessorValueTreeState& tree, int 
     paramIndex = recordIndex;
     processor = owner;
     boundPart = partOfSuffix(idSuffix);
-    attachment = std::make_unique<ParamAttachment>(*parameter, std::move(onValue));
+    attachment = std::make_unique<ParamAttachment>(*parameter, &owner->parameterFanOut, std::move(onValue));
     attachment->sendInitialUpdate();
 }
 
@@ -124,8 +124,8 @@ void SV1ParamHandler::menuResult(int itemId, int part) {
             p.learnListener = [owner = &p](int) { learnDone(*owner); };
             p.ccMap.setLearnPending(learn);
         }
-        if (VelmoraASICEditor* editor = VelmoraASICEditor::activeEditorOf(p))
-            editor->alertDialog.show(kLearnMessage, {}, "Cancel", [owner = &p](bool confirmed) {
+        if (EditorHost* editor = EditorHost::of(p))
+            editor->showMessage(kLearnMessage, {}, "Cancel", [owner = &p](bool confirmed) {
                 if (!confirmed)
                     cancelLearn(*owner);
             });
@@ -138,8 +138,8 @@ void SV1ParamHandler::menuResult(int itemId, int part) {
                 for (int s = 0; s < ControllerMap::kNumSlots; ++s)
                     if (p.ccMap.get(c, s) == target)
                         p.clearCCSlot(c, s);
-        if (VelmoraASICEditor* editor = VelmoraASICEditor::activeEditorOf(p))
-            editor->globalPane.updateControllerMapTable();
+        if (EditorHost* editor = EditorHost::of(p))
+            editor->controllerMapChanged();
         break;
     }
     default:
