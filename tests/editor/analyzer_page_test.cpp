@@ -24,12 +24,13 @@ void feed(PluginProcessor& p, const std::vector<float>& samples) {
         p.analyzerCapture.run16(samples.data() + at, samples.data() + at, 60.0f, 2);
 }
 
-// n samples of a sine at the centre frequency of bin kBin.
-std::vector<float> sine(int n, float amplitude = 0.25f) {
+// n samples of a sine at the centre frequency of bin (of the default
+// 8192-point transform).
+std::vector<float> sine(int n, float amplitude = 0.25f, int bin = kBin) {
     std::vector<float> s(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         s[static_cast<std::size_t>(i)] =
-            amplitude * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * kBin * i / 8192.0));
+            amplitude * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * bin * i / 8192.0));
     return s;
 }
 
@@ -125,6 +126,50 @@ TEST_F(EditorTest, AnFftSizeChosenInTheMenuIsUsedByTheNextUpdate) {
     page.timerUpdate();
     EXPECT_EQ(d.spectrum[kBin / 2], held);
     EXPECT_TRUE(d.windowChanged);
+}
+
+// A tone's peak stands where the frequency axis puts its frequency: on the
+// linear scale at f / (rate / 2) of the plot's width, on the logarithmic one
+// at log(f / 10 Hz) / log((rate / 2) / 10 Hz) of it.
+TEST_F(EditorTest, AToneStandsAtItsFrequencyOnBothScales) {
+    const double savedRate = dsp::dsp_sample_rate.load();
+    dsp::dsp_sample_rate = 250000.0;
+    constexpr int kWidth = 650, kHeight = 200;
+    const double left = AnalyzerDisplay::kPlotMargins[0];
+    const double plotWidth = kWidth - AnalyzerDisplay::kPlotMargins[0] - AnalyzerDisplay::kPlotMargins[1];
+    struct Case {
+        int bin;
+        bool logScale;
+        double hz; // the bin's centre at 250 kHz
+    };
+    const Case cases[] = {{2048, false, 62500.0}, {2048, true, 62500.0}, {410, false, 12512.2}, {410, true, 12512.2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(juce::String(c.bin) + (c.logScale ? " log" : " linear"));
+        auto p = std::make_unique<PluginProcessor>();
+        AnalyzerPane page(*p);
+        AnalyzerDisplay& d = page.display;
+        d.setBounds(0, 0, kWidth, kHeight);
+        d.logScale = c.logScale;
+        feed(*p, sine(8192, 0.01f, c.bin));
+        page.updateSpectrum();
+        ASSERT_EQ(loudestBin(d), c.bin);
+
+        // The column of the curve's highest pixel.
+        const juce::Image image = d.createComponentSnapshot(d.getLocalBounds(), true, 1.0f);
+        const juce::Colour curve = drawn(d.curveColour);
+        int peakX = -1, peakY = kHeight;
+        for (int x = static_cast<int>(left) + 1; x < image.getWidth(); ++x)
+            for (int y = 0; y < peakY; ++y)
+                if (nearColour(image.getPixelAt(x, y), curve, 24)) {
+                    peakX = x;
+                    peakY = y;
+                    break;
+                }
+        const double expected = c.logScale ? left + plotWidth * std::log10(c.hz / 10.0) / std::log10(125000.0 / 10.0)
+                                           : left + plotWidth * c.hz / 125000.0;
+        EXPECT_NEAR(peakX, expected, 2.0);
+    }
+    dsp::dsp_sample_rate = savedRate;
 }
 
 TEST_F(EditorTest, TheAnalyzerPageShowsWhatTheInstrumentPlays) {

@@ -4,6 +4,7 @@
 // test log stays open when its text is clicked.
 #include "menu_rig.h"
 
+#include "synth/DSPParams.h"
 #include "synth/factorydata.h"
 #include "ui/editor/TestManager.h"
 
@@ -32,10 +33,25 @@ std::vector<Event> drain(PluginProcessor& p) {
 
 constexpr int kChord[] = {60, 64, 67, 71, 72, 76, 79, 83};
 
+// Plays the taken events and a few blocks more, as the audio callback would
+// in the second between two steps, so the load measurer has blocks to time.
+void playBlocks(PluginProcessor& p, const std::vector<Event>& events) {
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    for (const Event& e : events)
+        midi.addEvent(juce::MidiMessage(e.status, e.note, e.velocity), 0);
+    for (int b = 0; b < 8; ++b) {
+        p.processBlock(buffer, midi);
+        midi.clear();
+    }
+}
+
 } // namespace
 
 TEST_F(EditorTest, ARunMeasuresFourSoundsWithGrowingChordsAndLogsEveryStep) {
     auto p = std::make_unique<PluginProcessor>();
+    p->prepareToPlay(44100.0, 512);
+    playBlocks(*p, {}); // the first idle figure has blocks to time too
     TestManager manager(*p);
     juce::String log;
     bool offMessageThread = false;
@@ -52,6 +68,7 @@ TEST_F(EditorTest, ARunMeasuresFourSoundsWithGrowingChordsAndLogsEveryStep) {
         more = manager.step();
         const std::vector<Event> taken = drain(*p);
         events.insert(events.end(), taken.begin(), taken.end());
+        playBlocks(*p, taken);
     }
     EXPECT_EQ(waits, 40);
     EXPECT_FALSE(manager.isRunning());
@@ -72,18 +89,22 @@ TEST_F(EditorTest, ARunMeasuresFourSoundsWithGrowingChordsAndLogsEveryStep) {
     ASSERT_EQ(lines.size(), 2 + 4 * 13 + 1) << log;
     EXPECT_EQ(lines[0], "Running Tests...");
     EXPECT_EQ(lines[1], "");
-    const std::regex load("[0-9.e+-]+ %");
+    // Every figure is a load the blocks played gave: above 0, at most 100 %.
+    auto expectLoad = [](const juce::String& line, const juce::String& label) {
+        EXPECT_TRUE(line.startsWith(label)) << line;
+        const juce::String figure = line.substring(label.length());
+        EXPECT_TRUE(std::regex_match(figure.toStdString(), std::regex("[0-9.e+-]+ %"))) << line;
+        const double percent = figure.getDoubleValue();
+        EXPECT_GT(percent, 0.0) << line;
+        EXPECT_LE(percent, 100.0) << line;
+    };
     for (int m = 0; m < 4; ++m) {
         const int at = 2 + 13 * m;
         EXPECT_EQ(lines[at], "Measure CPU DSP Usage:");
-        EXPECT_TRUE(std::regex_match(lines[at + 1].toStdString(), std::regex("Idle: [0-9.e+-]+ %"))) << lines[at + 1];
-        for (int n = 1; n <= 8; ++n) {
-            const juce::String label = juce::String(n) + (n == 1 ? " Note: " : " Notes: ");
-            EXPECT_TRUE(lines[at + 1 + n].startsWith(label)) << lines[at + 1 + n];
-            EXPECT_TRUE(std::regex_match(lines[at + 1 + n].substring(label.length()).toStdString(), load))
-                << lines[at + 1 + n];
-        }
-        EXPECT_TRUE(std::regex_match(lines[at + 10].toStdString(), std::regex("Idle:    [0-9.e+-]+ %"))) << lines[at + 10];
+        expectLoad(lines[at + 1], "Idle: ");
+        for (int n = 1; n <= 8; ++n)
+            expectLoad(lines[at + 1 + n], juce::String(n) + (n == 1 ? " Note: " : " Notes: "));
+        expectLoad(lines[at + 10], "Idle:    ");
         EXPECT_EQ(lines[at + 11], "CPU DSP Usage test done!");
         EXPECT_EQ(lines[at + 12], "");
     }
@@ -93,8 +114,8 @@ TEST_F(EditorTest, ARunMeasuresFourSoundsWithGrowingChordsAndLogsEveryStep) {
     // the master volume at half.
     EXPECT_EQ(p->presetManager.bankNames[0], "Factory");
     EXPECT_EQ(p->presetManager.programNames[0], juce::String(tul::FactoryProgramNames[0][13]));
-    EXPECT_EQ(valueOf(*p, 166), 0.0f);
-    EXPECT_EQ(valueOf(*p, 216), 0.5f);
+    EXPECT_EQ(valueOf(*p, DSPParams::kAmpEnvRelease), 0.0f);
+    EXPECT_EQ(valueOf(*p, DSPParams::kMasterVolume), 0.5f);
 }
 
 TEST_F(EditorTest, ARunStoppedMidwayReleasesTheNotesItStarted) {
