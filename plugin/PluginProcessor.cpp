@@ -7,7 +7,11 @@
 #include "ui/editor/VelmoraASICEditor.h"
 
 #include <emmintrin.h>
+#if defined(__APPLE__)
+#include <malloc/malloc.h>
+#else
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +47,11 @@ bool hasSoundingVoice(const Part& part) {
 std::size_t surelyAllocated(const juce::MidiBuffer& buffer) {
     constexpr std::size_t kAllocatorSlack = 4096;
     void* storage = const_cast<juce::uint8*>(buffer.data.getRawDataPointer());
+#if defined(__APPLE__)
+    const std::size_t usable = storage != nullptr ? malloc_size(storage) : 0;
+#else
     const std::size_t usable = storage != nullptr ? malloc_usable_size(storage) : 0;
+#endif
     return usable > kAllocatorSlack ? usable - kAllocatorSlack : 0;
 }
 

@@ -281,6 +281,9 @@ TEST_F(EditorTest, ASaveOnAFailingDiskKeepsTheOldPresetAndSaysSo) {
         for (const char* name : {"Mine", "Another"}) {
             SCOPED_TRACE(juce::String(static_cast<int>(fault.step)) + " " + juce::String(fault.bytes) + " " + name);
             SaveDialogOverlay& d = openDialog(w);
+            // The settings' delayed save is written now, so that only the
+            // preset's write meets the fault (a slow run would reach it).
+            ASSERT_TRUE(p.settings.saveIfNeeded());
             {
                 const sv1file::ScopedWriteFault failing(fault);
                 save(d, name);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ HostResult runGuarded(const std::vector<std::string>& args, const std::string& l
     if (withDisplay)
         env.display = ":0";
     env.variables = {"LD_PRELOAD=" SV1_DISPLAY_GUARD, "SV1_DISPLAY_CONNECT_LOG=" + log};
+    // Under AddressSanitizer the preloaded guard comes before its run-time,
+    // which the run-time would otherwise refuse.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        env.variables.push_back(std::string("ASAN_OPTIONS=") + asan + ":verify_asan_link_order=0");
     return runHost(args, env);
 }
 
