@@ -30,7 +30,9 @@ targets=()
 for r in "${READERS[@]}"; do targets+=("sv1_${r}_fuzz"); done
 cmake --build "$BUILD_DIR" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
-# The framework's singletons live until exit: no leak report.
+# The framework's singletons live until exit: no leak report, and no second
+# run of an input whose allocations and frees do not match (libFuzzer's own
+# leak hunt, which doubles the time of an import).
 export ASAN_OPTIONS=detect_leaks=0
 out="$ROOT/$BUILD_DIR/fuzz"
 run() {
@@ -43,7 +45,7 @@ run() {
   local timeout=${FUZZ_TIMEOUT:-5}
   case "$r" in syx | mid) timeout=${FUZZ_IMPORT_TIMEOUT:-30} ;; esac
   nice -n 19 "$fuzzer" "$corpus" -max_total_time="${FUZZ_SECONDS:-60}" -timeout="$timeout" \
-    -max_len=1048576 -rss_limit_mb=4096 -artifact_prefix="$findings/" -print_final_stats=1 \
+    -max_len=1048576 -rss_limit_mb=4096 -detect_leaks=0 -artifact_prefix="$findings/" -print_final_stats=1 \
     ${FUZZ_ARGS:-} >"$out/$r.log" 2>&1
 }
 status=0
