@@ -212,9 +212,9 @@ std::size_t textLength(const char* text, std::size_t n) {
     return zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : n;
 }
 
-} // namespace
-
-Verdict check(const char* text, std::size_t n, const Limits& limits) {
+// The check, with where the document starts and where the text ends (both
+// set only for text that passes).
+Verdict checkDocument(const char* text, std::size_t n, const Limits& limits, std::size_t& start, std::size_t& end) {
     if (text == nullptr)
         return Verdict::empty;
     n = textLength(text, n);
@@ -225,21 +225,32 @@ Verdict check(const char* text, std::size_t n, const Limits& limits) {
     const auto* s = reinterpret_cast<const Byte*>(text);
     if (!isValidUtf8(s, n))
         return Verdict::notUtf8;
-    return checkMarkup(s, n, documentStart(s, n), limits.maxDepth);
+    const std::size_t first = documentStart(s, n);
+    const Verdict v = checkMarkup(s, n, first, limits.maxDepth);
+    if (v == Verdict::ok) {
+        start = first;
+        end = n;
+    }
+    return v;
+}
+
+} // namespace
+
+Verdict check(const char* text, std::size_t n, const Limits& limits) {
+    std::size_t start = 0, end = 0;
+    return checkDocument(text, n, limits, start, end);
 }
 
 std::unique_ptr<juce::XmlElement> parseXml(const char* text, std::size_t n, const Limits& limits, Verdict* verdict) {
-    const Verdict v = check(text, n, limits);
+    std::size_t start = 0, end = 0;
+    const Verdict v = checkDocument(text, n, limits, start, end);
     if (verdict != nullptr)
         *verdict = v;
     if (v != Verdict::ok)
         return nullptr;
-    n = textLength(text, n);
-    const auto* s = reinterpret_cast<const Byte*>(text);
-    const std::size_t start = documentStart(s, n);
     // The framework's string owns a zero-terminated copy: the parser can
     // read nothing beyond it.
-    const juce::String xml = juce::String::fromUTF8(text + start, static_cast<int>(n - start));
+    const juce::String xml = juce::String::fromUTF8(text + start, static_cast<int>(end - start));
     return juce::parseXML(xml);
 }
 

@@ -10,15 +10,10 @@
 
 namespace ccmapfile {
 
-namespace {
-
-constexpr const char* kRootTag = "PROPERTIES";
-constexpr const char* kValueTag = "VALUE";
-constexpr const char* kNameAttribute = "name";
-constexpr const char* kValueAttribute = "val";
-
-
-} // namespace
+using sv1settings::kNameAttribute;
+using sv1settings::kPropertiesTag;
+using sv1settings::kValueAttribute;
+using sv1settings::kValueTag;
 
 ReadResult read(const juce::File& file, const std::function<bool(const juce::String&)>& isUsable,
                 std::vector<Mapping>& out) {
@@ -42,7 +37,7 @@ ReadResult readText(const void* data, std::size_t size, const std::function<bool
         return ReadResult::tooLarge;
     const std::unique_ptr<juce::XmlElement> xml = sv1text::parseXml(
         static_cast<const char*>(data), size, {static_cast<std::size_t>(kMaxFileBytes), sv1text::kMaxDepth});
-    if (xml == nullptr || !xml->hasTagName(kRootTag))
+    if (xml == nullptr || !xml->hasTagName(kPropertiesTag))
         return ReadResult::notAMapFile;
 
     // As a properties file reads it: a later value of a key replaces an
@@ -63,7 +58,7 @@ ReadResult readText(const void* data, std::size_t size, const std::function<bool
 }
 
 std::unique_ptr<juce::XmlElement> document(const std::vector<Mapping>& mappings) {
-    auto root = std::make_unique<juce::XmlElement>(kRootTag);
+    auto root = std::make_unique<juce::XmlElement>(kPropertiesTag);
     for (const Mapping& m : mappings) {
         juce::XmlElement* e = root->createNewChildElement(kValueTag);
         e->setAttribute(kNameAttribute, sv1settings::ccMapKey(m.controller, m.slot));

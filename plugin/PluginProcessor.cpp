@@ -277,7 +277,10 @@ PluginProcessor::PluginProcessor()
             if (id.isNotEmpty())
                 ccMap.set(c, s, parameters.getParameter(id));
         }
-    ccMap.armed = [this] { learnTimer.startTimer(kLearnPollMs); };
+    ccMap.armed = [this] {
+        if (!learnStoreDrivenByEditor)
+            learnTimer.startTimer(kLearnPollMs);
+    };
 }
 
 PluginProcessor::~PluginProcessor() {
@@ -370,14 +373,13 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     pollParameters(multi, modeChanged, liveSend, force);
 
     mergeQueuedMidi(midi, n);
-    const juce::MidiBuffer& events = midi;
 
     // Slices of at most 8 host samples: the slice's events, then its output.
     const bool stereo = buffer.getNumChannels() >= 2;
     float* outLeft = buffer.getNumChannels() >= 1 ? buffer.getWritePointer(0) : nullptr;
     float* outRight = stereo ? buffer.getWritePointer(1) : nullptr;
-    auto next = events.cbegin();
-    const auto end = events.cend();
+    auto next = midi.cbegin();
+    const auto end = midi.cend();
     for (int s = 0; s < n;) {
         const int m = std::min(n - s, dsp::HostRateOutput::kMaxSliceFrames);
         // A buffer is ordered by sample position, so each event is looked at
@@ -396,7 +398,7 @@ void PluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     }
 
     // The host's MIDI, with the injected events, to the hardware instrument.
-    forwardMidiToHardware(events);
+    forwardMidiToHardware(midi);
 }
 
 void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend, bool force) noexcept {
@@ -958,6 +960,7 @@ void PluginProcessor::deleteAllCCMappings() {
 }
 
 void PluginProcessor::setLearnStoreDrivenByEditor(bool driven) {
+    learnStoreDrivenByEditor = driven;
     if (driven)
         learnTimer.stopTimer();
     else

@@ -321,6 +321,9 @@ private:
         int idleTicks = 0;
     };
     LearnTimer learnTimer{*this};
+    // An open editor's timer drains the learns: arming one then leaves the
+    // processor's timer at rest.
+    bool learnStoreDrivenByEditor = false;
 
 public:
 

@@ -1,8 +1,8 @@
 #include "plugin/Settings.h"
 
-#include "plugin/FileWrite.h"
 #include "plugin/CheckedText.h"
 #include "plugin/FileRead.h"
+#include "plugin/FileWrite.h"
 
 namespace sv1settings {
 
@@ -35,13 +35,14 @@ juce::PropertiesFile::Options valuesOnly(juce::PropertiesFile::Options o) {
     return o;
 }
 
-} // namespace
-
+// The file's text for these values, byte for byte what the framework's XML
+// properties file writes: a "VALUE" element per key with the value as its
+// "val" attribute, or as its child element when the value is an XML element.
 juce::String document(const juce::StringPairArray& values) {
-    juce::XmlElement doc("PROPERTIES");
+    juce::XmlElement doc(kPropertiesTag);
     for (int i = 0; i < values.size(); ++i) {
-        juce::XmlElement* e = doc.createNewChildElement("VALUE");
-        e->setAttribute("name", values.getAllKeys()[i]);
+        juce::XmlElement* e = doc.createNewChildElement(kValueTag);
+        e->setAttribute(kNameAttribute, values.getAllKeys()[i]);
         const juce::String& value = values.getAllValues()[i];
         // A value that is an XML element is stored as one (the reader gives
         // such an element back as its text); parsed as any outside text is.
@@ -51,10 +52,12 @@ juce::String document(const juce::StringPairArray& values) {
         if (element != nullptr)
             e->addChildElement(element.release());
         else
-            e->setAttribute("val", value);
+            e->setAttribute(kValueAttribute, value);
     }
     return doc.toString();
 }
+
+} // namespace
 
 SettingsFile::SettingsFile(const Options& o)
     : juce::PropertiesFile(valuesOnly(o)), mayWrite(!o.doNotSave), delayMs(o.millisecondsBeforeSaving) {}
@@ -112,6 +115,9 @@ SettingsFile* Store::getUserSettings() {
 
 bool Store::saveIfNeeded() { return user == nullptr || user->saveIfNeeded(); }
 
+namespace {
+
+// The check alone, for the file at file: true when it is missing or passes.
 bool isSound(const juce::File& file) {
     if (!file.exists())
         return true;
@@ -122,8 +128,10 @@ bool isSound(const juce::File& file) {
                                        {kMaxFileBytes, sv1text::kMaxDepth});
     // The framework reads a file it cannot take as XML in its binary form
     // (compressed, even): only the XML form it writes passes.
-    return xml != nullptr && xml->hasTagName("PROPERTIES");
+    return xml != nullptr && xml->hasTagName(kPropertiesTag);
 }
+
+} // namespace
 
 juce::PropertiesFile::Options checkedOptions() {
     juce::PropertiesFile::Options o = options();

@@ -19,6 +19,14 @@ inline constexpr const char* kJadeline = "Jadeline";               // bool, defa
 // controller-map files use the same keys.
 juce::String ccMapKey(int controller, int slot);
 
+// The framework's XML properties format, which the settings file and the
+// controller-map files are written in: a root element holding one element
+// per key, the key and its value as attributes.
+inline constexpr const char* kPropertiesTag = "PROPERTIES";
+inline constexpr const char* kValueTag = "VALUE";
+inline constexpr const char* kNameAttribute = "name";
+inline constexpr const char* kValueAttribute = "val";
+
 // The storage options. On macOS the file lands beside the data folder
 // (~/Library/Application Support/Velmora/Sorvane 1/Sorvane1.props); elsewhere
 // the framework's per-user rule applies (Linux: ~/Sorvane 1/Sorvane1.props).
@@ -78,10 +86,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE(Store)
 };
 
-// The file's text for these values, byte for byte what the framework's XML
-// properties file writes: a "VALUE" element per key with the value as its
-// "val" attribute, or as its child element when the value is an XML element.
-juce::String document(const juce::StringPairArray& values);
 // The settings file is outside text like any other, and the framework's
 // properties file parses it unguarded when it is constructed. So before
 // that, the file is read and checked as the other readers check theirs
@@ -93,8 +97,5 @@ juce::String document(const juce::StringPairArray& values);
 // a file that does not exist and is never written.
 inline constexpr std::size_t kMaxFileBytes = 4u << 20;
 juce::PropertiesFile::Options checkedOptions();
-
-// The check alone, for the file at file: true when it is missing or passes.
-bool isSound(const juce::File& file);
 
 } // namespace sv1settings

@@ -308,10 +308,6 @@ constexpr bool everyRowNamedByItsIndex() {
 }
 static_assert(everyRowNamedByItsIndex(), "a record name does not match its row: renumber names and rows together");
 
-} // namespace
-
-namespace {
-
 // --- rule tables ------------------------------------------------------------
 // Each conversion picks a rule per record; the rules are given as lists of
 // record ranges and expanded into one entry per record at compile time.
