@@ -11,13 +11,12 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sv1fuzz::startInScratchHome();
     sv1fuzz::processor(); // made here, not inside the first input's time limit
-    if (const char* seed = std::getenv("SV1_FUZZ_WRITE_SEED")) {
+    if (const juce::File seed = sv1fuzz::seedFile(); seed != juce::File()) {
         std::vector<ccmapfile::Mapping> all;
         for (int c = 0; c < ControllerMap::kNumControllers; ++c)
             for (int s = 0; s < ControllerMap::kNumSlots; ++s)
                 all.push_back({c, s, "FilterFreq"});
-        ccmapfile::document(all)->writeTo(
-            juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(seed)));
+        ccmapfile::document(all)->writeTo(seed);
     }
     return 0;
 }

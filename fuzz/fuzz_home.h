@@ -53,6 +53,14 @@ inline PluginProcessor& processor() {
     return *p;
 }
 
+// The file SV1_FUZZ_WRITE_SEED names (taken from the working folder), to
+// which a target writes a seed for its corpus at start-up; none when unset.
+inline juce::File seedFile() {
+    const char* name = std::getenv("SV1_FUZZ_WRITE_SEED");
+    return name != nullptr ? juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(name))
+                           : juce::File();
+}
+
 // The bytes as a file below the scratch HOME.
 inline juce::File writeScratchFile(const juce::String& name, const std::uint8_t* data, std::size_t size) {
     const juce::File f = home().getChildFile(name);

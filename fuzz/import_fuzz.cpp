@@ -50,10 +50,9 @@ juce::MemoryBlock seed() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sv1fuzz::startInScratchHome();
     sv1fuzz::processor();
-    if (const char* path = std::getenv("SV1_FUZZ_WRITE_SEED")) {
+    if (const juce::File file = sv1fuzz::seedFile(); file != juce::File()) {
         const juce::MemoryBlock bytes = seed();
-        juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path)).replaceWithData(
-            bytes.getData(), bytes.getSize());
+        file.replaceWithData(bytes.getData(), bytes.getSize());
     }
     return 0;
 }

@@ -9,12 +9,10 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     sv1fuzz::startInScratchHome();
     sv1fuzz::processor(); // made here, not inside the first input's time limit
-    if (const char* seed = std::getenv("SV1_FUZZ_WRITE_SEED")) {
+    if (const juce::File seed = sv1fuzz::seedFile(); seed != juce::File()) {
         juce::MemoryBlock state;
         sv1fuzz::processor().getStateInformation(state);
-        juce::File::getCurrentWorkingDirectory()
-            .getChildFile(juce::String::fromUTF8(seed))
-            .replaceWithData(state.getData(), state.getSize());
+        seed.replaceWithData(state.getData(), state.getSize());
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 //
 // Runs with HOME pointed at a temporary folder; paints into an image, so it
 // needs no display.
+#include "bench/editor/message_loop.h"
 #include "bench/processor/bench_main.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/EditorViewRequest.h"
@@ -24,13 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <sys/resource.h>
 #include <memory>
-
-namespace juce {
-// The message loop's step, as the plug-in client's own loop uses it.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace {
 
@@ -130,13 +125,6 @@ void BM_EditorIdleTimerTick(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorIdleTimerTick)->Unit(benchmark::kNanosecond);
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // The whole process while the message loop runs with the editor open and
 // idle: the timer thread, the message dispatch and the ticks themselves,
 // as a share of one core.
@@ -149,17 +137,14 @@ void BM_EditorIdleMessageLoop(benchmark::State& state) {
     // Earlier benchmarks of this process leave their messages queued (their
     // editors never ran a loop), and the new editor's first tick delivers
     // every value once: let all that pass before measuring the idle loop.
-    const auto settle = Clock::now();
-    while (std::chrono::duration<double>(Clock::now() - settle).count() < 1.0)
-        juce::dispatchNextMessageOnSystemQueue(false);
+    sv1bench::runMessageLoopFor(1.0);
     for (auto _ : state) {
-        const double cpuStart = cpuSeconds();
+        const double cpuStart = sv1bench::processCpuSeconds();
         const auto start = Clock::now();
-        while (std::chrono::duration<double>(Clock::now() - start).count() < kSeconds)
-            juce::dispatchNextMessageOnSystemQueue(false);
+        sv1bench::runMessageLoopFor(kSeconds);
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(wall);
-        state.counters["core_percent"] = 100.0 * (cpuSeconds() - cpuStart) / wall;
+        state.counters["core_percent"] = 100.0 * (sv1bench::processCpuSeconds() - cpuStart) / wall;
     }
     processor->editorBeingDeleted(editor);
     delete editor;

@@ -13,6 +13,7 @@
 // (the framework's own repaint timer and X traffic), for comparison.
 //
 // Without a display the benchmarks report an error and measure nothing.
+#include "bench/editor/message_loop.h"
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/VelmoraASICEditor.h"
 
@@ -24,13 +25,7 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <memory>
-#include <sys/resource.h>
 #include <thread>
-
-namespace juce {
-// The message loop's step, as the plug-in client's own loop uses it.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace {
 
@@ -40,13 +35,6 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 constexpr double kSettleSeconds = 1.5;
 constexpr double kMeasureSeconds = 5.0;
-
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 double threadCpuSeconds() {
     timespec t{};
@@ -70,13 +58,6 @@ bool haveDisplay() {
         return true;
     }();
     return ok;
-}
-
-// Runs the blocking message loop for seconds.
-void runLoopFor(double seconds) {
-    const auto start = Clock::now();
-    while (std::chrono::duration<double>(Clock::now() - start).count() < seconds)
-        juce::dispatchNextMessageOnSystemQueue(false);
 }
 
 // Renders blocks at the pace of real time, eight notes held, until stopped;
@@ -133,16 +114,16 @@ void BM_EditorWindowAtRest(benchmark::State& state) {
         audio = std::make_unique<RealTimeAudio>(*processor);
     // The first paints, the first tick's delivery of every value and the
     // notes' attacks pass before the measurement.
-    runLoopFor(kSettleSeconds);
+    sv1bench::runMessageLoopFor(kSettleSeconds);
     for (auto _ : state) {
         const double audioStart = audio != nullptr ? audio->cpuSeconds.load() : 0.0;
-        const double cpuStart = processCpuSeconds();
+        const double cpuStart = sv1bench::processCpuSeconds();
         const auto start = Clock::now();
-        runLoopFor(kMeasureSeconds);
+        sv1bench::runMessageLoopFor(kMeasureSeconds);
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         const double audioSeconds = audio != nullptr ? audio->cpuSeconds.load() - audioStart : 0.0;
         state.SetIterationTime(wall);
-        state.counters["core_percent"] = 100.0 * (processCpuSeconds() - cpuStart - audioSeconds) / wall;
+        state.counters["core_percent"] = 100.0 * (sv1bench::processCpuSeconds() - cpuStart - audioSeconds) / wall;
         state.counters["audio_core_percent"] = 100.0 * audioSeconds / wall;
     }
     audio.reset();

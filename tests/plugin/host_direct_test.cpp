@@ -6,29 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
 using namespace sv1test;
 
 namespace {
-
-float peak(const Wav& w, std::uint64_t from, std::uint64_t to) {
-    float m = 0.0f;
-    for (std::uint64_t i = 2 * from; i < 2 * to && i < w.samples.size(); ++i)
-        m = std::max(m, std::fabs(w.samples[i]));
-    return m;
-}
-
-// The first frame that is not silent in either channel.
-std::uint64_t onset(const Wav& w) {
-    std::size_t i = 0;
-    while (i < w.samples.size() && w.samples[i] == 0.0f)
-        ++i;
-    return i / 2;
-}
 
 long long untouchedSamples(const std::string& out) {
     const std::string key = "samples left as the host filled them: ";
@@ -73,7 +56,7 @@ TEST(HostDirect, EventsOfACallWithNoFramesTakeEffectAtTheNextBlock) {
         const Wav w = readWav(out);
         ASSERT_EQ(w.error, "");
         EXPECT_GT(peak(w, 4410, 22050), 0.05f);
-        const std::uint64_t first = onset(w);
+        const std::uint64_t first = firstSoundingFrame(w);
         EXPECT_GE(first, 4096u);
         EXPECT_LE(first, 4096u + 176u);
         // Released: below -120 dB four seconds after the note-off.

@@ -28,14 +28,6 @@ void expectFloatStereoWav(const std::string& path, int rate, std::uint64_t frame
         ASSERT_TRUE(std::isfinite(s));
 }
 
-// Largest magnitude over both channels of frames [from, to).
-float peak(const Wav& w, std::uint64_t from, std::uint64_t to) {
-    float m = 0.0f;
-    for (std::uint64_t i = 2 * from; i < 2 * to && i < w.samples.size(); ++i)
-        m = std::max(m, std::fabs(w.samples[i]));
-    return m;
-}
-
 std::string midiFileWithOneNote() {
     // Format 0, 480 ticks per quarter note, default tempo (120 BPM): note 60
     // from tick 960 (1.0 s) to tick 1920 (2.0 s).
@@ -265,10 +257,7 @@ TEST(HostRender, NotesStartWhereTheyLieInTheHostBlock) {
         ASSERT_EQ(r.status, 0) << r.err;
         const Wav w = readWav(out);
         ASSERT_EQ(w.error, "");
-        std::size_t first = 0;
-        while (first < w.samples.size() && w.samples[first] == 0.0f)
-            ++first;
-        const long onset = static_cast<long>(first / 2);
+        const long onset = static_cast<long>(firstSoundingFrame(w));
         EXPECT_GE(onset, at);
         EXPECT_LE(onset, at + 176);
     }

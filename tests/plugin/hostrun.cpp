@@ -1,5 +1,7 @@
 #include "hostrun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +169,20 @@ Wav readWav(const std::string& path) {
     if (at != b.size() || !haveData)
         w.error = haveData ? "trailing bytes after the last chunk" : "no data chunk";
     return w;
+}
+
+float peak(const Wav& w, std::uint64_t from, std::uint64_t to) {
+    float m = 0.0f;
+    for (std::uint64_t i = 2 * from; i < 2 * to && i < w.samples.size(); ++i)
+        m = std::max(m, std::fabs(w.samples[i]));
+    return m;
+}
+
+std::uint64_t firstSoundingFrame(const Wav& w) {
+    std::size_t i = 0;
+    while (i < w.samples.size() && w.samples[i] == 0.0f)
+        ++i;
+    return i / 2;
 }
 
 } // namespace sv1test

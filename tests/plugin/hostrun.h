@@ -52,4 +52,11 @@ struct Wav {
 // Parses a RIFF/WAVE file chunk by chunk, checking every size it states.
 Wav readWav(const std::string& path);
 
+// Largest magnitude over both channels of stereo frames [from, to).
+float peak(const Wav& w, std::uint64_t from, std::uint64_t to);
+
+// The first stereo frame that is not silent in either channel (frames when
+// none sounds).
+std::uint64_t firstSoundingFrame(const Wav& w);
+
 } // namespace sv1test

@@ -16,10 +16,6 @@ namespace sv1host {
 
 namespace {
 
-// What a DAW would use when it only scans or saves.
-constexpr double kIdleRate = 44100.0;
-constexpr int kIdleBlock = 512;
-
 bool restoreStateFile(juce::AudioPluginInstance& instance, const std::string& path, std::string& error) {
     juce::MemoryBlock state;
     if (!readFile(path, kMaxStateBytes, state, error))

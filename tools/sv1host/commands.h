@@ -25,6 +25,10 @@ int usageError(const char* command, const std::string& message);
 // Prints "sv1host: message" to standard error; 1.
 int failure(const std::string& message);
 
+// What a DAW would use when it only scans, saves or holds an instance ready.
+constexpr double kIdleRate = 44100.0;
+constexpr int kIdleBlock = 512;
+
 // Size caps for files the host reads.
 constexpr std::size_t kMaxStateBytes = 256u << 20;
 constexpr std::size_t kMaxMidiBytes = 64u << 20;

@@ -165,11 +165,9 @@ int runDirectRender(const Args& args) {
         return usageError(kName, "direct-render takes one bundle path");
     if (!p.has("-o") || !p.has("--seconds"))
         return usageError(kName, "direct-render needs -o OUT.wav and --seconds S");
-    long rate = 44100, block = 512;
+    long rate = 0, block = 0;
     double seconds = 0;
-    if (p.has("--rate") && !parseInt(p.value("--rate"), 8000, 384000, "--rate", rate, error))
-        return usageError(kName, error);
-    if (p.has("--block") && !parseInt(p.value("--block"), 1, 65536, "--block", block, error))
+    if (!parseRateAndBlock(p, rate, block, error))
         return usageError(kName, error);
     if (!parseSeconds(p.value("--seconds"), 0.0, true, kMaxSeconds, "--seconds", seconds, error))
         return usageError(kName, error);
@@ -304,7 +302,7 @@ int runIdle(const Args& args) {
     if (controller == nullptr)
         return failure("the bundle gave no edit controller");
     auto connection = std::make_unique<Connection>(component, controller);
-    if (!startProcessing(*component, *processor, 44100, 512, true))
+    if (!startProcessing(*component, *processor, static_cast<long>(kIdleRate), kIdleBlock, true))
         return failure("the plug-in refused the process setup");
     // Whatever the instance does once loaded (timers started, files read)
     // settles first.

@@ -55,6 +55,13 @@ bool parseInt(const std::string& text, long min, long max, const char* what, lon
     return true;
 }
 
+bool parseRateAndBlock(const ParsedArgs& p, long& rate, long& block, std::string& error) {
+    rate = 44100;
+    block = 512;
+    return (!p.has("--rate") || parseInt(p.value("--rate"), 8000, 384000, "--rate", rate, error)) &&
+           (!p.has("--block") || parseInt(p.value("--block"), 1, 65536, "--block", block, error));
+}
+
 bool parseSeconds(const std::string& text, double min, bool minExclusive, double max, const char* what,
                   double& out, std::string& error) {
     // strtod alone would also take hex, "inf", "nan" and leading blanks.

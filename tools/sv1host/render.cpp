@@ -70,11 +70,9 @@ int runRender(const Args& args) {
         return usageError(kName, "render takes one bundle path");
     if (!p.has("-o"))
         return usageError(kName, "render needs -o OUT.wav");
-    long rate = 44100, block = 512;
+    long rate = 0, block = 0;
     double seconds = 0;
-    if (p.has("--rate") && !parseInt(p.value("--rate"), 8000, 384000, "--rate", rate, error))
-        return usageError(kName, error);
-    if (p.has("--block") && !parseInt(p.value("--block"), 1, 65536, "--block", block, error))
+    if (!parseRateAndBlock(p, rate, block, error))
         return usageError(kName, error);
     if (p.has("--seconds") && !parseSeconds(p.value("--seconds"), 0.0, true, kMaxSeconds, "--seconds", seconds, error))
         return usageError(kName, error);

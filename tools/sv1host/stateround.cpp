@@ -17,8 +17,6 @@ namespace sv1host {
 
 namespace {
 
-constexpr double kIdleRate = 44100.0;
-constexpr int kIdleBlock = 512;
 // Values are floats passed through the plug-in's normalised doubles and back:
 // anything further apart has moved.
 constexpr float kTolerance = 1e-6f;
