@@ -40,7 +40,8 @@ void expectLargestOnTheDisplay(const juce::Component& e) {
     const juce::Rectangle<int> user = mainUserArea();
     EXPECT_LE(e.getWidth(), user.getWidth());
     EXPECT_LE(e.getHeight(), user.getHeight());
-    EXPECT_TRUE(e.getWidth() >= user.getWidth() - 1 || e.getHeight() >= user.getHeight() - 1) << e.getBounds().toString();
+    EXPECT_TRUE(e.getWidth() >= user.getWidth() - 1 || e.getHeight() >= user.getHeight() - 1)
+        << e.getBounds().toString();
     EXPECT_NEAR(double(e.getWidth()) / e.getHeight(), double(kW) / kH, 0.01);
 }
 

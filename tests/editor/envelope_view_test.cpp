@@ -34,7 +34,9 @@ void setEnvelope(PluginProcessor& p, const Values& v, const char* prefix = "Filt
 // painted once.
 struct ShownView {
     explicit ShownView(PluginProcessor& p, float scale = 1.0f) {
-        view.attachEnvelopeParams(p.parameters, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay, DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease, DSPParams::kFilterEnvDelay, {});
+        view.attachEnvelopeParams(p.parameters, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay,
+                                  DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease,
+                                  DSPParams::kFilterEnvDelay, {});
         view.setScaledBounds(0, 0, 405, 150, scale);
         showInWindow(view);
         paint();
@@ -108,7 +110,9 @@ TEST_F(EditorTest, EnvelopeViewTimesItsStagesWithTheModelsAttackTable) {
     for (const Case& c : cases) {
         setEnvelope(*p, c.v);
         EnvelopeView v;
-        v.attachEnvelopeParams(p->parameters, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay, DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease, c.bindDelay ? DSPParams::kFilterEnvDelay : -1, {});
+        v.attachEnvelopeParams(p->parameters, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay,
+                               DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease,
+                               c.bindDelay ? DSPParams::kFilterEnvDelay : -1, {});
         EXPECT_EQ(v.attackEnd, c.attackEnd);
         EXPECT_EQ(v.decayEnd, c.decayEnd);
         EXPECT_EQ(v.releaseStart, c.decayEnd + EnvelopeView::kSustainTicks);
@@ -356,7 +360,9 @@ TEST_F(EditorTest, EnvelopeAndFilterViewsKeepTheWheelToThemselves) {
     WheelParent parent;
     parent.setBounds(0, 0, 500, 600);
     EnvelopeView envelope;
-    envelope.attachEnvelopeParams(p->parameters, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay, DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease, DSPParams::kFilterEnvDelay, {});
+    envelope.attachEnvelopeParams(p->parameters, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay,
+                                  DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease,
+                                  DSPParams::kFilterEnvDelay, {});
     envelope.setScaledBounds(0, 0, 405, 150, 1.0f);
     FilterView filter(p->kernel, 0);
     filter.attachFilterParams(p->parameters, 132, 133, 239, {});

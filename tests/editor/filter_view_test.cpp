@@ -15,7 +15,8 @@ namespace {
 
 struct ShownFilter {
     ShownFilter(PluginProcessor& p, int width = 482, int height = 255) : view(p.kernel, 0) {
-        view.attachFilterParams(p.parameters, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision, {});
+        view.attachFilterParams(p.parameters, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision,
+                                {});
         view.setScaledBounds(0, 0, width, height, 1.0f);
         showInWindow(view);
     }

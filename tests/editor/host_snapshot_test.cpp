@@ -152,7 +152,8 @@ TEST_F(EditorTest, ANoteOfThePlayingSurfaceReachesTheHostsMidiOutput) {
         if (line.startsWith("midi out: 90 "))
             noteOns.add(line);
     ASSERT_EQ(noteOns.size(), 1) << s.output;
-    const juce::StringArray bytes = juce::StringArray::fromTokens(noteOns[0].fromFirstOccurrenceOf(": ", false, false), false);
+    const juce::StringArray bytes =
+        juce::StringArray::fromTokens(noteOns[0].fromFirstOccurrenceOf(": ", false, false), false);
     ASSERT_EQ(bytes.size(), 3) << noteOns[0];
     EXPECT_GT(bytes[2].getHexValue32(), 0) << noteOns[0]; // a velocity: a note-on, not a note-off
 }

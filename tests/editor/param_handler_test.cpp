@@ -128,7 +128,8 @@ TEST_F(EditorTest, SetToLastLoadedReadsTheRowOfTheControlsOwnPart) {
         {0, true, 5, DSPParams::kFilterFreq, 0.125f}, // part 0's control in multi mode
         {3, true, 5, DSPParams::kFilterFreq, 0.375f}, // an instrument column while another is selected
         {3, false, 1, DSPParams::kFilterFreq, 0.375f},
-        {0, true, 5, DSPParams::kKeyboardHorizMode, DSPParams::Infos[DSPParams::kKeyboardHorizMode].defaultValue}, // no snapshot
+        {0, true, 5, DSPParams::kKeyboardHorizMode,
+         DSPParams::Infos[DSPParams::kKeyboardHorizMode].defaultValue}, // no snapshot
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(juce::String(c.boundPart) + " " + juce::String(static_cast<int>(c.multi)) + " " +

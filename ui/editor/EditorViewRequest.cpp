@@ -12,19 +12,20 @@ namespace EditorViewRequest {
 
 namespace {
 
-// How long after the editor's construction a requested list opens. A list
+// How long after the editor's construction a requested list opens or the
+// playing surface is pressed: the window is on screen by then. A list
 // stays open only while its window has the focus, as it has after the
 // user's click; a window a busy machine maps late may not have it yet and
 // the list closes at once: so it is looked at as often again, up to
 // kOpenListChecks times, and opened again while it is not open.
-constexpr int kOpenListDelayMs = 300;
+constexpr int kOnScreenDelayMs = 300;
 constexpr int kOpenListChecks = 5;
 // The input source a requested press of the playing surface stands for:
 // the mouse.
 constexpr int kPressSource = 0;
 
 void keepListOpen(juce::Component::SafePointer<SV1ComboBox> target, int checksLeft) {
-    juce::Timer::callAfterDelay(kOpenListDelayMs, [target, checksLeft] {
+    juce::Timer::callAfterDelay(kOnScreenDelayMs, [target, checksLeft] {
         if (target == nullptr)
             return;
         if (!target->comboBox.isPopupActive()) {
@@ -199,7 +200,7 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
         // goes.
         juce::Component::SafePointer<PlayingSurface> surface(
             &static_cast<DisplayPreviewPane&>(previewPane(editor)).surface);
-        juce::Timer::callAfterDelay(kOpenListDelayMs, [surface] {
+        juce::Timer::callAfterDelay(kOnScreenDelayMs, [surface] {
             if (surface != nullptr)
                 surface->press(kPressSource, surface->getLocalBounds().getCentre());
         });

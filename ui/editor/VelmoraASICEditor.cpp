@@ -152,9 +152,6 @@ void VelmoraASICEditor::showOverlay(EditorPane& overlay) {
     resized();
     overlay.setVisible(true);
     addChildComponent(overlay);
-    overlay.setWantsKeyboardFocus(true);
-    if (!overlay.hasKeyboardFocus(true))
-        overlay.grabKeyboardFocus();
 }
 
 void VelmoraASICEditor::closeOverlay() {

@@ -39,7 +39,8 @@ ViewPreviewPane::ViewPreviewPane(PluginProcessor& p, int partNumber, int width, 
     designHeight = height;
     juce::AudioProcessorValueTreeState& tree = p.parameters;
 
-    filterView.attachFilterParams(tree, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision, idSuffix);
+    filterView.attachFilterParams(tree, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision,
+                                  idSuffix);
     for (WavetableView* view : {&stackView, &singleView}) {
         view->waveMemory = &p.kernel.synthData.wavetable;
         view->attachWaveParam(tree, DSPParams::kOsc1Wave, idSuffix);
@@ -48,10 +49,12 @@ ViewPreviewPane::ViewPreviewPane(PluginProcessor& p, int partNumber, int width, 
     singleView.mode = WavetableView::kModeSingleWave;
 
     const int n = partNumber;
-    filterEnvelope.attachEnvelopeParams(tree, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay, DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease,
+    filterEnvelope.attachEnvelopeParams(tree, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay,
+                                        DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease,
                                         DSPParams::kFilterEnvDelay, idSuffix);
     filterEnvelope.playPositionFunction = [&p, n](int v) { return p.kernel.parts[n].filterEnvPlayPos(v); };
-    ampEnvelope.attachEnvelopeParams(tree, DSPParams::kAmpEnvAttack, DSPParams::kAmpEnvDecay, DSPParams::kAmpEnvSustain, DSPParams::kAmpEnvRelease, -1, idSuffix);
+    ampEnvelope.attachEnvelopeParams(tree, DSPParams::kAmpEnvAttack, DSPParams::kAmpEnvDecay, DSPParams::kAmpEnvSustain,
+                                     DSPParams::kAmpEnvRelease, -1, idSuffix);
     ampEnvelope.playPositionFunction = [&p, n](int v) { return p.kernel.parts[n].ampEnvPlayPos(v); };
     waveEnvelope.playPositionFunction = [&p, n](int v) { return p.kernel.parts[n].waveEnvPlayPos(v); };
 
@@ -99,7 +102,8 @@ void ViewPreviewPane::refresh() {
     ampEnvelope.repaint();
 
     WaveEnvelopeView::Settings settings;
-    settings.keyOffPoint = pageplacement::stepOf(normalised(DSPParams::kOsc1WaveEnvKeyOffPt), WaveEnvelopeView::kPoints);
+    settings.keyOffPoint =
+        pageplacement::stepOf(normalised(DSPParams::kOsc1WaveEnvKeyOffPt), WaveEnvelopeView::kPoints);
     settings.loopPoint = pageplacement::stepOf(normalised(DSPParams::kOsc1WaveEnvLoopPt), WaveEnvelopeView::kPoints);
     settings.loopOn = normalised(DSPParams::kOsc1WaveEnvLoopMode) != 0.0f;
     for (int k = 0; k < WaveEnvelopeView::kPoints; ++k) {

@@ -64,10 +64,13 @@ WaveEnvPane::WaveEnvPane(PluginProcessor& p, int partNumber)
     pageplacement::bindAt(*this, loopModeSelector, DSPParams::kOsc1WaveEnvLoopMode, -1,
                           {kLoopModeX, pageplacement::topForBottom(loopModeSelector, w, kRowsBottom), w, -1});
     pageplacement::bindAt(*this, loopPointKnob, DSPParams::kOsc1WaveEnvLoopPt, -1, {kLoopPointX, kLowerRow, w, h});
-    pageplacement::bindAt(*this, timeModSourceButton, DSPParams::kOsc1WaveEnvTimeModSource, -1, {kModSourceX, kUpperRow, w, h});
+    pageplacement::bindAt(*this, timeModSourceButton, DSPParams::kOsc1WaveEnvTimeModSource, -1,
+                          {kModSourceX, kUpperRow, w, h});
     pageplacement::bindAt(*this, timeModKnob, DSPParams::kOsc1WaveEnvTimeModAmount, -1, {kModAmountX, kUpperRow, w, h});
-    pageplacement::bindAt(*this, levelModSourceButton, DSPParams::kOsc1WaveEnvLevelModSource, -1, {kModSourceX, kLowerRow, w, h});
-    pageplacement::bindAt(*this, levelModKnob, DSPParams::kOsc1WaveEnvLevelModAmount, -1, {kModAmountX, kLowerRow, w, h});
+    pageplacement::bindAt(*this, levelModSourceButton, DSPParams::kOsc1WaveEnvLevelModSource, -1,
+                          {kModSourceX, kLowerRow, w, h});
+    pageplacement::bindAt(*this, levelModKnob, DSPParams::kOsc1WaveEnvLevelModAmount, -1,
+                          {kModAmountX, kLowerRow, w, h});
 
     for (int record = DSPParams::kOsc1WaveEnvKeyOffPt; record <= DSPParams::kOsc1WaveEnvPt8Val; ++record)
         envelopeIds.add(PluginProcessor::getFullParamName(record, part));
@@ -138,8 +141,10 @@ bool WaveEnvPane::isEnvelopeId(const juce::String& id) const {
 
 WaveEnvPane::Loop WaveEnvPane::readLoop() const {
     Loop loop;
-    loop.keyOff = pageplacement::stepOf(pageplacement::normalisedValue(processor, DSPParams::kOsc1WaveEnvKeyOffPt, part), kLoopValues);
-    loop.loopPoint = pageplacement::stepOf(pageplacement::normalisedValue(processor, DSPParams::kOsc1WaveEnvLoopPt, part), kLoopValues);
+    loop.keyOff = pageplacement::stepOf(
+        pageplacement::normalisedValue(processor, DSPParams::kOsc1WaveEnvKeyOffPt, part), kLoopValues);
+    loop.loopPoint = pageplacement::stepOf(
+        pageplacement::normalisedValue(processor, DSPParams::kOsc1WaveEnvLoopPt, part), kLoopValues);
     loop.on = pageplacement::normalisedValue(processor, DSPParams::kOsc1WaveEnvLoopMode, part) != 0.0f;
     return loop;
 }

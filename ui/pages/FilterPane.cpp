@@ -87,7 +87,8 @@ FilterPane::FilterPane(PluginProcessor& processor, int part)
     };
     pageplacement::placeAll(*this, bindings);
 
-    filterView.attachFilterParams(processor.parameters, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision, idSuffix);
+    filterView.attachFilterParams(processor.parameters, DSPParams::kFilterFreq, DSPParams::kFilterReso,
+                                  DSPParams::kSV1Revision, idSuffix);
     addAndMakeVisible(filterView);
     calibrateButton.setLabel("Calibrate");
     calibrateButton.onClick = whileAlive(*this, [this] { calibrateClicked(); });

@@ -83,7 +83,8 @@ InstrumentPane::InstrumentPane(PluginProcessor& p, int partNumber)
     for (int i = 0; i < 8; ++i) {
         const int column = i == 0 ? 7 : i - 1;
         SV1LEDSelector& s = *switches[i];
-        bindAt(*this, s, DSPParams::kInstProgChangeEnable + i, -1, {firstSwitch + narrow * column, topForBottom(s, w, rowsBottom), w, -1});
+        bindAt(*this, s, DSPParams::kInstProgChangeEnable + i, -1,
+               {firstSwitch + narrow * column, topForBottom(s, w, rowsBottom), w, -1});
     }
 }
 

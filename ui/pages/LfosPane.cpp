@@ -54,13 +54,16 @@ LfosPane::LfosPane(PluginProcessor& p, int partNumber)
 
     bindAt(*this, lfo1RateKnob, DSPParams::kLfo1Speed, -1, {c0, lowerRow, w, h});
     addAndMakeVisible(led1);
-    bindAt(*this, lfo1ClockedSelector, DSPParams::kLfo1Clocked, -1, {c0, topForBottom(lfo1ClockedSelector, w, lowerRow), w, -1});
+    bindAt(*this, lfo1ClockedSelector, DSPParams::kLfo1Clocked, -1,
+           {c0, topForBottom(lfo1ClockedSelector, w, lowerRow), w, -1});
     bindAt(*this, lfo1RatioButton, DSPParams::kLfo1Ratio, -1, {c0, lowerRow, w, h});
     removeChildComponent(&lfo1RatioButton);
     bindAt(*this, lfo1SymmetryKnob, DSPParams::kLfo1Symmetry, -1, {c2, lowerRow, w, h});
     bindAt(*this, lfo1HumanizeKnob, DSPParams::kLfo1Humanize, -1, {c2, upperRow, w, h});
-    bindAt(*this, lfo1ShapeSelector, DSPParams::kLfo1Waveform, -1, {c1, topForBottom(lfo1ShapeSelector, w, rowsBottom), w, -1});
-    bindAt(*this, lfo1GlobalSelector, DSPParams::kLfo1Sync, -1, {c3, topForBottom(lfo1GlobalSelector, w, rowsBottom), w, -1});
+    bindAt(*this, lfo1ShapeSelector, DSPParams::kLfo1Waveform, -1,
+           {c1, topForBottom(lfo1ShapeSelector, w, rowsBottom), w, -1});
+    bindAt(*this, lfo1GlobalSelector, DSPParams::kLfo1Sync, -1,
+           {c3, topForBottom(lfo1GlobalSelector, w, rowsBottom), w, -1});
     bindAt(*this, lfo1DelayKnob, DSPParams::kLfo1Delay, -1, {c4, upperRow, w, h});
     bindAt(*this, lfo1AttackKnob, DSPParams::kLfo1Attack, -1, {c4, lowerRow, w, h});
     bindAt(*this, lfo1DecayKnob, DSPParams::kLfo1Decay, -1, {c5, lowerRow, w, h});
@@ -69,12 +72,14 @@ LfosPane::LfosPane(PluginProcessor& p, int partNumber)
     bindAt(*this, lfo1LevelModSourceButton, DSPParams::kLfo1LevelModSource, -1, {c8, lowerRow, w, h});
     bindAt(*this, lfo2RateKnob, DSPParams::kLfo2Speed, -1, {d0, lowerRow, w, h});
     addAndMakeVisible(led2);
-    bindAt(*this, lfo2ClockedSelector, DSPParams::kLfo2Clocked, -1, {d0, topForBottom(lfo2ClockedSelector, w, lowerRow), w, -1});
+    bindAt(*this, lfo2ClockedSelector, DSPParams::kLfo2Clocked, -1,
+           {d0, topForBottom(lfo2ClockedSelector, w, lowerRow), w, -1});
     bindAt(*this, lfo2RatioButton, DSPParams::kLfo2Ratio, -1, {d0, lowerRow, w, h});
     removeChildComponent(&lfo2RatioButton);
     bindAt(*this, lfo2SymmetryKnob, DSPParams::kLfo2Symmetry, -1, {d2, lowerRow, w, h});
     bindAt(*this, lfo2HumanizeKnob, DSPParams::kLfo2Humanize, -1, {d2, upperRow, w, h});
-    bindAt(*this, lfo2ShapeSelector, DSPParams::kLfo2Waveform, -1, {d1, topForBottom(lfo2ShapeSelector, w, rowsBottom), w, -1});
+    bindAt(*this, lfo2ShapeSelector, DSPParams::kLfo2Waveform, -1,
+           {d1, topForBottom(lfo2ShapeSelector, w, rowsBottom), w, -1});
     bindAt(*this, lfo2PhaseShiftKnob, DSPParams::kLfo2PhaseShift, -1, {d3, lowerRow, w, h});
 
     lfo1ClockedId = PluginProcessor::getFullParamName(DSPParams::kLfo1Clocked, part);

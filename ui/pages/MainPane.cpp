@@ -59,32 +59,35 @@ MainPane::MainPane(PluginProcessor& processor, int part)
         {&osc1WaveEnvAmount, DSPParams::kOsc1WaveEnvAmnt, col[2], row2, knobWidth, cellHeight},
         {&osc1Volume, DSPParams::kOsc1Volume, col[3], row1, knobWidth, cellHeight},
         // OSCILLATOR 2
-        {&osc2Octave, DSPParams::kOsc2Octave, oscX, topForBottom(osc2Octave, knobWidth, osc2Row2 + cellHeight), knobWidth,
-         kAutoHeight},
+        {&osc2Octave, DSPParams::kOsc2Octave, oscX, topForBottom(osc2Octave, knobWidth, osc2Row2 + cellHeight),
+         knobWidth, kAutoHeight},
         {&osc2Semitone, DSPParams::kOsc2Semitone, col[1], osc2Row2, knobWidth, cellHeight},
         {&osc2Detune, DSPParams::kOsc2Detune, col[1], osc2Row1, knobWidth, cellHeight},
         {&osc2Wave, DSPParams::kOsc2Wave, col[3], osc2Row2, knobWidth, cellHeight},
         {&osc2WaveEnvAmount, DSPParams::kOsc2WaveEnvAmnt, col[2], osc2Row2, knobWidth, cellHeight},
         {&osc2Volume, DSPParams::kOsc2Volume, col[3], osc2Row1, knobWidth, cellHeight},
         // WAVETABLE
-        {&wavetableSelector, DSPParams::kOsc1Wavetable, selectorX, osc2Y + headerHeight, kSelectorWidth, kSelectorHeight},
+        {&wavetableSelector, DSPParams::kOsc1Wavetable, selectorX, osc2Y + headerHeight, kSelectorWidth,
+         kSelectorHeight},
         {&wavetableList, DSPParams::kOsc1Wavetable, selectorX, osc2Y, kSelectorWidth, kListHeight},
         // FILTER
         {&cutoff, DSPParams::kFilterFreq, filterX, static_cast<int>(row2 + cellHeight * 0.25f),
          static_cast<int>(knobWidth * 1.75f), static_cast<int>(cellHeight * 1.75f)},
-        {&resonance, DSPParams::kFilterReso, static_cast<int>(filterX + knobWidth * 0.375f), row1, knobWidth, cellHeight},
+        {&resonance, DSPParams::kFilterReso, static_cast<int>(filterX + knobWidth * 0.375f), row1, knobWidth,
+         cellHeight},
         {&filterKeyTrack, DSPParams::kFilterKeytrkAmnt, amountX, row2 + cellHeight, knobWidth, cellHeight},
         {&filterEnvAmount, DSPParams::kFilterEnvAmnt, amountX, row1, knobWidth, cellHeight},
         {&filterEnvVelocity, DSPParams::kFilterEnvVelAmnt, amountX, row2, knobWidth, cellHeight},
         // NOISE, VOLUME & PAN, GLIDE, TUNING
         {&noiseVolume, DSPParams::kNoiseVolume, filterX, bottomRow, knobWidth, cellHeight},
         {&soundVolume, DSPParams::kSoundVolume, volumeX, bottomRow, knobWidth, cellHeight},
-        {&pan, partRecord(*this, DSPParams::kPanning, DSPParams::kInstPan), volumeX + cellWidth, bottomRow, knobWidth, cellHeight},
+        {&pan, partRecord(*this, DSPParams::kPanning, DSPParams::kInstPan), volumeX + cellWidth, bottomRow, knobWidth,
+         cellHeight},
         {&glideRate, DSPParams::kGlideRate, glideX + cellWidth, bottomRow, knobWidth, cellHeight},
         {&glideMode, DSPParams::kGlideMode, glideX + 2 * cellWidth, bottomRow, knobWidth, cellHeight},
         {&glideType, DSPParams::kGlideType, glideX, bottomRow, knobWidth, cellHeight},
-        {&tuning, partRecord(*this, DSPParams::kTemperament, DSPParams::kInstTemperament), tuningX + kTuningInset, bottomRow, knobWidth,
-         cellHeight},
+        {&tuning, partRecord(*this, DSPParams::kTemperament, DSPParams::kInstTemperament), tuningX + kTuningInset,
+         bottomRow, knobWidth, cellHeight},
     };
     pageplacement::placeAll(*this, bindings);
     wavetableList.setLabel({});
@@ -104,7 +107,8 @@ MainPane::MainPane(PluginProcessor& processor, int part)
     wavetableView.mode = WavetableView::kModeStack;
     wavetableView.attachWaveParam(processor.parameters, DSPParams::kOsc1Wave, idSuffix);
     addAndMakeVisible(wavetableView);
-    filterView.attachFilterParams(processor.parameters, DSPParams::kFilterFreq, DSPParams::kFilterReso, DSPParams::kSV1Revision, idSuffix);
+    filterView.attachFilterParams(processor.parameters, DSPParams::kFilterFreq, DSPParams::kFilterReso,
+                                  DSPParams::kSV1Revision, idSuffix);
     addAndMakeVisible(filterView);
 }
 
@@ -167,6 +171,7 @@ void MainPane::parameterChanged(const juce::String& id, float) {
 void MainPane::setClassicMode(bool classic) { wavetableSelector.setClassicLook(classic); }
 
 void MainPane::updateViews() {
-    pushWaveState(processor, part, 1, readWaveState(processor, part, DSPParams::kOsc1Wave, DSPParams::kOsc1Start), wavetableView);
+    pushWaveState(processor, part, 1, readWaveState(processor, part, DSPParams::kOsc1Wave, DSPParams::kOsc1Start),
+                  wavetableView);
     filterView.update();
 }

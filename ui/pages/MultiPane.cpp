@@ -319,7 +319,8 @@ void MultiPane::stepMeters(int column, bool clear) {
 juce::String MultiPane::rangeSummary(int keyLow, int keyHigh, int veloLow, int veloHigh) {
     juce::String text;
     if (keyLow != 0 || keyHigh != 127)
-        text << EditorPane::textFromValue(DSPParams::kInstKeyLimitLow, keyLow) << ":" << EditorPane::textFromValue(DSPParams::kInstKeyLimitHigh, keyHigh) << " ";
+        text << EditorPane::textFromValue(DSPParams::kInstKeyLimitLow, keyLow) << ":"
+             << EditorPane::textFromValue(DSPParams::kInstKeyLimitHigh, keyHigh) << " ";
     if (veloLow != 1 || veloHigh != 127)
         text << (text.isEmpty() ? "Velo " : "v") << veloLow << "-" << veloHigh;
     return text;
@@ -329,7 +330,8 @@ void MultiPane::updateRangeSummary(int column) {
     InstControls& c = columns[static_cast<std::size_t>(column)];
     int v[4];
     for (int i = 0; i < 4; ++i)
-        v[i] = pageplacement::stepOf(pageplacement::normalisedValue(processor, DSPParams::kInstKeyLimitLow + i, c.part), 128);
+        v[i] = pageplacement::stepOf(pageplacement::normalisedValue(processor, DSPParams::kInstKeyLimitLow + i, c.part),
+                                     128);
     c.settingsButton.valueString = rangeSummary(v[0], v[1], v[2], v[3]);
     c.settingsButton.repaint();
 }

@@ -250,7 +250,8 @@ void GenComboBox::attachParam(juce::AudioProcessorValueTreeState& tree, int reco
         return;
     }
     comboBox.addItemList(choice->choices, 1);
-    attachment = std::make_unique<ComboBoxParamAttachment>(*choice, ParamAttachment::fanOutOf(tree.processor), comboBox);
+    attachment =
+        std::make_unique<ComboBoxParamAttachment>(*choice, ParamAttachment::fanOutOf(tree.processor), comboBox);
 }
 
 void GenComboBox::setScaledBounds(int x, int y, int w, int h, float s) {

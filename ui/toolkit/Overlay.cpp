@@ -4,13 +4,19 @@
 #include "ui/toolkit/EditorHost.h"
 #include "ui/toolkit/EditorPane.h"
 
-void putOverlayOnScreen(EditorHost& editor, EditorPane& overlay) { editor.showOverlay(overlay); }
+void putOverlayOnScreen(EditorHost& editor, EditorPane& overlay) {
+    editor.showOverlay(overlay);
+    // Return and Escape reach the overlay's keyPressed.
+    overlay.setWantsKeyboardFocus(true);
+    if (!overlay.hasKeyboardFocus(true))
+        overlay.grabKeyboardFocus();
+}
 
 bool putOverlayOnScreen(EditorPane& overlay) {
     EditorHost* editor = EditorHost::of(overlay.processor);
     if (editor == nullptr)
         return false;
-    editor->showOverlay(overlay);
+    putOverlayOnScreen(*editor, overlay);
     return true;
 }
 

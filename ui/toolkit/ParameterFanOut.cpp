@@ -6,12 +6,11 @@
 
 void ParameterFanOut::listen(const std::vector<juce::String>& listenedIds) {
     idList = listenedIds;
-    count = static_cast<int>(listenedIds.size());
-    slots.reset(new Slot[listenedIds.size()]);
+    slots.reset(new Slot[idList.size()]);
     sorted.clear();
     sorted.reserve(idList.size());
-    for (int i = 0; i < count; ++i)
-        sorted.emplace_back(idList[static_cast<std::size_t>(i)], i);
+    for (std::size_t i = 0; i < idList.size(); ++i)
+        sorted.emplace_back(idList[i], static_cast<int>(i));
     std::sort(sorted.begin(), sorted.end());
     anyChanged.store(false, std::memory_order_relaxed);
 }
@@ -25,7 +24,7 @@ int ParameterFanOut::indexOf(const juce::String& id) const noexcept {
 }
 
 void ParameterFanOut::post(int index, float value) noexcept {
-    if (index < 0 || index >= count)
+    if (index < 0 || static_cast<std::size_t>(index) >= idList.size())
         return;
     Slot& slot = slots[static_cast<std::size_t>(index)];
     slot.value.store(value, std::memory_order_relaxed);

@@ -62,17 +62,16 @@ public:
     template <typename Deliver>
     void drain(Deliver&& deliver) {
         if (anyChanged.exchange(false, std::memory_order_acquire))
-            for (int i = 0; i < count; ++i) {
-                Slot& slot = slots[static_cast<std::size_t>(i)];
+            for (std::size_t i = 0; i < idList.size(); ++i) {
+                Slot& slot = slots[i];
                 if (slot.changed.load(std::memory_order_relaxed) &&
                     slot.changed.exchange(false, std::memory_order_acquire))
-                    deliver(i, idList[static_cast<std::size_t>(i)], slot.value.load(std::memory_order_relaxed));
+                    deliver(static_cast<int>(i), idList[i], slot.value.load(std::memory_order_relaxed));
             }
         if (anyBindingChanged.exchange(false, std::memory_order_acq_rel))
             deliverBindings();
     }
 
-    int size() const noexcept { return count; }
     const std::vector<juce::String>& ids() const noexcept { return idList; }
 
 private:
@@ -84,7 +83,6 @@ private:
     void deliverBindings();
 
     std::vector<juce::String> idList;
-    int count = 0;
     std::unique_ptr<Slot[]> slots;
     // Ids sorted for the lookup, with their slots.
     std::vector<std::pair<juce::String, int>> sorted;
