@@ -1,17 +1,18 @@
-# The VST3 wrapper our plug-in is built with: JUCE 7.0.5's, patched by
-# cmake/patches/juce-7.0.5-vst3-wrapper.patch (the patch's header says what
-# it mends). At configure time the juce_audio_plugin_client module is copied
+# The JUCE code our plug-in is built with where it differs from JUCE 7.0.5's:
+# the VST3 wrapper, patched by cmake/patches/juce-7.0.5-vst3-wrapper.patch, and
+# the timers, patched by cmake/patches/juce-7.0.5-timers.patch (each
+# patch's header says what it mends). At configure time the module is copied
 # into the build folder and the patch applied to the copy; only our plug-in's
-# VST3 target compiles it. The system's JUCE files are never changed.
+# targets compile it. The system's JUCE files are never changed.
 #
 #   sv1_use_patched_vst3_wrapper(<plug-in target>)
-# Call it from the folder that created the plug-in target, after
+#   sv1_use_patched_timers(<plug-in target>)
+# Call them from the folder that created the plug-in target, after
 # juce_add_plugin.
-function(sv1_use_patched_vst3_wrapper plugin_target)
-  set(patch_file "${PROJECT_SOURCE_DIR}/cmake/patches/juce-7.0.5-vst3-wrapper.patch")
-  set(module "juce_audio_plugin_client")
-  set(stage "${CMAKE_BINARY_DIR}/juce-patched-stage")
-  set(root "${CMAKE_BINARY_DIR}/juce-patched")
+
+# Copies JUCE's module into root/module and applies patch_file to the copy.
+function(sv1_patch_juce_module module patch_file root)
+  set(stage "${root}-stage")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch_file}")
 
   find_program(SV1_PATCH_PROGRAM patch REQUIRED)
@@ -21,11 +22,11 @@ function(sv1_use_patched_vst3_wrapper plugin_target)
     COMMAND "${SV1_PATCH_PROGRAM}" -p1 --forward --batch --silent -d "${stage}" -i "${patch_file}"
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "The VST3 wrapper patch does not apply to ${JUCE_MODULES_DIR}/${module} "
+    message(FATAL_ERROR "${patch_file} does not apply to ${JUCE_MODULES_DIR}/${module} "
                         "(JUCE 7.0.5 expected):\n${out}${err}")
   endif()
   # Files that did not change keep their times, so a new configure does not
-  # rebuild the wrapper.
+  # rebuild the module.
   file(GLOB_RECURSE files RELATIVE "${stage}" "${stage}/${module}/*")
   foreach(f IN LISTS files)
     get_filename_component(folder "${root}/${f}" DIRECTORY)
@@ -33,6 +34,12 @@ function(sv1_use_patched_vst3_wrapper plugin_target)
     file(COPY_FILE "${stage}/${f}" "${root}/${f}" ONLY_IF_DIFFERENT)
   endforeach()
   file(REMOVE_RECURSE "${stage}")
+endfunction()
+
+function(sv1_use_patched_vst3_wrapper plugin_target)
+  set(module "juce_audio_plugin_client")
+  set(root "${CMAKE_BINARY_DIR}/juce-patched")
+  sv1_patch_juce_module(${module} "${PROJECT_SOURCE_DIR}/cmake/patches/juce-7.0.5-vst3-wrapper.patch" "${root}")
 
   # The same usage requirements as JUCE's own wrapper target, with the
   # patched copy as its source.
@@ -57,4 +64,20 @@ function(sv1_use_patched_vst3_wrapper plugin_target)
   endif()
   list(TRANSFORM libraries REPLACE "^juce::juce_audio_plugin_client_VST3$" "sv1_juce_vst3_client")
   set_property(TARGET ${plugin_target}_VST3 PROPERTY LINK_LIBRARIES "${libraries}")
+endfunction()
+
+# The plug-in's shared code compiles the patched copy of juce_events in place
+# of the system's (which it would get through JUCE's module targets); the
+# tests, benchmarks and tools that link that code get the same timers.
+function(sv1_use_patched_timers plugin_target)
+  set(module "juce_events")
+  set(root "${CMAKE_BINARY_DIR}/juce-patched-events")
+  sv1_patch_juce_module(${module} "${PROJECT_SOURCE_DIR}/cmake/patches/juce-7.0.5-timers.patch" "${root}")
+  # Source properties hold per folder: the system's module source stays
+  # compiled for targets elsewhere (the test host, the art generator).
+  get_source_file_property(options "${JUCE_MODULES_DIR}/${module}/${module}.cpp" COMPILE_OPTIONS)
+  set_source_files_properties("${JUCE_MODULES_DIR}/${module}/${module}.cpp" PROPERTIES HEADER_FILE_ONLY ON)
+  set(source "${root}/${module}/${module}.cpp")
+  target_sources(${plugin_target} PRIVATE "${source}")
+  set_source_files_properties("${source}" PROPERTIES COMPILE_OPTIONS "${options}" SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

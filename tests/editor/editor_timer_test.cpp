@@ -8,6 +8,9 @@
 #include "ui/toolkit/ParamAttachment.h"
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace sv1test;
@@ -419,3 +422,42 @@ TEST_F(EditorTest, AnIdleEditorRepaintsNothingUntilWhatItShowsChanges) {
     EXPECT_TRUE(runLoopUntil([&] { return counter.paints > settled; }));
     e.removeChildComponent(&counter);
 }
+
+#if defined(__linux__)
+// The timers run from the message loop itself, with no thread of their own
+// to wake: each fires at its own period, one started from another thread
+// too, one stopped in another's callback never fires, and one restarted in
+// its own callback keeps firing.
+TEST(Timers, RunFromTheMessageLoopWithoutAThreadOfTheirOwn) {
+    struct Counted : juce::Timer {
+        void timerCallback() override {
+            ++fired;
+            if (onFire)
+                onFire();
+        }
+        std::function<void()> onFire;
+        int fired = 0;
+    };
+    Counted fast, slow, fromThread, stopped, restarted;
+    fast.onFire = [&] { stopped.stopTimer(); };
+    restarted.onFire = [&] { restarted.startTimer(3); };
+    stopped.startTimer(40);
+    fast.startTimer(5);
+    slow.startTimer(50);
+    restarted.startTimer(3);
+    std::thread([&] { fromThread.startTimer(10); }).join();
+    ASSERT_TRUE(runLoopUntil([&] { return slow.fired >= 4 && fromThread.fired >= 4; }));
+    EXPECT_GT(fast.fired, slow.fired);
+    EXPECT_GE(restarted.fired, 4);
+    EXPECT_EQ(stopped.fired, 0);
+    for (Counted* t : {&fast, &slow, &fromThread, &restarted})
+        t->stopTimer();
+
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        EXPECT_NE(name, "JUCE Timer");
+    }
+}
+#endif

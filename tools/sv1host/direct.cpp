@@ -305,8 +305,9 @@ int runIdle(const Args& args) {
     if (!startProcessing(*component, *processor, static_cast<long>(kIdleRate), kIdleBlock, true))
         return failure("the plug-in refused the process setup");
     // Whatever the instance does once loaded (timers started, files read)
-    // settles first.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // settles first: the parameter tree's timer, for one, starts at 20 ms
+    // after the last change and slows to 500 ms over some 6.5 s.
+    std::this_thread::sleep_for(std::chrono::seconds(8));
 
     const double cpuBefore = processSeconds();
     const long switchesBefore = contextSwitches();
