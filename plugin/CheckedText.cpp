@@ -118,6 +118,26 @@ std::size_t entityLength(const Byte* s, std::size_t n, std::size_t i) {
     return j + 1 - i;
 }
 
+// Whether markup other than a comment or an instruction comes next from i,
+// past blanks, comments and instructions (or nothing more comes).
+bool markupFollows(const Byte* s, std::size_t n, std::size_t i) {
+    while (i < n) {
+        const Byte c = s[i];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            ++i;
+        } else if (startsWith(s, n, i, "<!--")) {
+            i = pastTerminator(s, n, i + 4, "-->");
+        } else if (startsWith(s, n, i, "<?")) {
+            i = pastTerminator(s, n, i + 2, "?>");
+        } else {
+            return c == '<';
+        }
+        if (i == 0)
+            return true; // never ends: refused as such
+    }
+    return true;
+}
+
 Verdict checkMarkup(const Byte* s, std::size_t n, std::size_t start, int maxDepth) {
     if (start >= n || s[start] != '<')
         return Verdict::malformed;
@@ -145,6 +165,11 @@ Verdict checkMarkup(const Byte* s, std::size_t n, std::size_t start, int maxDept
             return Verdict::declaration;
         } else if (startsWith(s, n, i, "<?")) {
             i = pastTerminator(s, n, i + 2, "?>");
+            // Inside an element the framework's parser takes an instruction
+            // only before markup: with text after it, it reads the same
+            // place for ever.
+            if (depth > 0 && i != 0 && !markupFollows(s, n, i))
+                return Verdict::malformed;
         } else {
             // A tag, to its ">": quotes only inside it, no "<" anywhere in it.
             const bool closing = i + 1 < n && s[i + 1] == '/';

@@ -14,6 +14,8 @@
 //     side by side, written as empty elements or with start and end tags);
 //   - it declares no document type nor anything else with "<!" but a
 //     comment or character data, so nothing defines or fetches an entity.
+//   - inside an element, a processing instruction comes before markup, not
+//     text (the parser reads such text for ever).
 // What passes is handed to the parser as the framework's own
 // zero-terminated string.
 //

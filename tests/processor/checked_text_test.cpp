@@ -82,6 +82,9 @@ TEST(CheckedText, VerdictsOfTheGate) {
         {"a quote that never ends", "<a b=\"c/></a>", Verdict::malformed},
         {"a raw < in a value", "<a b=\"<c>\"/>", Verdict::malformed},
         {"a comment that never ends", "<a><!-- </a>", Verdict::malformed},
+        {"an instruction before text inside an element", "<a><?pi?> <!-- c --><?pj?>t</a>", Verdict::malformed},
+        {"an instruction between texts", "<a>t<?pi?>u</a>", Verdict::malformed},
+        {"an instruction before blanks and an element", "<a>t<?pi?> \n<!-- c --><b/></a>", Verdict::ok},
         {"an entity of no declaration", "<a>&b;</a>", Verdict::malformed},
         // The parser would look for the ";" past the value's end quote,
         // reading the comment's nesting as elements.
