@@ -69,8 +69,9 @@ void printUsage(std::FILE* to) {
                  "in a call of no frames first (flush: no buffers; buffers: the output buffers, 0 frames).\n"
                  "state-round sets every parameter to a random value (juce::Random with the seed), saves\n"
                  "the state, reads every value, sets others, restores and prints each value that moved.\n"
-                 "idle loads an instance with its edit controller, ready to process, leaves it alone for S\n"
-                 "seconds (default 10) and prints the CPU time the process took meanwhile.\n"
+                 "idle loads an instance with its edit controller, ready to process, lets it settle for 8 s,\n"
+                 "leaves it alone for S seconds (default 10) and prints the CPU time the process took\n"
+                 "meanwhile.\n"
                  "It runs the plug-in with a temporary HOME. Exit codes: 0 done,\n"
                  "1 failed, 2 bad command line.\n");
 }
