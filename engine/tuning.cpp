@@ -11,6 +11,7 @@
 
 namespace tul {
 
+// clang-format off
 const float Tunings[kNumTuningChoices][12] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0, -23.951f, -6.843f, 10.265f, -13.686f, 3.422f, -20.529f, -3.422f, -27.373f, -10.265f, 6.843f, -17.108f},
@@ -23,6 +24,7 @@ const float Tunings[kNumTuningChoices][12] = {
     {0, 13.685f, 3.91f, -5.865f, 7.82f, -1.955f, 11.73f, 1.955f, 15.64f, 5.865f, -3.91f, 9.775f},
     {}, {}, {}, {}, {}, {}, {}, {},
 };
+// clang-format on
 
 const char* const Tuning::TemperamentNames[kNumTemperaments] = {
     "Equal",         "1/4 Meantone", "Werckmeister III", "Werckmeister IV", "Kirnberger II",

@@ -20,6 +20,8 @@ PACKAGES=(
   xvfb xauth
   # sanitizer run-times for scripts/sanitize.sh (ASan, LSan, UBSan, TSan)
   libasan8 liblsan0 libubsan1 libtsan2
+  # clang-format 14 for scripts/format.sh
+  clang-format
 )
 
 # The fuzz build (scripts/fuzz.sh) alone needs clang and its libFuzzer.

@@ -30,6 +30,7 @@ const char* const kRootNames[] = {"C",     "C#/Db", "D",     "D#/Eb", "E",     "
 // Columns: record name, id, label, default, pid, number of values
 // (0 = continuous), bipolar, hardware number, own value names, init-sound
 // value, typed-entry rule (Number where none is given).
+// clang-format off
 constexpr DSPParams::Info DSPParams::Infos[DSPParams::kNumInfos] = {
     // Sound (one set per part 0 to 8)
     /*   0 */ {kOsc1Octave, "Osc1Octave", "Octave", 2, 0, 5, true, 0, {}, -1, Entry::Octave},
@@ -297,6 +298,7 @@ constexpr DSPParams::Info DSPParams::Infos[DSPParams::kNumInfos] = {
     /* 258 */ {kDev2, "Dev2", "Test 2", 0.5f, 1498, 0, false, -1, {}, -1},
     /* 259 */ {kDev3, "Dev3", "Test 3", 0.5f, 1499, 0, false, -1, {}, -1},
 };
+// clang-format on
 
 namespace {
 
@@ -380,6 +382,7 @@ enum class Text : unsigned char {
     ScaleType,   // scale type name
 };
 
+// clang-format off
 constexpr RuleTable<Text> kTextRules = makeRules<Text>({
     {Text::Level7, {{30, 45}, {82, 97}, {108, 110}, {122, 124}, 132, 133, {145, 149}, {163, 166}, 180, 187, 189, 210, 216}},
     {Text::Bipolar7, {2, 7, 9, 18, 20, {24, 26}, 47, 49, 52, 57, 59, 69, 71, {76, 78}, 99, 101, 106, 113, 120, 137,
@@ -399,6 +402,7 @@ constexpr RuleTable<Text> kTextRules = makeRules<Text>({
     {Text::Width, {217}},
     {Text::ScaleType, {247}},
 });
+// clang-format on
 static_assert(!kTextRules.overlap && !kTextRules.outOfRange, "text rules name a record twice");
 
 enum class FromHw : unsigned char {
@@ -415,6 +419,7 @@ enum class FromHw : unsigned char {
     Index,         // b
 };
 
+// clang-format off
 constexpr RuleTable<FromHw> kFromHwRules = makeRules<FromHw>({
     {FromHw::Level7, {2,   7,   9,   13,  18,  20,  {24, 26}, {30, 45}, 47,  49,  52,  57,         59,  64,
                       69,  71,  {76, 78}, {82, 97}, 99,  101, 102, 106, {108, 110}, 113, 116, 120, 132, 133,
@@ -434,6 +439,7 @@ constexpr RuleTable<FromHw> kFromHwRules = makeRules<FromHw>({
     {FromHw::Zero, {15, 62, 66, {79, 81}, 103, 104, 115, 117, 118, {122, 126}, 130, 131, 134, 209, {216, 218},
                     {223, DSPParams::kNumInfos - 1}}},
 });
+// clang-format on
 static_assert(!kFromHwRules.overlap && !kFromHwRules.outOfRange, "hardware rules name a record twice");
 static_assert(kFromHwRules.listsAllUpTo(DSPParams::kNumInfos - 1), "a record has no hardware rule");
 

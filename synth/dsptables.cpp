@@ -4,6 +4,7 @@
 
 namespace dsp {
 
+// clang-format off
 const std::int32_t EXPONTAB[256] = {
     20, 20, 21, 21, 22, 23, 23, 24, 25, 26, 26, 27,
     28, 29, 30, 31, 31, 32, 33, 34, 35, 36, 38, 39,
@@ -168,6 +169,7 @@ const std::int32_t JITTER_CUM_DISTR[300] = {
     32302, 32330, 32358, 32387, 32415, 32444, 32472, 32500, 32529, 32557,
     32586, 32614, 32642, 32671, 32699, 32727, 32756, 32784, 32813, 32841,
 };
+// clang-format on
 
 void buildConverterCurve(float* curve) {
     for (int i = 0; i < kConverterSize; ++i)

@@ -230,9 +230,11 @@ void buildTable(dsp::SV1Wavetable& m, int t) {
     case 68: buildDistorted(m); return;
     case 69: buildHeavyFuzz(m); return;
     case 70: buildFuzzSync(m); return;
+    // clang-format off
     case 71: m.noiseB = 74; m.kpluswt(t); return;
     case 72: m.noiseB = 22136; m.kpluswt(t); return;
     case 73: m.noiseB = 113; m.kpluswt(t); return;
+    // clang-format on
     case 74: m.spkwt(t, &dsp::SPARAM1[0][0]); return;
     case 75: m.spkwt(t, &dsp::SPARAM2[0][0]); return;
     case dsp::kFixedWavesTable: buildFixedWaves(m); return;

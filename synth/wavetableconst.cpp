@@ -5,6 +5,7 @@
 namespace dsp {
 
 // A half sine of peak 127 starting at the zero level; position 0 of "Glassy  ".
+// clang-format off
 const std::uint8_t SINTABLE_SV1_OLD[64] = {
     128, 134, 141, 147, 154, 160, 166, 172, 178, 184, 189, 194, 199, 205, 210, 215,
     219, 223, 227, 231, 235, 238, 241, 244, 246, 249, 250, 252, 253, 254, 255, 255,
@@ -30,6 +31,7 @@ const std::int8_t SPSIN23[184] = {
     -42, -41, -40, -39, -38, -36, -35, -34, -32, -31, -30, -28, -27, -25, -23, -22,
     -20, -18, -17, -15, -13, -12, -10, -8, -6, -4, -3, -1,
 };
+// clang-format on
 
 // Amplitude of the partials generator's noise for each noise level (mod 16).
 const std::uint8_t SPNOISEAMP[16] = {0, 1, 1, 2, 3, 4, 5, 7, 9, 13, 18, 25, 30, 40, 50, 60};

@@ -2,6 +2,7 @@
 
 namespace dsp {
 
+// clang-format off
 const char* const SV1WavetableNames[kSelectableTables + 12] = {
     "Resonant", "Resont 2", "Mallet  ", "SqrSweep", "Bellish ", "PulSweep", "SawSweep", "MelloSaw",
     "Feedback", "Add Harm", "Reso 3HP", "Wind Syn", "HighHarm", "Clipper ", "OrganSyn", "SqareSaw",
@@ -17,5 +18,6 @@ const char* const SV1WavetableNames[kSelectableTables + 12] = {
     // note names of the octave
     "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B",
 };
+// clang-format on
 
 } // namespace dsp

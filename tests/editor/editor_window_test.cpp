@@ -152,12 +152,14 @@ TEST_F(EditorTest, PanesAreLaidOutAtTheWindowsScale) {
         float scale;
         juce::Rectangle<int> top, upperColumn, upperPage, lowerColumn, lowerPage, bottom;
     };
+    // clang-format off
     const Case cases[] = {
         {1.0f, {0, 0, 1375, 70}, {0, 70, 85, 450}, {85, 70, 1290, 450}, {0, 535, 85, 230}, {85, 535, 1290, 230},
          {0, 765, 1375, 40}},
         {2.0f, {0, 0, 2750, 140}, {0, 140, 170, 900}, {170, 140, 2580, 900}, {0, 1070, 170, 460},
          {170, 1070, 2580, 460}, {0, 1530, 2750, 80}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         e.setSize(static_cast<int>(kW * c.scale), static_cast<int>(kH * c.scale));
         EXPECT_EQ(e.layoutScale, c.scale);
@@ -288,6 +290,7 @@ TEST_F(EditorTest, TheGripHitsAboveItsDiagonalAndMeasuresDragsFromThePress) {
         float dx, dy;
         juce::Rectangle<int> asked;
     };
+    // clang-format off
     const Case cases[] = {
         {-30.0f, -20.0f, {0, 0, 1030, 720}},
         {0.0f, 0.0f, {0, 0, 1000, 700}}, // back to the press point
@@ -295,6 +298,7 @@ TEST_F(EditorTest, TheGripHitsAboveItsDiagonalAndMeasuresDragsFromThePress) {
         {-1.5f, 0.0f, {0, 0, 1002, 700}}, // and -2
         {2000.0f, 10.0f, {0, 0, 0, 690}},  // never below zero
     };
+    // clang-format on
     for (const Case& c : cases) {
         target.setBounds(0, 0, 1000, 700);
         mouseDown(grip, {5.0f, 5.0f});

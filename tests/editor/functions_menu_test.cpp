@@ -51,10 +51,12 @@ void showInBrowser(BrowserWindow& w, const juce::String& bank, const juce::Strin
             b.programBox.comboBox.setSelectedId(static_cast<int>(i) + 1, juce::dontSendNotification);
 }
 
+// clang-format off
 const juce::StringArray kCommonEntries{"Import from .syx file ...", "Import from .mid file ...", "-",
                                        "Show User Presets Folder", "-", "Cancel all Voices", "-",
                                        "Set Size to 50%", "Set Size to 75%", "Set Size to 100%", "-",
                                        "Website", "Manual", "-", "About"};
+// clang-format on
 
 } // namespace
 
@@ -312,6 +314,7 @@ TEST_F(EditorTest, ImportsThatFailShowTheirAlertAndChangeNothingOfTheUsers) {
     while (static_cast<juce::int64>(huge.size()) <= FunctionsMenu::kMaxImportBytes)
         for (std::uint8_t b : factorySet(0))
             huge.push_back(b);
+    // clang-format off
     const Case cases[] = {
         {"no programs", importFile("Empty.syx", {}), false, FunctionsMenu::kSysexImportError},
         {"waves only", importFile("Waves.mid", midiFileCarrying(message(tul::sysex::kUserWave, Bytes(tul::sysex::kUserWavePayload, 0)))), true,
@@ -320,6 +323,7 @@ TEST_F(EditorTest, ImportsThatFailShowTheirAlertAndChangeNothingOfTheUsers) {
         {"trailing bytes", importFile("Tail.syx", [] { Bytes b = factorySet(0); b.push_back(0x01); return b; }()),
          false, FunctionsMenu::kSysexImportError},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const juce::StringArray files = filesBelow(presetsRoot(w.p()));

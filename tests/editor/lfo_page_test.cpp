@@ -29,6 +29,7 @@ TEST_F(EditorTest, EveryLfoControlIsBoundToItsOwnPart) {
             SV1ParamHandler* control;
             int record;
         };
+        // clang-format off
         const Case cases[] = {
             {&page.lfo1RateKnob, 102},          {&page.lfo1ClockedSelector, 103},    {&page.lfo1RatioButton, 104},
             {&page.lfo1HumanizeKnob, 105},      {&page.lfo1SymmetryKnob, 106},       {&page.lfo1ShapeSelector, 107},
@@ -38,6 +39,7 @@ TEST_F(EditorTest, EveryLfoControlIsBoundToItsOwnPart) {
             {&page.lfo2RatioButton, 118},       {&page.lfo2HumanizeKnob, 119},       {&page.lfo2SymmetryKnob, 120},
             {&page.lfo2ShapeSelector, 121},     {&page.lfo2PhaseShiftKnob, 126},
         };
+        // clang-format on
         for (const Case& c : cases) {
             ASSERT_TRUE(c.control->isAttached()) << c.record;
             EXPECT_EQ(c.control->paramIndex, c.record);

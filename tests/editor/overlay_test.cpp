@@ -144,12 +144,14 @@ TEST_F(EditorTest, OverlaysTakeReturnAndEscapeFromTheKeyboard) {
         juce::KeyPress key;
         int answer;
     };
+    // clang-format off
     const Case cases[] = {
         {"Delete", "Cancel", enter, 1},  {"Delete", "Cancel", escape, 0},
         {"OK", "", escape, 1},           {"OK", "", enter, 1},
         {"", "Cancel", enter, 0},        {"", "Cancel", escape, 0},
         {"Delete", "Cancel", juce::KeyPress('y', {}, 'y'), -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(juce::String(c.button1) + "/" + c.button2 + " " + c.key.getTextDescription());
         int answer = -1;

@@ -56,6 +56,7 @@ TEST_F(EditorTest, WidgetsBindToTheHostParameterOfTheirPart) {
         int pagePart, record, part;
         const char* id;
     };
+    // clang-format off
     const Case cases[] = {
         {3, 132, -1, "FilterFreq_P3"},     // sound record of the page's part
         {3, 216, -1, "MasterVolume"},      // exists once
@@ -64,6 +65,7 @@ TEST_F(EditorTest, WidgetsBindToTheHostParameterOfTheirPart) {
         {0, 132, -1, "FilterFreq"},
         {4, 208, -1, "InstVoiceAllocMode_P4"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TestPage page(*p, c.pagePart);
         BindingProbe w;
@@ -125,6 +127,7 @@ TEST_F(EditorTest, TypedValuesFollowEachRecordsUnit) {
         const char* text;
         double value;
     };
+    // clang-format off
     const Case cases[] = {
         {132, "64", 0.5},          // FilterFreq: 0 to 127 in 1/128
         {132, "200", 0.9921875},   // limited to 127
@@ -140,6 +143,7 @@ TEST_F(EditorTest, TypedValuesFollowEachRecordsUnit) {
         {12, "99", 63.0 / 64.0},
         {161, "12.5", 12.5},       // AmpEnvAmnt: as typed
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(EditorPane::valueFromText(c.record, c.text), c.value) << c.record << " " << c.text;
 }

@@ -184,6 +184,7 @@ TEST_F(EditorTest, RefusedNamesAndFailedWritesChangeNothing) {
         juce::String bank; // typed as a new bank unless it is "User"
         juce::String name;
     };
+    // clang-format off
     const Case cases[] = {
         // Refused bank names.
         {"   ", "Pad"}, {".", "Pad"}, {"..", "Pad"}, {".hidden", "Pad"}, {"a/b", "Pad"}, {"../out", "Pad"},
@@ -201,6 +202,7 @@ TEST_F(EditorTest, RefusedNamesAndFailedWritesChangeNothing) {
         {"User", longName + "n"},        // a new one: the empty file made is removed again
         {"Fresh", longName + "n"},       // and the bank folder made for it too
     };
+    // clang-format on
     const auto disk = diskOf(p);
     const juce::String names = namesOf(p.presetManager);
     for (const Case& c : cases) {

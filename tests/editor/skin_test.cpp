@@ -7,6 +7,7 @@
 using namespace sv1test;
 
 TEST(Skin, TablesDrawAsTheirArgbColours) {
+    // clang-format off
     const juce::uint32 classic[kSkinColourCount] = {
         0xFFE6E6E6, 0xFF88A1C3, 0xFF0D1B2A, 0xFFC82711, 0xFFFFB558, 0xFF09131D, 0xFFE6E6E6,
         0xFFE6E6E6, 0xF2E6E6E6, 0xFF88A1C3, 0xFFE6E6E6, 0xFF0D1B2A, 0xFF18324E, 0xFF88A1C3,
@@ -15,6 +16,7 @@ TEST(Skin, TablesDrawAsTheirArgbColours) {
         0xFF1A1A1A, 0xFF222E11, 0xFF709838, 0xFFC82711, 0xFFFFD065, 0xFF496324, 0xFFE6E6E6,
         0xFFE6E6E6, 0xF2E6E6E6, 0x99D5FF6A, 0xFFCCCCCC, 0xFF111708, 0xFF111708, 0xFFA8E454,
         0xFFCCCCCC, 0xFF161E0B, 0xFFCCCCCC, 0xFF111708, 0xFFBFBF00};
+    // clang-format on
     for (int i = 0; i < kSkinColourCount; ++i) {
         EXPECT_EQ(drawn(NormalSV1Colors[i]).getARGB(), classic[i]) << "classic entry " << i;
         EXPECT_EQ(drawn(JadelineSV1Colors[i]).getARGB(), green[i]) << "green entry " << i;

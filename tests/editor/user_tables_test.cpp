@@ -98,10 +98,12 @@ TEST_F(EditorTest, NewTableEditorsShowTableOneWithNothingSelected) {
         const char* firstRow[3];
     };
     GlobalPane& g = w.page();
+    // clang-format off
     const Case cases[] = {
         {&g.tuningTable, {&g.tuningTable.pitchKnob, &g.tuningTable.detuneKnob}, 128, "Copy Tuning", {"C-2", nullptr, nullptr}},
         {&g.veloTable, {&g.veloTable.veloKnob}, 127, "Copy Velocity Table", {"1", nullptr, nullptr}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copyItem);
         UserTableEditor& t = *c.editor;

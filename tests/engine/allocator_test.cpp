@@ -59,6 +59,7 @@ TEST_F(Allocator, PolyOnsetTakesAFreeVoiceElseStealsInOrder) {
         int lastAllocated;
         int expected; // -1: the note finds no voice
     };
+    // clang-format off
     const Case cases[] = {
         {"round robin after the last allocated voice",
          {kIdle, active(1), kIdle, active(2), active(3), active(4), kIdle, active(5)}, 2, 6},
@@ -84,6 +85,7 @@ TEST_F(Allocator, PolyOnsetTakesAFreeVoiceElseStealsInOrder) {
         {"a chord at one time stamp finds nothing",
          {active(T), active(T), active(T), active(T), active(T), active(T), active(T), active(T)}, 7, -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         setUp(c.voices);
         alloc().lastAllocated = c.lastAllocated;

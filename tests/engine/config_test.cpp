@@ -99,6 +99,7 @@ TEST_F(ConfigStore, EveryLineThatFitsIsKept) {
         std::string printed;
     };
     const std::string skipped = "CosFile::readLine: Line too long, skipped!\n";
+    // clang-format off
     const Case cases[] = {
         {"last line unended", "SendCC\t1\nTimeSync\t1", {{"SendCC", "1"}, {"TimeSync", "1"}}, ""},
         {"CRLF", "Tuning\tJust C\r\nTranspose\t3\r\n", {{"Tuning", "Just C"}, {"Transpose", "3"}}, ""},
@@ -109,6 +110,7 @@ TEST_F(ConfigStore, EveryLineThatFitsIsKept) {
         {"overlong unended last line", "A\t1\n" + huge, {{"A", "1"}}, skipped},
         {"only a line end", "\r\n", {}, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeGroup("audio", c.content);

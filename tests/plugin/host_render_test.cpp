@@ -31,6 +31,7 @@ void expectFloatStereoWav(const std::string& path, int rate, std::uint64_t frame
 std::string midiFileWithOneNote() {
     // Format 0, 480 ticks per quarter note, default tempo (120 BPM): note 60
     // from tick 960 (1.0 s) to tick 1920 (2.0 s).
+    // clang-format off
     const unsigned char bytes[] = {
         'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,  //
         'M', 'T', 'r', 'k', 0, 0, 0, 14,                         //
@@ -38,6 +39,7 @@ std::string midiFileWithOneNote() {
         0x87, 0x40, 0x80, 60, 0,                                 // delta 960, note off
         0x00, 0xFF, 0x2F, 0x00,                                  // end of track
     };
+    // clang-format on
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 

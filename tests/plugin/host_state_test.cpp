@@ -44,9 +44,11 @@ std::string paramValue(const std::string& paramsOutput, const std::string& name)
 // data (bypass off), the private data's size as a 64-bit number (29), its
 // identifier. A project file holding it with byte 44 (the size's highest
 // byte) set to 0x85 made the wrapper read outside the state.
+// clang-format off
 const std::string kTrailerOnlyState = std::string(8, '\0') +
                                       std::string("JUCEPrivateData\0\x01\x01" "Bypass\0\x01\x01\x03\0", 29) +
                                       std::string("\x1d\0\0\0\0\0\0\0", 8) + "JUCEPrivateData";
+// clang-format on
 constexpr std::size_t kTrailerSizeField = 8 + 29; // first byte of the size
 
 } // namespace

@@ -215,6 +215,7 @@ TEST_F(HardwareLink, ProgramNameBytes) {
         b.resize(16, 0);
         return b;
     };
+    // clang-format off
     const Case cases[] = {
         {"Abc", padded(hex({'A', 'b', 'c'}))},
         {"ABCDEFGHIJKLMNOPQRST", hex({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'})},
@@ -228,6 +229,7 @@ TEST_F(HardwareLink, ProgramNameBytes) {
         {text("\xe2\x82\xac" "5"), padded(hex({' ', '5'}))},
         {"", padded({})},
     };
+    // clang-format on
     auto p = std::make_unique<PluginProcessor>();
     for (const Case& c : cases) {
         p->presetManager.programNames[0] = c.name;
@@ -384,6 +386,7 @@ TEST_F(HardwareLink, ForwardingSendsTheBlockInBufferOrderWhileSwitchedOn) {
     midi.addEvent(juce::MidiMessage::createSysExMessage(sysex, sizeof sysex), 7);
     midi.addEvent(juce::MidiMessage::allNotesOff(3), 7);
     midi.addEvent(juce::MidiMessage::noteOff(1, 60), 700); // beyond the block: still forwarded
+    // clang-format off
     const std::vector<Bytes> expected = {
         hex({0x90, 60, 100}),
         hex({0xE0, 0x00, 0x40}),
@@ -392,6 +395,7 @@ TEST_F(HardwareLink, ForwardingSendsTheBlockInBufferOrderWhileSwitchedOn) {
         hex({0xB2, 123, 0}),
         hex({0x80, 60, 0}),
     };
+    // clang-format on
 
     // No output: nothing, and nothing breaks.
     setEngineValue(*p, 244, 1.0f);

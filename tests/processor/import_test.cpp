@@ -483,7 +483,9 @@ TEST_F(ProcessorTest, ImportedNamesStayVisibleAndInsideThePresetsFolder) {
     EXPECT_EQ(presetNames(presetsRoot()).size(), 0); // nothing in the User bank
 
     // Program names with separators, wildcards and control characters.
+    // clang-format off
     std::vector<std::string> names = {"a/b", "c*d?e:f", std::string("g\x01h\x1f" "i"), "..", "\\x"};
+    // clang-format on
     ASSERT_EQ(pm.importSysexFile(writeFile("Odd.syx", programDump(names))).bankName, "Odd");
     const juce::StringArray files = presetNames(presetsRoot().getChildFile("Odd"));
     for (const char* name : {"01 a b", "02 c d e f", "03 g h i", "04 ..", "05  x"})

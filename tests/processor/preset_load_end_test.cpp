@@ -79,11 +79,13 @@ TEST_F(ProcessorTest, SnapshotHoldsEngineValuesOfTheLoadedSound) {
         int record, part;
         float value;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 4.0f},   {0, 2, 3.0f},   {0, 1, 2.0f},    {2, 8, 0.25f},  {188, 3, 2.0f}, {188, 1, 1.0f},
         {190, 4, 0.75f}, {215, 0, 5.0f}, {215, 7, 5.0f},  {209, 0, 1.0f}, {239, 0, 1.0f}, {216, 0, 0.5f},
         {247, 0, 5.0f}, // KeyboardScale: its default, whatever it stands at
     };
+    // clang-format on
     auto checkAll = [&](const char* when) {
         for (const Case& c : cases) {
             float value = -99.0f;

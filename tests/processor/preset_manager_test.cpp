@@ -61,7 +61,9 @@ TEST_F(ProcessorTest, ScanListsBankFoldersWithPresetsInCodePointOrder) {
         {"b/x.sv1", "bee"},
         {"A/x.sv1", "ay"},
         {"Zed/Lead.sv1", "zed"},
+        // clang-format off
         {"\xc3\x9c" "ber/x.sv1", "umlaut"}, // U+00DC sorts after every ASCII letter
+        // clang-format on
         {".hidden/x.sv1", "hidden bank"},
         {"C/.x.sv1", "hidden preset only"},
         {"D/readme.txt", "no preset"},
@@ -73,7 +75,9 @@ TEST_F(ProcessorTest, ScanListsBankFoldersWithPresetsInCodePointOrder) {
     ASSERT_TRUE(root.getChildFile("G").createDirectory()); // empty
 
     pm.scanPresetsFolder();
+    // clang-format off
     EXPECT_EQ(pm.userBankNames, list({"User", "A", "Zed", "b", "\xc3\x9c" "ber"}));
+    // clang-format on
 
     // A scan only reads: every file is still there with its content.
     for (const Entry& e : entries)
@@ -83,7 +87,9 @@ TEST_F(ProcessorTest, ScanListsBankFoldersWithPresetsInCodePointOrder) {
     ASSERT_TRUE(root.getChildFile("A").deleteRecursively());
     writeFile(root.getChildFile("B/y.sv1"), "new");
     pm.scanPresetsFolder();
+    // clang-format off
     EXPECT_EQ(pm.userBankNames, list({"User", "B", "Zed", "b", "\xc3\x9c" "ber"}));
+    // clang-format on
 }
 
 TEST_F(ProcessorTest, WithoutAUsablePresetFolderOnlyUserIsListed) {

@@ -629,8 +629,10 @@ TEST_F(ProcessorTest, MutatedBlobsLeaveAUsableInstance) {
         rng = rng * 1664525u + 1013904223u;
         return n == 0 ? 0u : (rng >> 8) % n;
     };
+    // clang-format off
     const char* const tokens[] = {"<", ">", "/>", "</state>", "\"", "&", "&#0;", "\xF0", ".", "-1.", "99999999.",
                                   "<a>", "value=\"nan\"", "UserWave246=\"", "\0"};
+    // clang-format on
     constexpr int kRounds = 150;
     for (int round = 0; round < kRounds; ++round) {
         std::vector<std::uint8_t> m(seedBytes, seedBytes + seed.getSize());

@@ -159,6 +159,7 @@ TEST(DSPParamsTable, DiscreteRecordsMatchTheirEngineParameters) {
 }
 
 TEST(DSPParamsTable, DefaultsAndInitValues) {
+    // clang-format off
     const std::pair<int, float> defaults[] = {
         {0, 2.0f},           {6, 12.0f},          {13, 1.0f / 127.0f}, {21, 4.0f / 7.0f},   {64, 1.0f / 127.0f},
         {73, 4.0f / 7.0f},   {102, 50.0f / 127.0f}, {104, 7.0f},       {107, 0.0f},         {114, 21.0f},
@@ -167,6 +168,7 @@ TEST(DSPParamsTable, DefaultsAndInitValues) {
         {214, 23.0f},        {240, 1.0f},         {247, 5.0f},         {250, 27.0f / 58.0f}, {252, 0.1f},
         {255, 0.75f},
     };
+    // clang-format on
     for (const auto& d : defaults)
         EXPECT_EQ(R[d.first].defaultValue, d.second) << d.first;
 
@@ -269,6 +271,7 @@ TEST(DSPParamsText, RegistersTheEngineTableOnFirstUse) {
 }
 
 TEST(DSPParamsText, RecordRules) {
+    // clang-format off
     const struct {
         int index;
         float value;
@@ -313,6 +316,7 @@ TEST(DSPParamsText, RecordRules) {
         {243, 1.0f, "1.00"}, {115, 1.0f, "1.00"}, {131, 0.5f, "0.50"}, {134, 0.0f, "0.00"},
         {200, 1.0f, "1.00"}, {257, 0.5f, "0.50"}, {250, 27.0f / 58.0f, "0.47"},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(text(c.index, c.value), c.text) << "record " << c.index << " at " << c.value;
 }
@@ -370,6 +374,7 @@ TEST(DSPParamsText, ThreadsShareNoState) {
 // --- hardware bytes ---------------------------------------------------------------
 
 TEST(DSPParamsHw, SendExamples) {
+    // clang-format off
     const struct {
         int index;
         float value;
@@ -384,6 +389,7 @@ TEST(DSPParamsHw, SendExamples) {
         {216, 1.0f, {2, 0, 127}},     {217, 0.5f, {2, 1, 64}},     {218, 0.0f, {2, 2, 0}},
         {219, 20.0f, {2, 4, 20}},     {222, 120.0f, {2, 7, 120}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const HwAnswer a = toHw(c.index, c.value);
         EXPECT_EQ(a.kind, c.answer.kind) << c.index;
@@ -424,6 +430,7 @@ TEST(DSPParamsHw, SentBytesAreSevenBitForEveryValueInRange) {
 }
 
 TEST(DSPParamsHw, ConvertExamples) {
+    // clang-format off
     const struct {
         int index;
         int byte;
@@ -439,6 +446,7 @@ TEST(DSPParamsHw, ConvertExamples) {
         {62, 5, 0.0f},   {81, 1, 0.0f},        {209, 1, 0.0f},       {216, 100, 0.0f}, {223, 64, 0.0f}, {259, 64, 0.0f},
         {-1, 64, 0.0f},  {kNum, 64, 0.0f},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(DSPParams::ConvertFromHW(c.index, static_cast<unsigned char>(c.byte)), c.value)
             << "record " << c.index << " byte " << c.byte;
@@ -539,12 +547,14 @@ TEST(DSPParamsTool, Records) {
 }
 
 TEST(DSPParamsTool, Conversions) {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"text 0 2", " 0\n"},           {"text 11 0", "01       Resonant\n"}, {"text 223 0", "-10.0 %\n"},
         {"text 243 1", "1.00\n"},       {"tohw 0 2", "1 0 32\n"},             {"tohw 126 0.5", "1 139 45\n"},
         {"tohw 219 20", "2 4 20\n"},    {"tohw 188 1", "0\n"},                {"fromhw 2 200", "0.9921875\n"},
         {"fromhw 156 30", "21\n"},      {"fromhw 0 255", "4\n"},              {"fromhw 23 60", "0.5\n"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto r = runSv1tool(c.first);
         EXPECT_EQ(r.status, 0) << c.first;

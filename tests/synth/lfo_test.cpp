@@ -29,6 +29,7 @@ TEST(Lfo, ShapesAtKeyPhases) {
         std::uint16_t phase;
         int expected;
     };
+    // clang-format off
     const Case cases[] = {
         {dsp::kLfoSine, 0, 0},
         {dsp::kLfoSine, 32, 100},        // halfway to SINTABLE[1] = 201
@@ -43,6 +44,7 @@ TEST(Lfo, ShapesAtKeyPhases) {
         {dsp::kLfoPulse, 32767, -32768},
         {dsp::kLfoPulse, 65535, -32768},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(at(c.shape, c.phase), c.expected) << c.shape << " at " << c.phase;
 }

@@ -173,6 +173,7 @@ TEST(OscillatorPitch, OffsetsMoveThePitchRegister) {
         f(p);
         return p;
     };
+    // clang-format off
     const Case cases[] = {
         {"octave", with([](Pitch& p) { p.octave = 1; }), noteIncrement(72)},
         {"semitone", with([](Pitch& p) { p.semitone = 7; }), noteIncrement(67)},
@@ -186,6 +187,7 @@ TEST(OscillatorPitch, OffsetsMoveThePitchRegister) {
         // 127 + 24 semitones leave the 15-bit register and wrap to note 23.
         {"register wraps", with([](Pitch& p) { p.note = 127; p.octave = 2; }), noteIncrement(23)},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(c.pitch.increment(), c.expected) << c.what;
 }
@@ -474,6 +476,7 @@ TEST(Converter, WrapAroundOrClamp) {
     struct Case {
         int o1, o2, noise, wrapped, clamped;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 0, 512, 512},
         {444, 444, 112, 488, 1023},   // full positive swing
@@ -482,6 +485,7 @@ TEST(Converter, WrapAroundOrClamp) {
         {-256, -256, 0, 0, 0},
         {300, 300, -88, 0, 1023},     // 1024 wraps to 0
     };
+    // clang-format on
     for (const Case& k : cases) {
         c.wrap = 1;
         EXPECT_EQ(c.index(k.o1, k.o2, k.noise), k.wrapped) << k.o1 << "," << k.o2 << "," << k.noise;

@@ -78,6 +78,7 @@ struct Sound {
     std::vector<Change> changes = {};
 };
 
+// clang-format off
 const Sound kSounds[] = {
     {"revision A, True SV1, smooth waves, Equal",
      0,
@@ -164,6 +165,7 @@ const Sound kSounds[] = {
       {2600, pid::ASICBug, 1.0f},
       {3100, pid::SV1Revision, 0.0f}}},
 };
+// clang-format on
 
 struct Rendering {
     std::uint64_t hash;

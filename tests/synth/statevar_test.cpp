@@ -259,6 +259,7 @@ TEST(AntiAliasFilter, SilenceShortcutGivesTheFloatsOfTheFullRecurrence) {
         int type;
         bool shortcut; // zero input to zero states gives +0 out and +0 states
     };
+    // clang-format off
     const Case cases[] = {
         {"44.1 kHz host", 0.1764f, 1, true}, {"48 kHz host", 0.192f, 1, true},
         {"low-pass 12", 0.0f, 0, true},      {"low-pass 24", 0.0f, 1, true},
@@ -267,6 +268,7 @@ TEST(AntiAliasFilter, SilenceShortcutGivesTheFloatsOfTheFullRecurrence) {
         {"high-pass 12", 0.0f, 4, false},    {"high-pass 24", 0.0f, 5, false},
         {"pass-through", 0.0f, 6, false},    {"pass-through", 0.0f, -1, false},
     };
+    // clang-format on
     // Request sizes as the resampler pulls them, and odd ones.
     const int sizes[] = {45, 46, 37, 16, 1, 64};
     constexpr int kFrames = 2000;

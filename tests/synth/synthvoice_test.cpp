@@ -270,6 +270,7 @@ TEST(SynthVoice, PanTargets) {
         float expected;
     };
     // Pan modulation: "Maximum" through amount 0.75 is +0.25.
+    // clang-format off
     const Case cases[] = {
         {false, 0.5f, 0.0f, 1.0f, 0.75f},
         {false, 0.9f, 0.0f, 1.0f, 1.0f},  // past the right end: fully right
@@ -280,6 +281,7 @@ TEST(SynthVoice, PanTargets) {
         {true, 0.3f, 0.0f, 1.0f, 0.3f},   // "Off" ignores it
         {true, 0.2f, 2.0f, 1.0f, 0.0f},   // below the left end: fully left
     };
+    // clang-format on
     for (const Case& c : cases) {
         auto rig = std::make_unique<VoiceRig>();
         rig->manualTurns = true;

@@ -204,12 +204,14 @@ TEST(WaveData, GeneratorConstants) {
     for (int i = 0; i < 92; ++i)
         EXPECT_EQ(dsp::SPSIN23[92 + i], -dsp::SPSIN23[i]);
 
+    // clang-format off
     const std::uint8_t rows1[3][9] = {{0, 0, 11, 2, 24, 2, 90, 0, 0},
                                       {12, 8, 6, 8, 56, 3, 84, 4, 5},
                                       {36, 8, 13, 4, 41, 8, 79, 10, 9}};
     const std::uint8_t rows2[3][9] = {{0, 1, 7, 8, 41, 8, 82, 0, 0},
                                       {24, 2, 7, 4, 64, 3, 86, 5, 5},
                                       {60, 1, 8, 8, 73, 8, 101, 0, 0}};
+    // clang-format on
     for (int k = 0; k < 3; ++k)
         for (int i = 0; i < 8; ++i) {
             EXPECT_EQ(dsp::SPARAM1[rows1[k][0]][i], rows1[k][i + 1]) << "SPARAM1 row " << int(rows1[k][0]);

@@ -389,12 +389,14 @@ std::vector<std::pair<int, int>> join(std::vector<std::pair<int, int>> a, const 
 }
 
 // Wave numbers of the families above.
+// clang-format off
 enum : int {
     kSaw = 0, kSquare = 16, kPulse = 32, kStrongH = 48, kResoLp = 64, kResoHp = 80, kTriangle = 96,
     kSine = 101, kSeries = 102, kMale = 112, kFormant = 128, kFemale = 144, kBells = 152, kMetal = 164,
     kOrgan = 176, kPercOrgan = 188, kSync = 200, kNoise = 224, kFm = 238, kFmPiano = 246, kClip = 262,
     kFeedback = 274, kSawPair = 286,
 };
+// clang-format on
 
 } // namespace
 
@@ -402,6 +404,7 @@ std::vector<ControlRow> controlRows() {
     std::vector<ControlRow> rows;
     auto row = [&rows](const char* name, std::vector<std::pair<int, int>> keys) { rows.push_back({name, keys}); };
 
+    // clang-format off
     // Tables 0-27.
     row("Resonant", join({{0, kSine}}, spread(kResoLp, 16, 4, 60)));
     row("Resont 2", join(spread(kResoLp + 15, 8, 0, 28, -2), spread(kResoLp, 8, 30, 60, 2)));
@@ -464,6 +467,7 @@ std::vector<ControlRow> controlRows() {
                      {60, kSine}});
     row("Chorus 2", {{0, kSawPair}, {10, kSawPair + 2}, {20, kSawPair + 4}, {30, kSawPair + 6},
                      {40, kSawPair + 4}, {50, kSawPair + 2}, {60, kSawPair}});
+    // clang-format on
     return rows;
 }
 

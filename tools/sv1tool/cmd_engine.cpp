@@ -8,6 +8,7 @@
 namespace sv1tool {
 namespace {
 
+// clang-format off
 const Command kEngineText = {"engine-text", "engine-text PID VALUE", [](const Args& args) -> int {
     int pid;
     float value;
@@ -33,6 +34,7 @@ const Command kEngineParams = {"engine-params", "engine-params", [](const Args& 
     }
     return 0;
 }};
+// clang-format on
 
 const bool registered = registerCommand(kEngineText) && registerCommand(kEngineParams);
 

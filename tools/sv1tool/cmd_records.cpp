@@ -21,6 +21,7 @@ bool parseRecord(const std::string& text, int& index) {
 
 // Floats print with nine significant digits so that every value reads back
 // exactly.
+// clang-format off
 const Command kRecords = {"records", "records", [](const Args& args) -> int {
     if (!args.empty())
         return usageError(kRecords);
@@ -76,6 +77,7 @@ const Command kFromHw = {"fromhw", "fromhw RECORD BYTE", [](const Args& args) ->
     std::printf("%.9g\n", static_cast<double>(DSPParams::ConvertFromHW(index, static_cast<unsigned char>(byte))));
     return 0;
 }};
+// clang-format on
 
 const bool registered =
     registerCommand(kRecords) && registerCommand(kText) && registerCommand(kToHw) && registerCommand(kFromHw);

@@ -71,6 +71,7 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// clang-format off
 const Command kSyx = {"syx", "syx FILE", [](const Args& args) -> int {
     if (args.size() != 1)
         return usageError(kSyx);
@@ -100,6 +101,7 @@ const Command kSyx = {"syx", "syx FILE", [](const Args& args) -> int {
         printName("multi", m, data->multis[m] + tul::kMultiNameOffset);
     return 0;
 }};
+// clang-format on
 
 const bool registered = registerCommand(kSyx);
 

@@ -19,6 +19,7 @@ bool parseInRange(const std::string& text, const char* what, int lo, int hi, int
     return true;
 }
 
+// clang-format off
 const Command kWave = {"wave", "wave TABLE POS   (TABLE 0-88, POS 0-60)", [](const Args& args) -> int {
     int table, pos;
     if (args.size() != 2)
@@ -45,6 +46,7 @@ const Command kPresent = {"present", "present TABLE   (TABLE 0-88)", [](const Ar
     std::printf("\n");
     return 0;
 }};
+// clang-format on
 
 const bool registered = registerCommand(kWave) && registerCommand(kPresent);
 

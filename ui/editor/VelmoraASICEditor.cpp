@@ -16,6 +16,7 @@ namespace {
 // The listened parameter records, in registration order. Sound records
 // (below 188) are listened for parts 0 to 8, instrument records (188 to 208)
 // for parts 1 to 8, the others once.
+// clang-format off
 constexpr int kListenedRecords[] = {
     240,                                                  // SV1OriginalMode
     11,  12,  13,  63,  64,                               // oscillator wavetable, waves, start waves
@@ -29,6 +30,7 @@ constexpr int kListenedRecords[] = {
     103, 117,                                             // LFO clocks
     245, 246, 247, 248, 249, 250,                         // playing surface
 };
+// clang-format on
 
 std::vector<juce::String> listenedIds() {
     std::vector<juce::String> ids;

@@ -161,9 +161,11 @@ std::uint64_t WavetableView::stackDigest(Area a, tul::UXColor colour, float pixe
         for (std::size_t i = 0; i < size; ++i)
             h = (h ^ b[i]) * 1099511628211ull;
     };
+    // clang-format off
     const float frame[] = {a.width,  a.height,   insetLeft,  insetTop, colour.r, colour.g,
                            colour.b, colour.a, pixelScale, static_cast<float>(getWidth()),
                            static_cast<float>(getHeight())};
+    // clang-format on
     mix(frame, sizeof frame);
     const std::uint16_t* table = controlTable();
     std::uint8_t bytes[dsp::kWaveBytes];

@@ -80,6 +80,7 @@ OscPane::OscPane(PluginProcessor& processor, int part, int oscillatorNumber)
         int record[2];
         pageplacement::DesignRect rect;
     };
+    // clang-format off
     const Row rows[] = {
         // OSCILLATOR
         {&octave, {DSPParams::kOsc1Octave, DSPParams::kOsc2Octave},
@@ -135,6 +136,7 @@ OscPane::OscPane(PluginProcessor& processor, int part, int oscillatorNumber)
         {&waveLink, {kNone, DSPParams::kOsc2WaveLinkMode},
          mod[3], topForBottom(waveLink, knobWidth, lowerBottom), knobWidth, kAutoHeight},
     };
+    // clang-format on
     for (const Row& r : rows) {
         const int record = r.record[oscillator == 2 ? 1 : 0];
         if (record != kNone)
