@@ -2,6 +2,7 @@
 // the Edit menu's shapes, random and oscillator waves, copy, paste and the
 // one-step undo, the wave chosen from the editor, and an edited wave as the
 // user wavetables play it.
+// Cases that need a window; the others are in tests/panes/wave_edit_test.cpp.
 #include "page_rig.h"
 
 #include <cmath>
@@ -19,8 +20,8 @@ Wave waveOf(const std::uint8_t* bytes) { return Wave(bytes, bytes + dsp::kWaveBy
 // The signed value of cycle sample i of a wave.
 int sampleOf(const Wave& w, int i) { return WavetableView::sampleOf(w.data(), i); }
 
-struct WaveEditorInWindow : EditorInWindow {
-    WaveEditorInWindow() {
+struct ShownWaveEditor : ShownEditor {
+    ShownWaveEditor() {
         e().showWaveEditPane(-1);
         settle();
         // A paint sets the view's insets, which map the pointer to samples.
@@ -78,7 +79,7 @@ std::vector<float> render(PluginProcessor& p) {
 } // namespace
 
 TEST_F(EditorTest, TheMouseDrawsTheWaveAndItsMirroredHalf) {
-    WaveEditorInWindow w;
+    ShownWaveEditor w;
     WaveEditPane& page = w.page();
     WavetableView& view = page.waveView;
     EXPECT_EQ(page.waveSelector.comboBox.getSelectedId(), 1);
@@ -113,7 +114,7 @@ TEST_F(EditorTest, TheMouseDrawsTheWaveAndItsMirroredHalf) {
 }
 
 TEST_F(EditorTest, DrawingWritesTheCycleSampleByTheWaveFormat) {
-    WaveEditorInWindow w;
+    ShownWaveEditor w;
     WaveEditPane& page = w.page();
     struct Case {
         int index, value;
@@ -163,7 +164,7 @@ TEST_F(EditorTest, DrawingWritesTheCycleSampleByTheWaveFormat) {
 }
 
 TEST_F(EditorTest, TheEditMenuFillsTheWaveFromShapesOscillatorsAndTheClipboard) {
-    WaveEditorInWindow w;
+    ShownWaveEditor w;
     WaveEditPane& page = w.page();
     const dsp::SV1Wavetable& memory = w.p().kernel.synthData.wavetable;
     auto positionOf = [&memory](int table, int position) {
@@ -222,24 +223,9 @@ TEST_F(EditorTest, TheEditMenuFillsTheWaveFromShapesOscillatorsAndTheClipboard) 
     EXPECT_EQ(w.userWave(3), third);
 }
 
-TEST_F(EditorTest, TheEditorOpensTheWaveEditorAtAUserWave) {
-    WaveEditorInWindow w;
-    w.e().showWaveEditPane(4);
-    EXPECT_EQ(w.page().getParentComponent(), &w.e());
-    EXPECT_EQ(w.page().waveSelector.comboBox.getSelectedId(), 5);
-    EXPECT_EQ(w.page().waveView.selectedWave, 250);
-    w.e().showWaveEditPane(-1);
-    EXPECT_EQ(w.page().waveSelector.comboBox.getSelectedId(), 5);
-    w.e().showWaveEditPane(122);
-    EXPECT_EQ(w.page().waveSelector.comboBox.getSelectedId(), 5);
-    // The list chooses what the view draws.
-    w.page().waveSelector.comboBox.setSelectedId(122, juce::sendNotificationSync);
-    EXPECT_EQ(w.page().waveView.selectedWave, 367);
-}
-
 // An edit reaches the user wavetables at once, and the next note plays it.
 TEST_F(EditorTest, AnEditedUserWaveSoundsInTheUserWavetablesThatUseIt) {
-    WaveEditorInWindow w;
+    ShownWaveEditor w;
     PluginProcessor& p = w.p();
     dsp::SV1Wavetable& memory = p.kernel.synthData.wavetable;
     // User wavetable 32: user wave 1 at every position.
