@@ -3,6 +3,7 @@
 // thread; a run stopped in the middle releases the notes it started; the
 // test log stays open when its text is clicked.
 // Cases that need a window; the others are in tests/panes/developer_test_test.cpp.
+#include "developer_test_cases.h"
 #include "menu_rig.h"
 
 #include "synth/DSPParams.h"
@@ -12,17 +13,6 @@
 #include <regex>
 
 using namespace sv1test;
-
-namespace {
-
-struct Event {
-    int status, note, velocity;
-    bool operator==(const Event& o) const { return status == o.status && note == o.note && velocity == o.velocity; }
-};
-
-constexpr int kChord[] = {60, 64, 67, 71, 72, 76, 79, 83};
-
-} // namespace
 
 TEST_F(EditorTest, TheTestLogStaysOpenWhenItsTextIsClickedAndClosesOtherwise) {
     ShownEditor w;

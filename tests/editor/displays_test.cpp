@@ -2,6 +2,7 @@
 // pixels at known places, the menu's choices, and the meters fed from the
 // processor's output meters as the panes feed them.
 // Cases that need a window; the others are in tests/panes/displays_test.cpp.
+#include "displays_cases.h"
 #include "rig.h"
 #include "viewrig.h"
 
@@ -16,31 +17,6 @@
 #include <cmath>
 
 using namespace sv1test;
-
-namespace {
-
-const juce::Colour kBlack(0xFF000000);
-
-
-// The engine rate for the analyzer's axes, restored afterwards.
-struct EngineRate {
-    explicit EngineRate(double rate) : saved(dsp::dsp_sample_rate.load()) { dsp::dsp_sample_rate = rate; }
-    ~EngineRate() { dsp::dsp_sample_rate = saved; }
-    double saved;
-};
-
-// Whether any pixel of an area of an image passes a test.
-template <typename Test>
-bool anyIn(const juce::Image& image, juce::Rectangle<int> area, Test test) {
-    area = area.getIntersection(image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (test(image.getPixelAt(x, y)))
-                return true;
-    return false;
-}
-
-} // namespace
 
 TEST_F(EditorTest, ARightPressOnTheSpectrumOpensItsMenu) {
     AnalyzerDisplay d;

@@ -2,25 +2,13 @@
 // overlay slot, and what the window paints where, in both skins at full and
 // half size.
 // Cases that need a window; the others are in tests/panes/editor_skin_test.cpp.
+#include "editor_skin_cases.h"
 #include "rig.h"
 
 #include "ui/editor/EditorViewRequest.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 using namespace sv1test;
-
-namespace {
-
-bool shows(const juce::Component& parent, const juce::Component& c) { return c.getParentComponent() == &parent; }
-
-// Records the classic-look switch of every pane it is one of.
-struct LookProbe : EditorPane {
-    explicit LookProbe(PluginProcessor& p) : EditorPane(p, {}) {}
-    void setClassicMode(bool classic) override { calls.push_back(classic); }
-    std::vector<bool> calls;
-};
-
-} // namespace
 
 TEST_F(EditorTest, TheClassicLookReachesEveryPaneAndTheBottomLogoSwitchesIt) {
     const auto p = std::make_unique<PluginProcessor>();

@@ -3,6 +3,7 @@
 // as one complete gesture per parameter and step, voice markers from the
 // play positions of a processor that plays notes, and the inert wheel.
 // Cases that need a window; the others are in tests/panes/envelope_view_test.cpp.
+#include "envelope_view_cases.h"
 #include "synth/DSPParams.h"
 #include "viewrig.h"
 
@@ -14,44 +15,6 @@
 #include <cmath>
 
 using namespace sv1test;
-
-namespace {
-
-struct Values {
-    float attack, decay, sustain, release, delay;
-};
-
-void setEnvelope(PluginProcessor& p, const Values& v, const char* prefix = "FilterEnv") {
-    const juce::String pre(prefix);
-    setValue(p, (pre + "Attack").toRawUTF8(), v.attack);
-    setValue(p, (pre + "Decay").toRawUTF8(), v.decay);
-    setValue(p, (pre + "Sustain").toRawUTF8(), v.sustain);
-    setValue(p, (pre + "Release").toRawUTF8(), v.release);
-    if (pre == "FilterEnv")
-        setValue(p, "FilterEnvDelay", v.delay);
-}
-
-// A filter-envelope view of part 0, 405 x 150 at scale 1, in a window and
-// painted once.
-struct ShownView {
-    explicit ShownView(PluginProcessor& p, float scale = 1.0f) {
-        view.attachEnvelopeParams(p.parameters, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvDecay,
-                                  DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvRelease,
-                                  DSPParams::kFilterEnvDelay, {});
-        view.setScaledBounds(0, 0, 405, 150, scale);
-        showInWindow(view);
-        paint();
-    }
-    void paint() { view.createComponentSnapshot(view.getLocalBounds()); }
-    // Curve-area coordinates to view pixels.
-    juce::Point<int> pixel(float x, float y) const {
-        return {static_cast<int>(view.marginLeft + x), static_cast<int>(view.marginTop + y)};
-    }
-    float areaHeight() const { return static_cast<float>(view.getHeight()) - view.marginTop - view.marginBottom; }
-    EnvelopeView view;
-};
-
-} // namespace
 
 TEST_F(EditorTest, EnvelopeViewDragsMoveTheSustainAndTheStageUnderThePress) {
     struct Move {

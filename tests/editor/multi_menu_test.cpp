@@ -2,6 +2,7 @@
 // selected instrument, and what initialising, copying, pasting, cloning and
 // exchanging with the single part write into which parts.
 // Cases that need a window; the others are in tests/panes/multi_menu_test.cpp.
+#include "multi_menu_cases.h"
 #include "menu_rig.h"
 
 #include "synth/DSPParams.h"
@@ -15,17 +16,6 @@ constexpr int kSoundEnd = DSPParams::kFirstInstrument; // records 0-187
 constexpr int kSettingsEnd = DSPParams::kFirstMulti;   // records 188-208
 
 void selectInstrument(PluginProcessor& p, int n) { setValue(p, 242, static_cast<float>(n - 1) / 7.0f); }
-
-struct MenuInEditor {
-    ShownEditor w;
-    MultiMenu menu{w.p()};
-    MenuInEditor() {
-        w.e().addAndMakeVisible(menu);
-        menu.setScaledBounds(300, 20, 54, -1, 1.0f);
-        setValue(w.p(), 209, 1.0f); // multi mode
-    }
-    PluginProcessor& p() { return w.p(); }
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // the meters and voice LEDs follow the instruments as they play, and a peak
 // the audio thread raises is never lost to the page's reading.
 // Cases that need a window; the others are in tests/panes/multi_page_test.cpp.
+#include "multi_page_cases.h"
 #include "browser_rig.h"
 #include "movementrig.h"
 
@@ -17,20 +18,6 @@
 #include <vector>
 
 using namespace sv1test;
-
-namespace {
-
-bool lit(const SV1LED& led) { return led.button.getToggleState(); }
-
-// The page with multi mode on and this many instruments, on screen.
-MultiPane& showMulti(PlayedEditor& w, int count) {
-    w.rig.multi(count);
-    w.tick();
-    w.e().showInUpperArea(w.e().multiPane);
-    return w.e().multiPane;
-}
-
-} // namespace
 
 TEST_F(EditorTest, EachColumnEditsItsOwnInstrument) {
     PlayedEditor w;

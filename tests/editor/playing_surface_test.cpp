@@ -4,6 +4,7 @@
 // finger 0) and, for a second finger, through the surface's handlers; the
 // notes are counted where they reach the processor's audio callback.
 // Cases that need a window; the others are in tests/panes/playing_surface_test.cpp.
+#include "playing_surface_cases.h"
 #include "ear.h"
 #include "rig.h"
 
@@ -19,58 +20,14 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kSurfaceW = 570;
-constexpr int kSurfaceH = 170;
 constexpr int kMouse = 0;  // the mouse's input source index
 constexpr int kFinger = 1; // a second finger, through the handlers
 
 Bytes on(int note, int velocity) { return hex({0x90, note, velocity}); }
+
 Bytes off(int note) { return hex({0x80, note, 0}); }
+
 Bytes pressure(int note, int value) { return hex({0xA0, note, value}); }
-
-struct SurfaceRig {
-    // The keyboard parameters as plain values: horizontal mode 0 to 2,
-    // vertical mode 0 or 1, scale, root, and the two continuous ones; the
-    // surface kSurfaceW wide and height tall.
-    explicit SurfaceRig(int horizontal = 1, int vertical = 0, int scaleType = 5, int root = 0, float size = 0.5f,
-                        float offset = 27.0f / 58.0f, int height = kSurfaceH) {
-        set("KeyboardHorizMode", static_cast<float>(horizontal) / 2.0f);
-        set("KeyboardVertMode", static_cast<float>(vertical));
-        set("KeyboardScale", static_cast<float>(scaleType) / 23.0f);
-        set("KeyboardRoot", static_cast<float>(root) / 11.0f);
-        set("KeyboardSize", size);
-        set("KeyboardOffset", offset);
-        surface->setScaledBounds(0, 0, kSurfaceW, height, 1.0f);
-        surface->applyKeyboardParameters();
-        showInWindow(*surface);
-    }
-    void set(const char* id, float normalised) { param(p, id).setValueNotifyingHost(normalised); }
-    float fieldWidth() const { return static_cast<float>(kSurfaceW) / surface->size; }
-    // The centre of field i's column at height y.
-    juce::Point<float> at(int i, float y) const {
-        const PlayingSurface::Field& f = surface->fields[static_cast<std::size_t>(i)];
-        return {std::floor(f.x + f.w / 2.0f), y};
-    }
-    int note(int i) const { return surface->fields[static_cast<std::size_t>(i)].note; }
-    // Mouse gestures on field i at height y, and what reached the processor.
-    std::vector<Bytes> press(int i, float y) {
-        mouseDown(*surface, at(i, y));
-        return ear.listen();
-    }
-    std::vector<Bytes> dragTo(int i, float y) {
-        mouseDrag(*surface, at(i, y));
-        return ear.listen();
-    }
-    std::vector<Bytes> lift(int i) {
-        mouseUp(*surface, at(i, 100.0f));
-        return ear.listen();
-    }
-
-    std::unique_ptr<PluginProcessor> owner = std::make_unique<PluginProcessor>();
-    PluginProcessor& p = *owner;
-    ProcessorEar ear{p};
-    std::unique_ptr<PlayingSurface> surface = std::make_unique<PlayingSurface>(p);
-};
 
 juce::Colour mixOf(float e1, float e2, float alpha = 1.0f) {
     const tul::UXColor& a = NormalSV1Colors[1];

@@ -3,6 +3,7 @@
 // and step button, the popup button's toggle and menu, each value set as one
 // complete host gesture; bindings the tree cannot make are refused.
 // Cases that need a window; the others are in tests/panes/selector_test.cpp.
+#include "selector_cases.h"
 #include "synth/DSPParams.h"
 #include "widget_rig.h"
 
@@ -12,14 +13,6 @@
 using namespace sv1test;
 
 namespace {
-
-// A pane of part 0 inside the open editor.
-struct Pane : EditorPane {
-    explicit Pane(VelmoraASICEditor& e) : EditorPane(e.processor, {}) {
-        setBounds(100, 100, 600, 400);
-        e.addAndMakeVisible(*this);
-    }
-};
 
 void press(juce::Component& c, juce::Point<float> at) {
     mouseDown(c, at);

@@ -3,6 +3,7 @@
 // layouts from design units, and colours that follow the skin at the next
 // paint.
 // Cases that need a window; the others are in tests/panes/skin_widget_test.cpp.
+#include "skin_widget_cases.h"
 #include "widget_rig.h"
 
 #include "ui/toolkit/SV1LookAndFeel.h"
@@ -13,18 +14,6 @@ using namespace sv1test;
 namespace {
 
 juce::Point<float> centreOf(juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); }
-
-// A table of four rows of nothing.
-struct RowsTable : SV1Table {
-    RowsTable() {
-        table.getHeader().addColumn("Controller", 1, 200);
-        addAndMakeVisible(table);
-    }
-    int getNumRows() override { return 4; }
-    void paintRowBackground(juce::Graphics&, int, int, int, bool) override {}
-    void paintCell(juce::Graphics&, int, int, int, int, bool) override {}
-    void resized() override { table.setBounds(getLocalBounds()); }
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // knob highlights its segment, a drag in the view moves the point's values
 // and the preview follows, and the view's markers read the page's part.
 // Cases that need a window; the others are in tests/panes/wave_env_page_test.cpp.
+#include "wave_env_page_cases.h"
 #include "movementrig.h"
 
 #include "synth/DSPParams.h"
@@ -11,18 +12,6 @@
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 using namespace sv1test;
-
-namespace {
-
-// Sets the loop of part's envelope as a host does.
-void setLoop(PlayedEditor& w, int part, int keyOff, int loopPoint, bool loopOn) {
-    w.rig.set(DSPParams::kOsc1WaveEnvKeyOffPt, part, static_cast<float>(keyOff));
-    w.rig.set(DSPParams::kOsc1WaveEnvLoopPt, part, static_cast<float>(loopPoint));
-    w.rig.set(DSPParams::kOsc1WaveEnvLoopMode, part, loopOn ? 1.0f : 0.0f);
-    w.tick();
-}
-
-} // namespace
 
 TEST_F(EditorTest, AHeldPointKnobHighlightsItsSegment) {
     PlayedEditor w;

@@ -4,6 +4,7 @@
 // without a gesture, the column walk and the voice markers kept inside the
 // preview, and the markers of a processor that plays a note.
 // Cases that need a window; the others are in tests/panes/wave_envelope_view_test.cpp.
+#include "wave_envelope_view_cases.h"
 #include "viewrig.h"
 
 #include "ui/editors/ViewSupport.h"
@@ -15,38 +16,6 @@
 #include <vector>
 
 using namespace sv1test;
-
-namespace {
-
-constexpr int kViewW = 405, kViewH = 80;
-
-WaveEnvelopeView::Settings settingsWith(int keyOff, int loop, bool loopOn, float time = 0.3f) {
-    WaveEnvelopeView::Settings s;
-    for (int k = 0; k < WaveEnvelopeView::kPoints; ++k) {
-        s.levels[k] = k % 2 == 0 ? 0.9f - 0.05f * static_cast<float>(k) : 0.15f + 0.05f * static_cast<float>(k);
-        s.times[k] = time;
-    }
-    s.keyOffPoint = keyOff;
-    s.loopPoint = loop;
-    s.loopOn = loopOn;
-    return s;
-}
-
-struct ShownEnvelope {
-    explicit ShownEnvelope(PluginProcessor& p, int part = 0) : view(p, part) {
-        view.setBounds(0, 0, kViewW, kViewH);
-        showInWindow(view);
-    }
-    juce::Image paint() { return view.createComponentSnapshot(view.getLocalBounds()); }
-    // A view x in the middle of segment b, after a paint.
-    float xOfSegment(int b) const {
-        const int from = b == 0 ? 0 : view.marks[b - 1] + 1;
-        return view.originX + view.pixelsPerStep * (static_cast<float>(from + view.marks[b]) / 2.0f + 0.5f);
-    }
-    WaveEnvelopeView view;
-};
-
-} // namespace
 
 TEST_F(EditorTest, WaveEnvelopePressesArmThePointASegmentLeadsTo) {
     const auto p = std::make_unique<PluginProcessor>();

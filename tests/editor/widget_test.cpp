@@ -2,6 +2,7 @@
 // positions, the right-press hook, popup options, and the image-button
 // wrapper the logos are built on.
 // Cases that need a window; the others are in tests/panes/widget_test.cpp.
+#include "widget_cases.h"
 #include "rig.h"
 
 #include "BinaryData.h"
@@ -9,16 +10,6 @@
 #include "ui/toolkit/SV1Widgets.h"
 
 using namespace sv1test;
-
-namespace {
-
-// A widget that counts its context-menu requests.
-struct ProbeWidget : GenComponent {
-    void showContextMenu() override { ++menus; }
-    int menus = 0;
-};
-
-} // namespace
 
 TEST_F(EditorTest, ARightPressAnywhereOnAWidgetAsksForItsContextMenu) {
     ProbeWidget w;

@@ -3,6 +3,7 @@
 // thread; a run stopped in the middle releases the notes it started; the
 // test log stays open when its text is clicked.
 // Cases that need no window; those that do are in tests/editor/developer_test_test.cpp.
+#include "developer_test_cases.h"
 #include "menu_rig.h"
 
 #include "synth/DSPParams.h"
@@ -15,11 +16,6 @@ using namespace sv1test;
 
 namespace {
 
-struct Event {
-    int status, note, velocity;
-    bool operator==(const Event& o) const { return status == o.status && note == o.note && velocity == o.velocity; }
-};
-
 // Takes every queued injected event (the test stands in for the audio
 // callback, which is not running).
 std::vector<Event> drain(PluginProcessor& p) {
@@ -31,8 +27,6 @@ std::vector<Event> drain(PluginProcessor& p) {
     }
     return events;
 }
-
-constexpr int kChord[] = {60, 64, 67, 71, 72, 76, 79, 83};
 
 // Plays the taken events and a few blocks more, as the audio callback would
 // in the second between two steps, so the load measurer has blocks to time.

@@ -2,6 +2,7 @@
 // pixels at known places, the menu's choices, and the meters fed from the
 // processor's output meters as the panes feed them.
 // Cases that need no window; those that do are in tests/editor/displays_test.cpp.
+#include "displays_cases.h"
 #include "rig.h"
 #include "viewrig.h"
 
@@ -18,16 +19,6 @@
 using namespace sv1test;
 
 namespace {
-
-const juce::Colour kBlack(0xFF000000);
-
-
-// The engine rate for the analyzer's axes, restored afterwards.
-struct EngineRate {
-    explicit EngineRate(double rate) : saved(dsp::dsp_sample_rate.load()) { dsp::dsp_sample_rate = rate; }
-    ~EngineRate() { dsp::dsp_sample_rate = saved; }
-    double saved;
-};
 
 // Grey ink (the grid lines) at least this bright.
 bool greyInk(juce::Colour c, int brightest = 10) {
@@ -46,17 +37,6 @@ bool hueOf(juce::Colour c, juce::Colour target) {
     };
     return close(c.getRed(), target.getRed()) && close(c.getGreen(), target.getGreen()) &&
            close(c.getBlue(), target.getBlue());
-}
-
-// Whether any pixel of an area of an image passes a test.
-template <typename Test>
-bool anyIn(const juce::Image& image, juce::Rectangle<int> area, Test test) {
-    area = area.getIntersection(image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (test(image.getPixelAt(x, y)))
-                return true;
-    return false;
 }
 
 juce::Image snapshot(juce::Component& c) { return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f); }

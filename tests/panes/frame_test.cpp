@@ -3,6 +3,7 @@
 // part shown, their LEDs, the solo marks) and the bottom bar's playing
 // surface kept configured.
 // Cases that need no window; those that do are in tests/editor/frame_test.cpp.
+#include "frame_cases.h"
 #include "browser_rig.h"
 
 #include "synth/DSPParams.h"
@@ -13,17 +14,6 @@
 using namespace sv1test;
 
 namespace {
-
-// Sets a parameter as a host does and lets the editor deliver it.
-void setPlain(ShownEditor& w, const juce::String& id, float plain) {
-    juce::RangedAudioParameter& p = param(w.p(), id);
-    p.setValueNotifyingHost(p.convertTo0to1(plain));
-    w.settle();
-}
-
-bool shows(juce::Component& parent, juce::Component& child) {
-    return child.getParentComponent() == &parent && child.isVisible();
-}
 
 juce::Rectangle<int> scaledRect(int x, int y, int w, int h, float s) {
     auto t = [s](int v) { return static_cast<int>(static_cast<float>(v) * s); };

@@ -5,6 +5,7 @@
 // the developer entries; the imports from the menu side, with the browser
 // pointed at the new bank and the alerts of imports that change nothing.
 // Cases that need no window; those that do are in tests/editor/functions_menu_test.cpp.
+#include "functions_menu_cases.h"
 #include "browser_rig.h"
 #include "menu_rig.h"
 
@@ -15,40 +16,6 @@
 #include "ui/editor/FunctionsMenu.h"
 
 using namespace sv1test;
-
-namespace {
-
-juce::File presetsRoot(PluginProcessor& p) { return juce::File(p.presetManager.userPresetsFolder); }
-
-juce::File importFile(const juce::String& name, const Bytes& bytes) {
-    const juce::File folder = home().getChildFile("imports");
-    folder.createDirectory();
-    const juce::File f = folder.getChildFile(name);
-    // (An empty write deletes the file: an empty file is created instead.)
-    EXPECT_TRUE(bytes.empty() ? f.deleteFile() && f.create().wasOk() : f.replaceWithData(bytes.data(), bytes.size()));
-    return f;
-}
-
-// The browser of the top bar with a user bank and a program chosen by name,
-// as a user's choice leaves it.
-void showInBrowser(ShownBrowsers& w, const juce::String& bank, const juce::String& program) {
-    PresetSelector& b = w.top();
-    w.p().presetManager.scanPresetsFolder();
-    b.refreshBanks();
-    b.selectUserBank(bank);
-    b.refreshPrograms();
-    b.programBox.comboBox.setSelectedId(0, juce::dontSendNotification);
-    for (std::size_t i = 0; i < b.programItems.size(); ++i)
-        if (b.programItems[i].name == program)
-            b.programBox.comboBox.setSelectedId(static_cast<int>(i) + 1, juce::dontSendNotification);
-}
-
-const juce::StringArray kCommonEntries{"Import from .syx file ...", "Import from .mid file ...", "-",
-                                       "Show User Presets Folder", "-", "Cancel all Voices", "-",
-                                       "Set Size to 50%", "Set Size to 75%", "Set Size to 100%", "-",
-                                       "Website", "Manual", "-", "About"};
-
-} // namespace
 
 TEST_F(EditorTest, TheFunctionsMenuOffersOnlyTheEntriesThatApply) {
     ShownBrowsers w;

@@ -2,6 +2,7 @@
 // selected instrument, and what initialising, copying, pasting, cloning and
 // exchanging with the single part write into which parts.
 // Cases that need no window; those that do are in tests/editor/multi_menu_test.cpp.
+#include "multi_menu_cases.h"
 #include "menu_rig.h"
 
 #include "synth/DSPParams.h"
@@ -46,17 +47,6 @@ std::vector<float> recordsOf(PluginProcessor& p, int part, int first, int end) {
 }
 
 void selectInstrument(PluginProcessor& p, int n) { setValue(p, 242, static_cast<float>(n - 1) / 7.0f); }
-
-struct MenuInEditor {
-    ShownEditor w;
-    MultiMenu menu{w.p()};
-    MenuInEditor() {
-        w.e().addAndMakeVisible(menu);
-        menu.setScaledBounds(300, 20, 54, -1, 1.0f);
-        setValue(w.p(), 209, 1.0f); // multi mode
-    }
-    PluginProcessor& p() { return w.p(); }
-};
 
 } // namespace
 

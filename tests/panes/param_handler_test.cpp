@@ -3,6 +3,7 @@
 // with its dialog, Cancel, un-learn, and callbacks that outlive their control
 // or editor.
 // Cases that need no window; those that do are in tests/editor/param_handler_test.cpp.
+#include "param_handler_cases.h"
 #include "synth/DSPParams.h"
 #include "widget_rig.h"
 
@@ -10,34 +11,6 @@
 #include "ui/toolkit/SV1Knob.h"
 
 using namespace sv1test;
-
-namespace {
-
-// A pane of one part holding one knob, inside the open editor.
-struct KnobOnPane {
-    KnobOnPane(VelmoraASICEditor& e, int part, int record)
-        : pane(e.processor, part == 0 ? juce::String() : "_P" + juce::String(part)) {
-        pane.addComponent(&knob, record, -1);
-        pane.setBounds(100, 100, 200, 200);
-        knob.setScaledBounds(10, 10, 65, 85, 1.0f);
-        e.addAndMakeVisible(pane);
-    }
-    juce::Point<float> centre() const { return knob.getLocalBounds().getCentre().toFloat(); }
-    void rightPress() {
-        mouseDown(knob, centre(), true);
-        mouseUp(knob, centre());
-        runLoopUntil([] { return openMenu() != nullptr; });
-    }
-    EditorPane pane;
-    SV1Knob knob{0, 0, 1};
-};
-
-void setMulti(PluginProcessor& p, bool on, int selectedInstrument) {
-    param(p, "SelectedInstrument").setValueNotifyingHost(static_cast<float>(selectedInstrument - 1) / 7.0f);
-    param(p, "MultiMode").setValueNotifyingHost(on ? 1.0f : 0.0f);
-}
-
-} // namespace
 
 TEST_F(EditorTest, TheMenuPartIsTheSelectedInstrumentInMultiModeOnly) {
     const auto p = std::make_unique<PluginProcessor>();

@@ -3,6 +3,7 @@
 // entry into the single part and into instruments, the Init items, and the
 // selection that follows what the preset manager recorded after each load.
 // Cases that need no window; those that do are in tests/editor/preset_browser_test.cpp.
+#include "preset_browser_cases.h"
 #include "browser_rig.h"
 
 #include "synth/DSPParams.h"
@@ -10,23 +11,6 @@
 #include "synth/synthdata.h"
 
 using namespace sv1test;
-
-namespace {
-
-// What a browser shows: the bank box's text (with "*" when the entry lists
-// multis) and the program box's text.
-juce::String shown(PresetSelector& b) {
-    const int id = b.bankBox.comboBox.getSelectedId();
-    const bool multi = id >= 1 && id <= static_cast<int>(b.bankItems.size()) &&
-                       b.bankItems[static_cast<std::size_t>(id - 1)].isMulti;
-    return b.bankBox.comboBox.getText() + (multi ? "*" : "") + " / " + b.programBox.comboBox.getText();
-}
-
-juce::String recorded(PluginProcessor& p, int part) {
-    return p.presetManager.bankNames[part] + " / " + p.presetManager.programNames[part];
-}
-
-} // namespace
 
 // A built-in preset holds no multi-mode setting: loaded while multi mode is
 // on, the preset manager records a multi, and the browser still finds the

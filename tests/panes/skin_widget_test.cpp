@@ -3,6 +3,7 @@
 // layouts from design units, and colours that follow the skin at the next
 // paint.
 // Cases that need no window; those that do are in tests/editor/skin_widget_test.cpp.
+#include "skin_widget_cases.h"
 #include "widget_rig.h"
 
 #include "ui/toolkit/SV1LookAndFeel.h"
@@ -24,18 +25,6 @@ juce::Colour brightest(juce::Component& c) {
                 best = image.getPixelAt(x, y);
     return best;
 }
-
-// A table of four rows of nothing.
-struct RowsTable : SV1Table {
-    RowsTable() {
-        table.getHeader().addColumn("Controller", 1, 200);
-        addAndMakeVisible(table);
-    }
-    int getNumRows() override { return 4; }
-    void paintRowBackground(juce::Graphics&, int, int, int, bool) override {}
-    void paintCell(juce::Graphics&, int, int, int, int, bool) override {}
-    void resized() override { table.setBounds(getLocalBounds()); }
-};
 
 } // namespace
 

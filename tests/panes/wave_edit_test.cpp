@@ -3,6 +3,7 @@
 // one-step undo, the wave chosen from the editor, and an edited wave as the
 // user wavetables play it.
 // Cases that need no window; those that do are in tests/editor/wave_edit_test.cpp.
+#include "wave_edit_cases.h"
 #include "page_rig.h"
 
 #include <cmath>
@@ -10,36 +11,6 @@
 #include <vector>
 
 using namespace sv1test;
-
-namespace {
-
-using Wave = std::vector<std::uint8_t>;
-
-Wave waveOf(const std::uint8_t* bytes) { return Wave(bytes, bytes + dsp::kWaveBytes); }
-
-struct ShownWaveEditor : ShownEditor {
-    ShownWaveEditor() {
-        e().showWaveEditPane(-1);
-        settle();
-        // A paint sets the view's insets, which map the pointer to samples.
-        page().waveView.createComponentSnapshot(page().waveView.getLocalBounds());
-    }
-    WaveEditPane& page() { return e().waveEditPane; }
-    Wave selected() { return waveOf(page().selectedWaveBytes()); }
-    Wave userWave(int k) { return waveOf(p().kernel.synthData.wavetable.userWaves[k - 1]); }
-
-    // The pointer position over sample index i at value v.
-    juce::Point<float> at(int i, int v) {
-        const WavetableView& view = page().waveView;
-        const float w = static_cast<float>(view.getWidth()), h = static_cast<float>(view.getHeight());
-        const float x = view.insetLeft + static_cast<float>(i) * (w - view.insetLeft - view.insetRight) / 127.0f;
-        const float y =
-            h - view.insetBottom - (static_cast<float>(v) + 128.0f) * (h - view.insetBottom - view.insetTop) / 256.0f;
-        return {x + 0.5f, y - 0.5f};
-    }
-};
-
-} // namespace
 
 TEST_F(EditorTest, TheEditorOpensTheWaveEditorAtAUserWave) {
     ShownWaveEditor w;

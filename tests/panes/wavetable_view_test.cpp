@@ -3,6 +3,7 @@
 // sample editing of mode 2, and the wave parameter or the position cursor
 // stepped by drags and the wheel.
 // Cases that need no window; those that do are in tests/editor/wavetable_view_test.cpp.
+#include "wavetable_view_cases.h"
 #include "viewrig.h"
 
 #include "ui/editors/WavetableView.h"
@@ -15,37 +16,8 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kUserTable = 32; // user control table 0
-constexpr int kViewW = 262, kViewH = 175;
-
-struct ShownWaves {
-    explicit ShownWaves(PluginProcessor& p, int mode) : processor(p), view(p) {
-        view.waveMemory = &p.kernel.synthData.wavetable;
-        view.mode = mode;
-        view.attachWaveParam(p.parameters, 12, {});
-        view.setScaledBounds(0, 0, kViewW, kViewH, 1.0f);
-        show(view);
-        paint();
-    }
-    juce::Image paint() { return view.createComponentSnapshot(view.getLocalBounds()); }
-    // The drawing area's size and origin (as the paint sets the insets).
-    float aw() const { return kViewW - view.insetLeft - view.insetRight; }
-    float ah() const { return kViewH - view.insetTop - view.insetBottom; }
-    // User table 0 with the given positions of wave ids, the rest empty,
-    // rebuilt, and shown.
-    void userTable(std::initializer_list<std::pair<int, int>> positions) {
-        dsp::SV1Wavetable& memory = processor.kernel.synthData.wavetable;
-        std::fill(std::begin(memory.userControlTables[0]), std::end(memory.userControlTables[0]), dsp::kEmptyWaveId);
-        for (const auto& [position, id] : positions)
-            memory.userControlTables[0][position] = static_cast<std::uint16_t>(id);
-        memory.generateWavetableFromControltable(kUserTable);
-        view.wavetable = kUserTable;
-    }
-    PluginProcessor& processor;
-    WavetableView view;
-};
-
 bool reddish(juce::Colour c) { return c.getRed() > 100 && c.getRed() > 2 * c.getGreen(); }
+
 bool white(juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200; }
 
 // The middle row of the pixels in column x that pass test, or -1.

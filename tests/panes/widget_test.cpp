@@ -2,6 +2,7 @@
 // positions, the right-press hook, popup options, and the image-button
 // wrapper the logos are built on.
 // Cases that need no window; those that do are in tests/editor/widget_test.cpp.
+#include "widget_cases.h"
 #include "rig.h"
 
 #include "BinaryData.h"
@@ -11,12 +12,6 @@
 using namespace sv1test;
 
 namespace {
-
-// A widget that counts its context-menu requests.
-struct ProbeWidget : GenComponent {
-    void showContextMenu() override { ++menus; }
-    int menus = 0;
-};
 
 // The widget painted on black.
 juce::Image paintOnBlack(GenComponent& w) {
