@@ -53,9 +53,9 @@ void click(juce::Button& b) {
     mouseUp(b, centre);
 }
 
-BrowserWindow::BrowserWindow() { settle(); }
+ShownBrowsers::ShownBrowsers() { settle(); }
 
-BrowserWindow::~BrowserWindow() {
+ShownBrowsers::~ShownBrowsers() {
     for (const auto& browser : instruments) {
         e().allPanes.erase(std::find(e().allPanes.begin(), e().allPanes.end(), browser.get()));
         e().removeChildComponent(&browser->bankBox);
@@ -63,7 +63,7 @@ BrowserWindow::~BrowserWindow() {
     }
 }
 
-PresetSelector& BrowserWindow::instrument(int part) {
+PresetSelector& ShownBrowsers::instrument(int part) {
     auto browser = std::make_unique<PresetSelector>(p(), part, false);
     // As the multi page shows them: the two boxes alone. They lie over the
     // bottom bar, where no page shown later can cover them.
@@ -79,9 +79,9 @@ PresetSelector& BrowserWindow::instrument(int part) {
     return *instruments.back();
 }
 
-void BrowserWindow::settle() {
+void ShownBrowsers::settle() {
     for (int i = 0; i < 3; ++i)
-        EditorInWindow::settle();
+        ShownEditor::settle();
 }
 
 void writeUserPreset(PluginProcessor& p, const juce::String& bank, const juce::String& name, bool multi) {

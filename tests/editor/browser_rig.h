@@ -1,5 +1,5 @@
-// Helpers of the preset browser and save dialog tests: an editor in a
-// window with the browsers of chosen instruments beside the top bar's, the
+// Helpers of the preset browser and save dialog tests: an editor shown
+// with the browsers of chosen instruments beside the top bar's, the
 // entries of a box as text, choices made through the boxes' own lists, and
 // user preset files written as the save dialog writes them.
 #pragma once
@@ -24,12 +24,12 @@ void press(GenImageButton& button);
 // Clicks a text button.
 void click(juce::Button& button);
 
-// The editor in a window; instrument(k) makes the browser of instrument k
-// and shows its two boxes in the window, as the multi page does, and adds it
+// The editor shown; instrument(k) makes the browser of instrument k and
+// shows its two boxes in the editor, as the multi page does, and adds it
 // to the editor's panes, so that the editor's timer reaches it.
-struct BrowserWindow : EditorInWindow {
-    BrowserWindow();
-    ~BrowserWindow();
+struct ShownBrowsers : ShownEditor {
+    ShownBrowsers();
+    ~ShownBrowsers();
     PresetSelector& top() { return e().topPane.presetSelector; }
     PresetSelector& instrument(int part);
     // Lets the boxes' change reports, the loads they start and the editor's

@@ -53,7 +53,7 @@ bool systemDialogAvailable() { return juce::FileChooser::isPlatformDialogAvailab
 TEST_F(EditorTest, FileChoosersOpenWholeOnTheDisplayAtEveryWindowSize) {
     if (systemDialogAvailable())
         GTEST_SKIP() << "the system's own file dialog would open";
-    GlobalPageInWindow w;
+    ShownGlobalPage w;
     FunctionsMenu& menu = w.e().topPane.functionsMenu;
     MIDICCTable& table = w.page().midiccTable;
     struct Chooser {
@@ -98,7 +98,7 @@ TEST_F(EditorTest, FileChoosersOpenWholeOnTheDisplayAtEveryWindowSize) {
 TEST_F(EditorTest, SavingMappingsProposesAFolderThatExistsAndMakesNone) {
     if (systemDialogAvailable())
         GTEST_SKIP() << "the system's own file dialog would open";
-    GlobalPageInWindow w;
+    ShownGlobalPage w;
     MIDICCTable& table = w.page().midiccTable;
     const juce::File documents = home().getChildFile("Documents");
     const juce::File maps = home().getChildFile("maps");

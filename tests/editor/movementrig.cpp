@@ -5,7 +5,7 @@
 namespace sv1test {
 
 PlayedEditor::PlayedEditor() : editor(openEditor(rig.p)) {
-    showInWindow(*editor);
+    show(*editor);
     tick(); // the first values the editor posted when it opened
 }
 

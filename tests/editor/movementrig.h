@@ -1,5 +1,5 @@
 // What the tests of the wave-envelope, LFO, instrument and multi pages share:
-// a processor played block by block with its editor open in a window, the
+// a processor played block by block with its editor open and shown, the
 // editor's tick run by the test, and host-side parameter writes.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Helpers of the page tests: rows clicked and menus opened as a user does,
-// the global page of an editor open in a window, colours compared as drawn.
+// the global page of an open editor, colours compared as drawn.
 #pragma once
 
 #include "widget_rig.h"
@@ -37,8 +37,8 @@ inline bool choose(GenImageButton& b, const juce::String& item) {
 
 // The open editor with the global page on screen and its first timer tick
 // and chooser callbacks delivered.
-struct GlobalPageInWindow : EditorInWindow {
-    GlobalPageInWindow() {
+struct ShownGlobalPage : ShownEditor {
+    ShownGlobalPage() {
         e().showInUpperArea(e().globalPane);
         settle();
     }

@@ -3,7 +3,7 @@
 namespace sv1test {
 
 PlayingEditor::PlayingEditor() : editor(openEditor(rig.p)) {
-    showInWindow(*editor);
+    show(*editor);
     tick();
 }
 

@@ -1,5 +1,5 @@
 // What the sound-page tests share: a prepared processor that plays notes
-// block by block with its editor open in a window of its own, a page put on
+// block by block with its editor open and shown (rig.h: show), a page put on
 // screen as the page buttons put it, and presses on skin buttons, menus and
 // list rows as a user makes them.
 #pragma once

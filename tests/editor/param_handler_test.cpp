@@ -2,6 +2,8 @@
 // Set to Last Loaded as host gestures, MIDI learn through the audio callback
 // with its dialog, Cancel, un-learn, and callbacks that outlive their control
 // or editor.
+// Cases that need a window; the others are in tests/panes/param_handler_test.cpp.
+#include "param_handler_cases.h"
 #include "synth/DSPParams.h"
 #include "widget_rig.h"
 
@@ -11,30 +13,6 @@
 using namespace sv1test;
 
 namespace {
-
-// A pane of one part holding one knob, inside the open editor.
-struct KnobOnPane {
-    KnobOnPane(VelmoraASICEditor& e, int part, int record)
-        : pane(e.processor, part == 0 ? juce::String() : "_P" + juce::String(part)) {
-        pane.addComponent(&knob, record, -1);
-        pane.setBounds(100, 100, 200, 200);
-        knob.setScaledBounds(10, 10, 65, 85, 1.0f);
-        e.addAndMakeVisible(pane);
-    }
-    juce::Point<float> centre() const { return knob.getLocalBounds().getCentre().toFloat(); }
-    void rightPress() {
-        mouseDown(knob, centre(), true);
-        mouseUp(knob, centre());
-        runLoopUntil([] { return openMenu() != nullptr; });
-    }
-    EditorPane pane;
-    SV1Knob knob{0, 0, 1};
-};
-
-void setMulti(PluginProcessor& p, bool on, int selectedInstrument) {
-    param(p, "SelectedInstrument").setValueNotifyingHost(static_cast<float>(selectedInstrument - 1) / 7.0f);
-    param(p, "MultiMode").setValueNotifyingHost(on ? 1.0f : 0.0f);
-}
 
 // One audio callback carrying one controller message (channel 1).
 void sendController(PluginProcessor& p, int controller, int value) {
@@ -56,21 +34,8 @@ void clickButton(SV1TextButton& b) {
 
 } // namespace
 
-TEST_F(EditorTest, TheMenuPartIsTheSelectedInstrumentInMultiModeOnly) {
-    const auto p = std::make_unique<PluginProcessor>();
-    struct Case {
-        bool multi;
-        int selected;
-        int part;
-    };
-    for (const Case c : {Case{false, 4, 0}, Case{true, 4, 4}, Case{true, 1, 1}, Case{true, 8, 8}}) {
-        setMulti(*p, c.multi, c.selected);
-        EXPECT_EQ(SV1ParamHandler::menuPart(*p), c.part) << c.multi << " " << c.selected;
-    }
-}
-
 TEST_F(EditorTest, TheMenuListsItsEntriesAndEveryControllerMappedToTheParameter) {
-    EditorInWindow w;
+    ShownEditor w;
     KnobOnPane k(w.e(), 0, DSPParams::kFilterFreq);
     k.rightPress();
     EXPECT_EQ(menuItems(), juce::StringArray({"Set to Default", "Set to Last Loaded", "Learn MIDI"}));
@@ -97,7 +62,7 @@ TEST_F(EditorTest, TheMenuListsItsEntriesAndEveryControllerMappedToTheParameter)
 }
 
 TEST_F(EditorTest, SetToDefaultIsOneGestureAndNoneAtTheDefault) {
-    EditorInWindow w;
+    ShownEditor w;
     KnobOnPane k(w.e(), 3, DSPParams::kFilterFreq);
     juce::RangedAudioParameter& cutoff = param(w.p(), "FilterFreq_P3");
     cutoff.setValueNotifyingHost(0.2f);
@@ -134,7 +99,7 @@ TEST_F(EditorTest, SetToLastLoadedReadsTheRowOfTheControlsOwnPart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(juce::String(c.boundPart) + " " + juce::String(static_cast<int>(c.multi)) + " " +
                      juce::String(c.record));
-        EditorInWindow w;
+        ShownEditor w;
         w.p().soundLastLoaded[0][DSPParams::kFilterFreq] = 0.125f;
         w.p().soundLastLoaded[3][DSPParams::kFilterFreq] = 0.375f;
         w.p().soundLastLoaded[5][DSPParams::kFilterFreq] = 0.625f;
@@ -151,7 +116,7 @@ TEST_F(EditorTest, SetToLastLoadedReadsTheRowOfTheControlsOwnPart) {
 }
 
 TEST_F(EditorTest, LearnMidiMapsTheNextControllerFromTheAudioCallbackAndClosesItsDialog) {
-    EditorInWindow w;
+    ShownEditor w;
     w.p().prepareToPlay(48000.0, 256);
     KnobOnPane k(w.e(), 0, DSPParams::kFilterFreq);
     juce::RangedAudioParameter& cutoff = param(w.p(), "FilterFreq");
@@ -179,7 +144,7 @@ TEST_F(EditorTest, LearnMidiMapsTheNextControllerFromTheAudioCallbackAndClosesIt
 }
 
 TEST_F(EditorTest, LearnMidiInMultiModeArmsTheSelectedInstrumentsParameter) {
-    EditorInWindow w;
+    ShownEditor w;
     setMulti(w.p(), true, 4);
     KnobOnPane k(w.e(), 0, DSPParams::kFilterFreq);
     k.rightPress();
@@ -188,7 +153,7 @@ TEST_F(EditorTest, LearnMidiInMultiModeArmsTheSelectedInstrumentsParameter) {
 }
 
 TEST_F(EditorTest, CancelEndsTheLearnAndNothingIsMappedAfterwards) {
-    EditorInWindow w;
+    ShownEditor w;
     w.p().prepareToPlay(48000.0, 256);
     KnobOnPane k(w.e(), 0, DSPParams::kFilterFreq);
     k.rightPress();
@@ -206,7 +171,7 @@ TEST_F(EditorTest, CancelEndsTheLearnAndNothingIsMappedAfterwards) {
 // A learn the audio thread completed just before Cancel: the processor
 // finds no listener and calls none; the mapping it made is kept and stored.
 TEST_F(EditorTest, CancelAfterALearnWasQueuedCallsNoEmptyListener) {
-    EditorInWindow w;
+    ShownEditor w;
     w.p().prepareToPlay(48000.0, 256);
     KnobOnPane k(w.e(), 0, DSPParams::kFilterFreq);
     k.rightPress();
@@ -223,7 +188,7 @@ TEST_F(EditorTest, CancelAfterALearnWasQueuedCallsNoEmptyListener) {
 TEST_F(EditorTest, ALearnOrMenuOutlivingItsControlOrEditorReachesNeither) {
     {
         // The control goes while its menu is open: the choice does nothing.
-        EditorInWindow w;
+        ShownEditor w;
         juce::RangedAudioParameter& cutoff = param(w.p(), "FilterFreq");
         cutoff.setValueNotifyingHost(0.2f);
         auto k = std::make_unique<KnobOnPane>(w.e(), 0, DSPParams::kFilterFreq);
@@ -235,7 +200,7 @@ TEST_F(EditorTest, ALearnOrMenuOutlivingItsControlOrEditorReachesNeither) {
     {
         // The control goes while a learn is pending: the learn completes and
         // closes the dialog.
-        EditorInWindow w;
+        ShownEditor w;
         w.p().prepareToPlay(48000.0, 256);
         auto k = std::make_unique<KnobOnPane>(w.e(), 0, DSPParams::kFilterFreq);
         k->rightPress();
@@ -264,7 +229,7 @@ TEST_F(EditorTest, ALearnOrMenuOutlivingItsControlOrEditorReachesNeither) {
 }
 
 TEST_F(EditorTest, AControlWithoutItsParameterOffersNoMenu) {
-    EditorInWindow w;
+    ShownEditor w;
     EditorPane pane(w.p(), "_P9"); // no part 9
     SV1Knob knob(0, 0, 1);
     pane.addComponent(&knob, DSPParams::kFilterFreq, -1);

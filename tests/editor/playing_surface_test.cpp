@@ -3,6 +3,8 @@
 // scrolling, driven by mouse events through the window's peer (the mouse is
 // finger 0) and, for a second finger, through the surface's handlers; the
 // notes are counted where they reach the processor's audio callback.
+// Cases that need a window; the others are in tests/panes/playing_surface_test.cpp.
+#include "playing_surface_cases.h"
 #include "ear.h"
 #include "rig.h"
 
@@ -18,58 +20,14 @@ using namespace sv1test;
 
 namespace {
 
-constexpr int kSurfaceW = 570;
-constexpr int kSurfaceH = 170;
 constexpr int kMouse = 0;  // the mouse's input source index
 constexpr int kFinger = 1; // a second finger, through the handlers
 
 Bytes on(int note, int velocity) { return hex({0x90, note, velocity}); }
+
 Bytes off(int note) { return hex({0x80, note, 0}); }
+
 Bytes pressure(int note, int value) { return hex({0xA0, note, value}); }
-
-struct SurfaceRig {
-    // The keyboard parameters as plain values: horizontal mode 0 to 2,
-    // vertical mode 0 or 1, scale, root, and the two continuous ones; the
-    // surface kSurfaceW wide and height tall.
-    explicit SurfaceRig(int horizontal = 1, int vertical = 0, int scaleType = 5, int root = 0, float size = 0.5f,
-                        float offset = 27.0f / 58.0f, int height = kSurfaceH) {
-        set("KeyboardHorizMode", static_cast<float>(horizontal) / 2.0f);
-        set("KeyboardVertMode", static_cast<float>(vertical));
-        set("KeyboardScale", static_cast<float>(scaleType) / 23.0f);
-        set("KeyboardRoot", static_cast<float>(root) / 11.0f);
-        set("KeyboardSize", size);
-        set("KeyboardOffset", offset);
-        surface->setScaledBounds(0, 0, kSurfaceW, height, 1.0f);
-        surface->applyKeyboardParameters();
-        showInWindow(*surface);
-    }
-    void set(const char* id, float normalised) { param(p, id).setValueNotifyingHost(normalised); }
-    float fieldWidth() const { return static_cast<float>(kSurfaceW) / surface->size; }
-    // The centre of field i's column at height y.
-    juce::Point<float> at(int i, float y) const {
-        const PlayingSurface::Field& f = surface->fields[static_cast<std::size_t>(i)];
-        return {std::floor(f.x + f.w / 2.0f), y};
-    }
-    int note(int i) const { return surface->fields[static_cast<std::size_t>(i)].note; }
-    // Mouse gestures on field i at height y, and what reached the processor.
-    std::vector<Bytes> press(int i, float y) {
-        mouseDown(*surface, at(i, y));
-        return ear.listen();
-    }
-    std::vector<Bytes> dragTo(int i, float y) {
-        mouseDrag(*surface, at(i, y));
-        return ear.listen();
-    }
-    std::vector<Bytes> lift(int i) {
-        mouseUp(*surface, at(i, 100.0f));
-        return ear.listen();
-    }
-
-    std::unique_ptr<PluginProcessor> owner = std::make_unique<PluginProcessor>();
-    PluginProcessor& p = *owner;
-    ProcessorEar ear{p};
-    std::unique_ptr<PlayingSurface> surface = std::make_unique<PlayingSurface>(p);
-};
 
 juce::Colour mixOf(float e1, float e2, float alpha = 1.0f) {
     const tul::UXColor& a = NormalSV1Colors[1];
@@ -83,63 +41,6 @@ bool near(juce::Colour a, juce::Colour b) {
 }
 
 } // namespace
-
-TEST_F(EditorTest, TheSurfaceHasOneFieldPerNoteOfItsScale) {
-    struct Case {
-        int scale, root;
-        std::size_t fields;
-        int plain;
-        const char* first;
-        const char* last;
-    };
-    const Case cases[] = {
-        {5, 0, 75, 75, "C-2", "G8"},  // major on C
-        {0, 0, 128, 75, "C-2", "G8"}, // chromatic: the black keys raised
-        {5, 2, 75, 75, "C#-2", "G8"}, // D major spells its sharps
-        {6, 5, 75, 75, "C-2", "G8"},  // F minor
-        {2, 0, 43, 43, "C-2", "F#8"}, // diminished: four notes an octave
-        {1, 1, 64, 64, "Db-2", "G8"}, // whole tone from C sharp, spelt in flats
-    };
-    for (const Case& c : cases) {
-        SurfaceRig rig(1, 0, c.scale, c.root);
-        const PlayingSurface& s = *rig.surface;
-        ASSERT_EQ(s.fields.size(), c.fields) << c.scale << " " << c.root;
-        EXPECT_EQ(s.plainCount, c.plain);
-        EXPECT_EQ(s.fields.front().label, c.first);
-        EXPECT_EQ(s.fields.back().label, c.last);
-        for (std::size_t i = 1; i < s.fields.size(); ++i)
-            ASSERT_LT(s.fields[i - 1].note, s.fields[i].note);
-    }
-
-    // 17 fields across at offset 0.465517: the window starts at field 27
-    // (note 47) and shows 17 fields.
-    SurfaceRig major;
-    const PlayingSurface& s = *major.surface;
-    EXPECT_EQ(s.size, 17.0f);
-    EXPECT_NEAR(s.fields[27].x, 0.0f, 0.01f);
-    EXPECT_EQ(s.fields[27].note, 47);
-    EXPECT_NEAR(s.fields[44].x, static_cast<float>(kSurfaceW), 0.01f);
-    EXPECT_EQ(s.fields[35].label, "C3");
-    EXPECT_TRUE(s.fields[35].isRoot);
-    EXPECT_FALSE(s.fields[36].isRoot);
-
-    // Chromatic: C sharp starts 0.41 field widths left of D, 0.74 fields
-    // wide and 0.7 of the height tall; below it lies a plain field.
-    SurfaceRig chromatic(1, 0, 0);
-    const PlayingSurface& c = *chromatic.surface;
-    const float fw = chromatic.fieldWidth();
-    const PlayingSurface::Field& cSharp = c.fields[61];
-    ASSERT_TRUE(cSharp.raised);
-    EXPECT_NEAR(cSharp.x, c.fields[62].x - 0.41f * fw, 0.01f);
-    EXPECT_NEAR(cSharp.w, 0.74f * fw, 0.01f);
-    EXPECT_NEAR(cSharp.h, 0.7f * kSurfaceH, 0.01f);
-    EXPECT_FALSE(c.fields[60].isRoot);
-    const float x = cSharp.x + cSharp.w / 2.0f;
-    EXPECT_EQ(c.findFieldIdx(x, 50.0f), 61);
-    const int below = c.findFieldIdx(x, 150.0f);
-    ASSERT_GE(below, 0);
-    EXPECT_FALSE(c.fields[static_cast<std::size_t>(below)].raised);
-}
 
 TEST_F(EditorTest, APressPlaysItsFieldWithVelocityFromItsHeight) {
     SurfaceRig rig(1, 0, 5, 0, 0.5f, 27.0f / 58.0f, 300);

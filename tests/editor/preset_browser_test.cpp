@@ -2,6 +2,8 @@
 // an instrument, stepping with Prev and Next, the loads of every kind of
 // entry into the single part and into instruments, the Init items, and the
 // selection that follows what the preset manager recorded after each load.
+// Cases that need a window; the others are in tests/panes/preset_browser_test.cpp.
+#include "preset_browser_cases.h"
 #include "browser_rig.h"
 
 #include "synth/DSPParams.h"
@@ -16,19 +18,6 @@ juce::String factoryProgramName(int set, int program) {
     return PluginProcessor::textFromLatin1(tul::FactoryProgramNames[set][program]);
 }
 
-// What a browser shows: the bank box's text (with "*" when the entry lists
-// multis) and the program box's text.
-juce::String shown(PresetSelector& b) {
-    const int id = b.bankBox.comboBox.getSelectedId();
-    const bool multi = id >= 1 && id <= static_cast<int>(b.bankItems.size()) &&
-                       b.bankItems[static_cast<std::size_t>(id - 1)].isMulti;
-    return b.bankBox.comboBox.getText() + (multi ? "*" : "") + " / " + b.programBox.comboBox.getText();
-}
-
-juce::String recorded(PluginProcessor& p, int part) {
-    return p.presetManager.bankNames[part] + " / " + p.presetManager.programNames[part];
-}
-
 juce::File presetsRoot(PluginProcessor& p) { return juce::File(p.presetManager.userPresetsFolder); }
 
 int recordOf(const char* id) {
@@ -41,7 +30,7 @@ int recordOf(const char* id) {
 } // namespace
 
 TEST_F(EditorTest, TheBankListsOfferTheSoundSetsTheBuiltInBanksAndTheUserBanks) {
-    BrowserWindow w;
+    ShownBrowsers w;
     // User banks: listed when they hold a visible preset file, sorted by
     // code point; hidden folders and folders without presets are not.
     for (const char* bank : {"beta", "Alpha", ".hidden"})
@@ -82,7 +71,7 @@ TEST_F(EditorTest, TheBankListsOfferTheSoundSetsTheBuiltInBanksAndTheUserBanks) 
 }
 
 TEST_F(EditorTest, AUserBankListsItsSinglesAndOnlyTheSinglePartItsMultis) {
-    BrowserWindow w;
+    ShownBrowsers w;
     writeUserPreset(w.p(), "Mixed", "b", true);
     writeUserPreset(w.p(), "Mixed", "A", false);
     writeUserPreset(w.p(), "Mixed", ".x", false);
@@ -99,7 +88,7 @@ TEST_F(EditorTest, AUserBankListsItsSinglesAndOnlyTheSinglePartItsMultis) {
 }
 
 TEST_F(EditorTest, PrevAndNextStepThroughTheProgramsOfTheChosenBank) {
-    BrowserWindow w;
+    ShownBrowsers w;
     PresetSelector& b = w.top();
     ASSERT_TRUE(choose(b.bankBox, "SoundSet 2"));
     w.settle();
@@ -142,7 +131,7 @@ TEST_F(EditorTest, PrevAndNextStepThroughTheProgramsOfTheChosenBank) {
 // Each kind of entry, into the single part and into an instrument: the
 // preset manager records what was loaded, and every browser shows it.
 TEST_F(EditorTest, EveryKindOfProgramLoadsIntoTheSinglePartAndIntoAnInstrument) {
-    BrowserWindow w;
+    ShownBrowsers w;
     PluginProcessor& p = w.p();
     const juce::String builtIn = p.presetManager.getFactoryBankNames()[7];
     const juce::String builtInPreset = p.presetManager.factoryBanks[1].presets[4].name;
@@ -191,7 +180,7 @@ TEST_F(EditorTest, EveryKindOfProgramLoadsIntoTheSinglePartAndIntoAnInstrument) 
 }
 
 TEST_F(EditorTest, AFactoryMultiSetsTheMultiItsInstrumentsAndEveryBrowser) {
-    BrowserWindow w;
+    ShownBrowsers w;
     PluginProcessor& p = w.p();
     // A multi of the first set with between two and seven instruments in
     // play, so that both kinds of instrument are seen.
@@ -252,7 +241,7 @@ TEST_F(EditorTest, AFactoryMultiSetsTheMultiItsInstrumentsAndEveryBrowser) {
 }
 
 TEST_F(EditorTest, TheInitItemsLoadTheInitSoundAndClearTheNames) {
-    BrowserWindow w;
+    ShownBrowsers w;
     PluginProcessor& p = w.p();
     PresetSelector& b = w.top();
     PresetSelector& five = w.instrument(5);
@@ -295,7 +284,7 @@ TEST_F(EditorTest, TheInitItemsLoadTheInitSoundAndClearTheNames) {
 }
 
 TEST_F(EditorTest, BrowseOpensTheSoundSetPageAndKeepsTheBankChosenBefore) {
-    BrowserWindow w;
+    ShownBrowsers w;
     PresetSelector& b = w.top();
     juce::StringArray opened;
     b.openWebPage = [&](const juce::URL& url) { opened.add(url.toString(false)); };
@@ -307,19 +296,4 @@ TEST_F(EditorTest, BrowseOpensTheSoundSetPageAndKeepsTheBankChosenBefore) {
     EXPECT_EQ(opened.joinIntoString("|"), PresetSelector::kMoreSoundSetsPage);
     EXPECT_EQ(b.bankBox.comboBox.getText(), "SoundSet 4");
     EXPECT_EQ(recorded(w.p(), 0), before);
-}
-
-// A built-in preset holds no multi-mode setting: loaded while multi mode is
-// on, the preset manager records a multi, and the browser still finds the
-// built-in bank (it has one list).
-TEST_F(EditorTest, ABuiltInPresetLoadedInMultiModeKeepsItsBankShown) {
-    BrowserWindow w;
-    PluginProcessor& p = w.p();
-    param(p, "MultiMode").setValueNotifyingHost(1.0f);
-    w.settle();
-    p.presetManager.loadFactoryProgram(6, 0, 0);
-    w.settle();
-    ASSERT_TRUE(p.presetManager.isMulti);
-    EXPECT_EQ(shown(w.top()), recorded(p, 0));
-    EXPECT_EQ(w.top().bankBox.comboBox.getText(), p.presetManager.getFactoryBankNames()[6]);
 }

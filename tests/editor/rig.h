@@ -1,7 +1,7 @@
-// Shared set-up of the editor tests: one JUCE GUI initialiser for the run on
-// a virtual X server, a fixture that starts every test without user files,
-// the editor opened and closed as a host does, the message loop run in the
-// test, synthesised mouse input and pixel reads.
+// Shared set-up of the editor and pane tests: one JUCE GUI initialiser for
+// the run, a fixture that starts every test without user files, the editor
+// opened and closed as a host does, the message loop run in the test,
+// synthesised mouse input and pixel reads.
 #pragma once
 
 #include "plugin/PluginProcessor.h"
@@ -38,6 +38,12 @@ EditorPtr openEditor(PluginProcessor& p);
 // Puts a component on the desktop as a window of its own (a real X window),
 // so mouse input reaches it through its peer.
 void showInWindow(juce::Component& c);
+
+// Shows a component as this test program shows what it tests: the editor
+// tests (tests/editor, on a virtual X server) put it in a window of its own;
+// the pane tests (tests/panes, no display) only make it visible, paint it
+// into images and call it directly.
+void show(juce::Component& c);
 
 // The longest wait for something that must happen: far beyond what the
 // slowest run takes, so that only a fault reaches it.

@@ -42,7 +42,7 @@ juce::String namesOf(PresetManager& pm) {
 }
 
 // The dialog opened from the top bar's Save button.
-SaveDialogOverlay& openDialog(BrowserWindow& w) {
+SaveDialogOverlay& openDialog(ShownBrowsers& w) {
     press(w.top().saveButton);
     deliverPostedMessages();
     return w.top().saveDialog;
@@ -75,7 +75,7 @@ void save(SaveDialogOverlay& d, const juce::String& name) {
 } // namespace
 
 TEST_F(EditorTest, ASavedPresetIsListedAndBringsItsSoundBack) {
-    BrowserWindow w;
+    ShownBrowsers w;
     PluginProcessor& p = w.p();
     Recording sent;
     p.hardwareManager.setOutput(std::make_unique<RecordingOutput>(sent));
@@ -159,7 +159,7 @@ TEST_F(EditorTest, ASavedPresetIsListedAndBringsItsSoundBack) {
 // the recorded names stay as they were, and closing the alert brings the
 // dialog back with what was typed.
 TEST_F(EditorTest, RefusedNamesAndFailedWritesChangeNothing) {
-    BrowserWindow w;
+    ShownBrowsers w;
     PluginProcessor& p = w.p();
     const juce::File root = presetsRoot(p);
     // A plain file where a bank folder would go, a folder where a preset
@@ -230,7 +230,7 @@ TEST_F(EditorTest, RefusedNamesAndFailedWritesChangeNothing) {
 // cancels while the name field has the focus; a refusal's alert takes
 // Return too and gives the dialog back with the focus in the name.
 TEST_F(EditorTest, TheSaveDialogTakesReturnAndEscapeWhileTheNameIsTyped) {
-    BrowserWindow w;
+    ShownBrowsers w;
     PluginProcessor& p = w.p();
     const juce::KeyPress enter(juce::KeyPress::returnKey);
     const juce::KeyPress escape(juce::KeyPress::escapeKey);
@@ -267,7 +267,7 @@ TEST_F(EditorTest, TheSaveDialogTakesReturnAndEscapeWhileTheNameIsTyped) {
 // preset keeps the old one byte for byte, a new preset leaves no file, the
 // alert says why, and the recorded names stay as they were.
 TEST_F(EditorTest, ASaveOnAFailingDiskKeepsTheOldPresetAndSaysSo) {
-    BrowserWindow w;
+    ShownBrowsers w;
     PluginProcessor& p = w.p();
     save(openDialog(w), "Mine");
     ASSERT_TRUE(presetsRoot(p).getChildFile("Mine.sv1").existsAsFile());

@@ -2,6 +2,8 @@
 // undo on the shown part; the calibration presets; the development switches
 // of the single sound; the hardware link's device list, choice and dumps
 // through a test sink; the settings page's input list and switch.
+// Cases that need a window; the others are in tests/panes/tool_pane_test.cpp.
+#include "tool_pane_cases.h"
 #include "browser_rig.h"
 #include "menu_rig.h"
 
@@ -15,86 +17,12 @@ using namespace sv1test;
 
 namespace {
 
-using Values = std::map<juce::String, float>;
-
-// Every host parameter's normalised value by id.
-Values valuesOf(PluginProcessor& p) {
-    Values v;
-    for (juce::AudioProcessorParameter* parameter : p.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            v[ranged->paramID] = ranged->getValue();
-    return v;
-}
-
-std::set<juce::String> changedIds(const Values& before, const Values& after) {
-    std::set<juce::String> ids;
-    for (const auto& [id, value] : after)
-        if (before.at(id) != value)
-            ids.insert(id);
-    return ids;
-}
-
 void press(SV1TriggerButton& b) { sv1test::press(b.roundButton); }
-
-// Shows instrument `part` (1 to 8) as the user would: multi mode on and the
-// instrument selected, then the editor follows.
-void showInstrument(EditorInWindow& w, int part) {
-    setValue(w.p(), 242, static_cast<float>(part - 1) / 7.0f); // SelectedInstrument
-    setValue(w.p(), 209, 1.0f);                                // MultiMode
-    ASSERT_TRUE(runLoopUntil([&] { return w.e().currentPart == part; }));
-}
-
-// The records of the randomizer's groups, in the order the pane mutates them.
-const std::vector<int> kGroupRecords[5] = {
-    {11, 12, 25, 18, 16, 20, 19, 63, 77, 69, 67, 71, 70},
-    {0, 2, 7, 9, 50, 52, 57, 59, 187, 186, 185},
-    {132, 133, 143, 142, 137, 135, 139, 138, 141, 140, 21, 73, 127, 181, 183},
-    {107, 102, 104, 121, 116, 118},
-    {146, 147, 148, 149, 163, 164, 165, 166, 31, 30, 33, 32, 35, 34, 37, 36, 39, 38, 41, 40, 43, 42, 45, 44},
-};
 
 } // namespace
 
-// The value rule on its own: discrete records (two values or more) move by
-// whole steps within the amount and below the limit; continuous ones (no
-// value count, or a count of 1) move within the amount, below the limit.
-TEST(RandomizerValue, StaysWithinAmountAndLimitForEveryKindOfRecord) {
-    struct Case {
-        const char* what;
-        float v;
-        int numValues;
-        float amount;
-        int mode;
-        float limit;
-        int r;
-        float expected;
-    };
-    const float step88 = 1.0f / 87.0f;
-    const Case cases[] = {
-        // 88 wavetables at table 40, amount 0.25: 21 steps either way.
-        {"wavetable lowest", 40 * step88, 88, 0.25f, 0, 1.0f, 0, 19 * step88},
-        {"wavetable highest", 40 * step88, 88, 0.25f, 0, 1.0f, 42, 61 * step88},
-        {"wavetable wraps the draw", 40 * step88, 88, 0.25f, 0, 1.0f, 43, 19 * step88},
-        {"wavetable at the top", 1.0f, 88, 0.25f, 0, 1.0f, 21, 87 * step88},
-        {"discrete amount 0 stays", 3.0f / 23.0f, 24, 0.0f, 0, 1.0f, 12345, 3.0f / 23.0f},
-        {"discrete below the limit", 1.0f, 8, 1.0f, 0, 0.5f, 1003, 3.0f / 7.0f},
-        {"discrete at the floor", 1.0f, 8, 1.0f, 0, 0.5f, 1000, 0.0f},
-        {"continuous middle", 0.5f, 0, 0.1f, 0, 1.0f, 500, 0.5f},
-        {"continuous lowest", 0.5f, 0, 0.1f, 0, 1.0f, 0, 0.4f},
-        {"continuous highest", 0.5f, 0, 0.1f, 0, 1.0f, 1000, 0.6f},
-        {"square law", 0.5f, 0, 0.1f, 1, 1.0f, 500, 0.4f + 0.2f * 0.25f},
-        {"amount 0 above the limit drops to it", 0.95f, 0, 0.0f, 0, 6.0f / 7.0f, 777, 6.0f / 7.0f},
-        {"not below 0", 0.05f, 0, 0.25f, 0, 1.0f, 0, 0.0f},
-        {"one value counts as continuous", 0.3f, 1, 0.1f, 0, 1.0f, 500, 0.3f},
-        {"one value, lowest", 0.3f, 1, 0.1f, 0, 1.0f, 0, 0.2f},
-    };
-    for (const Case& c : cases)
-        EXPECT_NEAR(RandomizerPane::mutatedValue(c.v, c.numValues, c.amount, c.mode, c.limit, c.r), c.expected, 1e-5f)
-            << c.what;
-}
-
 TEST_F(EditorTest, EachRandomizerGroupMutatesItsRecordsOfTheShownPartAndUndoRestoresThem) {
-    EditorInWindow w;
+    ShownEditor w;
     RandomizerPane& pane = w.e().randomizerPane;
     w.e().showInLowerArea(pane);
     for (int g = 0; g < 5; ++g)
@@ -132,7 +60,7 @@ TEST_F(EditorTest, EachRandomizerGroupMutatesItsRecordsOfTheShownPartAndUndoRest
 }
 
 TEST_F(EditorTest, ResetPutsAGroupBackToItsDefaultsExceptThePanAndUndoStillRestoresTheMutation) {
-    EditorInWindow w;
+    ShownEditor w;
     RandomizerPane& pane = w.e().randomizerPane;
     w.e().showInLowerArea(pane);
     setValue(w.p(), 253, 1.0f);
@@ -167,7 +95,7 @@ TEST_F(EditorTest, ResetPutsAGroupBackToItsDefaultsExceptThePanAndUndoStillResto
 }
 
 TEST_F(EditorTest, EverythingMutatesTheFiveGroupsEachLimitedByItsOwnAmount) {
-    EditorInWindow w;
+    ShownEditor w;
     RandomizerPane& pane = w.e().randomizerPane;
     w.e().showInLowerArea(pane);
     for (int g = 0; g < 5; ++g)
@@ -198,39 +126,6 @@ TEST_F(EditorTest, EverythingMutatesTheFiveGroupsEachLimitedByItsOwnAmount) {
     EXPECT_TRUE(changedIds(before, valuesOf(w.p())).empty());
 }
 
-TEST_F(EditorTest, PitchAtHalfAmountOrLessNeverTouchesTheGlideModeAndType) {
-    EditorInWindow w;
-    RandomizerPane& pane = w.e().randomizerPane;
-    setValue(w.p(), 252, 0.5f);
-    setValue(w.p(), 186, 1.0f);
-    setValue(w.p(), 185, 3.0f / 6.0f);
-    for (int i = 0; i < 20; ++i)
-        pane.mutate(2);
-    EXPECT_EQ(valueOf(w.p(), 186), 1.0f);
-    EXPECT_EQ(valueOf(w.p(), 185), 0.5f);
-    // Undo covers the last press only.
-    EXPECT_EQ(pane.undoList.size(), kGroupRecords[1].size());
-}
-
-TEST_F(EditorTest, UndoRestoresThePartThatWasShownWhenMutating) {
-    EditorInWindow w;
-    RandomizerPane& pane = w.e().randomizerPane;
-    showInstrument(w, 2);
-    setValue(w.p(), 254, 1.0f);
-    const Values before = valuesOf(w.p());
-    pane.mutate(4);
-    showInstrument(w, 7);
-    const Values mutated = valuesOf(w.p());
-    pane.undo();
-    // Only instrument 2's LFO records moved, and they are back.
-    const std::set<juce::String> moved = changedIds(mutated, valuesOf(w.p()));
-    EXPECT_FALSE(moved.empty());
-    for (const juce::String& id : moved) {
-        EXPECT_TRUE(id.endsWith("_P2")) << id;
-        EXPECT_EQ(valuesOf(w.p()).at(id), before.at(id)) << id;
-    }
-}
-
 TEST_F(EditorTest, CalibrationPresetsSetTheirRowOnly) {
     struct Case {
         CalibrationPane::Preset preset;
@@ -244,7 +139,7 @@ TEST_F(EditorTest, CalibrationPresetsSetTheirRowOnly) {
                           {CalibrationPane::Preset::kWhacky, 1000, 0.5f}})
         EXPECT_NEAR(CalibrationPane::presetValue(c.preset, c.r), c.expected, 1e-6f) << c.r;
 
-    EditorInWindow w;
+    ShownEditor w;
     CalibrationPane& pane = w.e().calibrationPane;
     w.e().showCalibrationPane();
     for (int i = 0; i < 16; ++i)
@@ -273,7 +168,7 @@ TEST_F(EditorTest, CalibrationPresetsSetTheirRowOnly) {
 }
 
 TEST_F(EditorTest, DevelopmentSwitchesActOnTheSingleSoundAndFollowTrueSV1) {
-    EditorInWindow w;
+    ShownEditor w;
     DevPane& pane = w.e().devPane;
     showInstrument(w, 2);
     w.e().showInLowerArea(pane);
@@ -306,7 +201,7 @@ TEST_F(EditorTest, DevelopmentSwitchesActOnTheSingleSoundAndFollowTrueSV1) {
 
 TEST_F(EditorTest, TheHardwarePaneActsOnlyOnTheUsersChoiceAndKeepsAMissingDevice) {
     Recording rec;
-    EditorInWindow w;
+    ShownEditor w;
     HardwarePane& pane = w.e().hardwarePane;
     juce::PropertiesFile& settings = userSettings(w.p());
     juce::StringArray devices{"Synth A", "Synth B"};
@@ -366,7 +261,7 @@ TEST_F(EditorTest, TheHardwarePaneActsOnlyOnTheUsersChoiceAndKeepsAMissingDevice
 
 TEST_F(EditorTest, TheHardwarePaneSendsTheSingleSoundAndTheWavesThroughTheLink) {
     Recording rec;
-    EditorInWindow w;
+    ShownEditor w;
     HardwarePane& pane = w.e().hardwarePane;
     w.e().showInLowerArea(pane);
     w.p().hardwareManager.setOutput(std::make_unique<RecordingOutput>(rec));
@@ -400,7 +295,7 @@ TEST_F(EditorTest, TheHardwarePaneSendsTheSingleSoundAndTheWavesThroughTheLink) 
 }
 
 TEST_F(EditorTest, TheSettingsPaneStoresOnlyTheUsersInputChoiceAndTheBackgroundSwitch) {
-    EditorInWindow w;
+    ShownEditor w;
     SettingsPane& pane = w.e().settingsPane;
     juce::PropertiesFile& settings = userSettings(w.p());
     showInWindow(pane);

@@ -89,7 +89,7 @@ Heard play(PluginProcessor& p, int velocity) {
 } // namespace
 
 TEST_F(EditorTest, NewTableEditorsShowTableOneWithNothingSelected) {
-    GlobalPageInWindow w;
+    ShownGlobalPage w;
     struct Case {
         UserTableEditor* editor;
         std::vector<SV1TableKnob*> knobs;
@@ -122,7 +122,7 @@ TEST_F(EditorTest, NewTableEditorsShowTableOneWithNothingSelected) {
 }
 
 TEST_F(EditorTest, ATuningRowIsEditedWithItsKnobsAndUndoneInOneStep) {
-    GlobalPageInWindow w;
+    ShownGlobalPage w;
     TuningTable& t = w.page().tuningTable;
     ASSERT_TRUE(choose(t.createButton, "Init"));
     EXPECT_EQ(t.cellText(60, 1), "C3");
@@ -176,7 +176,7 @@ TEST_F(EditorTest, ATuningRowIsEditedWithItsKnobsAndUndoneInOneStep) {
 // A knob writes the one entry it edits: a change made to the live table
 // since the editor last read it (a preset load, a state restore) stays.
 TEST_F(EditorTest, AKnobEditKeepsWhatChangedElsewhereInTheTable) {
-    GlobalPageInWindow w;
+    ShownGlobalPage w;
     struct Case {
         UserTableEditor* editor;
         SV1TableKnob* knob;
@@ -208,7 +208,7 @@ TEST_F(EditorTest, AKnobEditKeepsWhatChangedElsewhereInTheTable) {
 // fewer row components: none of them goes while the press is still handled
 // by it, whichever row is pressed.
 TEST_F(EditorTest, ThePressedRowOutlivesThePressThatSelectsIt) {
-    GlobalPageInWindow w;
+    ShownGlobalPage w;
     GlobalPane& g = w.page();
     for (UserTableEditor* t : {static_cast<UserTableEditor*>(&g.tuningTable), static_cast<UserTableEditor*>(&g.veloTable)}) {
         SCOPED_TRACE(t->getNumRows());
@@ -229,7 +229,7 @@ TEST_F(EditorTest, ThePressedRowOutlivesThePressThatSelectsIt) {
 }
 
 TEST_F(EditorTest, CopyPasteAndUndoFollowTheTableShownNotTheOneCopied) {
-    GlobalPageInWindow w;
+    ShownGlobalPage w;
     struct Case {
         UserTableEditor* editor;
         SV1ComboBox* chooser;
@@ -268,7 +268,7 @@ TEST_F(EditorTest, CopyPasteAndUndoFollowTheTableShownNotTheOneCopied) {
 }
 
 TEST_F(EditorTest, VelocityRowsStandForVelocitiesOneTo127) {
-    GlobalPageInWindow w;
+    ShownGlobalPage w;
     VeloTable& t = w.page().veloTable;
     ASSERT_TRUE(choose(t.createButton, "Init"));
     for (int r : {0, 63, 126}) {
@@ -296,7 +296,7 @@ TEST_F(EditorTest, VelocityRowsStandForVelocitiesOneTo127) {
 // temperament takes its pitch from the tuning table, an instrument with a
 // user velocity curve its velocity from the velocity table.
 TEST_F(EditorTest, ANotePlayedAfterAnEditHasTheNewPitchOrLevel) {
-    GlobalPageInWindow w;
+    ShownGlobalPage w;
     PluginProcessor& p = w.p();
     p.prepareToPlay(48000.0, 480);
     GlobalPane& g = w.page();

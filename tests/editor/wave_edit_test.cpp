@@ -2,6 +2,8 @@
 // the Edit menu's shapes, random and oscillator waves, copy, paste and the
 // one-step undo, the wave chosen from the editor, and an edited wave as the
 // user wavetables play it.
+// Cases that need a window; the others are in tests/panes/wave_edit_test.cpp.
+#include "wave_edit_cases.h"
 #include "page_rig.h"
 
 #include <cmath>
@@ -12,34 +14,8 @@ using namespace sv1test;
 
 namespace {
 
-using Wave = std::vector<std::uint8_t>;
-
-Wave waveOf(const std::uint8_t* bytes) { return Wave(bytes, bytes + dsp::kWaveBytes); }
-
 // The signed value of cycle sample i of a wave.
 int sampleOf(const Wave& w, int i) { return WavetableView::sampleOf(w.data(), i); }
-
-struct WaveEditorInWindow : EditorInWindow {
-    WaveEditorInWindow() {
-        e().showWaveEditPane(-1);
-        settle();
-        // A paint sets the view's insets, which map the pointer to samples.
-        page().waveView.createComponentSnapshot(page().waveView.getLocalBounds());
-    }
-    WaveEditPane& page() { return e().waveEditPane; }
-    Wave selected() { return waveOf(page().selectedWaveBytes()); }
-    Wave userWave(int k) { return waveOf(p().kernel.synthData.wavetable.userWaves[k - 1]); }
-
-    // The pointer position over sample index i at value v.
-    juce::Point<float> at(int i, int v) {
-        const WavetableView& view = page().waveView;
-        const float w = static_cast<float>(view.getWidth()), h = static_cast<float>(view.getHeight());
-        const float x = view.insetLeft + static_cast<float>(i) * (w - view.insetLeft - view.insetRight) / 127.0f;
-        const float y =
-            h - view.insetBottom - (static_cast<float>(v) + 128.0f) * (h - view.insetBottom - view.insetTop) / 256.0f;
-        return {x + 0.5f, y - 0.5f};
-    }
-};
 
 // Output brightness: the RMS of the steps between samples over the RMS of
 // the samples (the high partials weigh in by their frequency). A sine is
@@ -78,7 +54,7 @@ std::vector<float> render(PluginProcessor& p) {
 } // namespace
 
 TEST_F(EditorTest, TheMouseDrawsTheWaveAndItsMirroredHalf) {
-    WaveEditorInWindow w;
+    ShownWaveEditor w;
     WaveEditPane& page = w.page();
     WavetableView& view = page.waveView;
     EXPECT_EQ(page.waveSelector.comboBox.getSelectedId(), 1);
@@ -113,7 +89,7 @@ TEST_F(EditorTest, TheMouseDrawsTheWaveAndItsMirroredHalf) {
 }
 
 TEST_F(EditorTest, DrawingWritesTheCycleSampleByTheWaveFormat) {
-    WaveEditorInWindow w;
+    ShownWaveEditor w;
     WaveEditPane& page = w.page();
     struct Case {
         int index, value;
@@ -163,7 +139,7 @@ TEST_F(EditorTest, DrawingWritesTheCycleSampleByTheWaveFormat) {
 }
 
 TEST_F(EditorTest, TheEditMenuFillsTheWaveFromShapesOscillatorsAndTheClipboard) {
-    WaveEditorInWindow w;
+    ShownWaveEditor w;
     WaveEditPane& page = w.page();
     const dsp::SV1Wavetable& memory = w.p().kernel.synthData.wavetable;
     auto positionOf = [&memory](int table, int position) {
@@ -222,24 +198,9 @@ TEST_F(EditorTest, TheEditMenuFillsTheWaveFromShapesOscillatorsAndTheClipboard) 
     EXPECT_EQ(w.userWave(3), third);
 }
 
-TEST_F(EditorTest, TheEditorOpensTheWaveEditorAtAUserWave) {
-    WaveEditorInWindow w;
-    w.e().showWaveEditPane(4);
-    EXPECT_EQ(w.page().getParentComponent(), &w.e());
-    EXPECT_EQ(w.page().waveSelector.comboBox.getSelectedId(), 5);
-    EXPECT_EQ(w.page().waveView.selectedWave, 250);
-    w.e().showWaveEditPane(-1);
-    EXPECT_EQ(w.page().waveSelector.comboBox.getSelectedId(), 5);
-    w.e().showWaveEditPane(122);
-    EXPECT_EQ(w.page().waveSelector.comboBox.getSelectedId(), 5);
-    // The list chooses what the view draws.
-    w.page().waveSelector.comboBox.setSelectedId(122, juce::sendNotificationSync);
-    EXPECT_EQ(w.page().waveView.selectedWave, 367);
-}
-
 // An edit reaches the user wavetables at once, and the next note plays it.
 TEST_F(EditorTest, AnEditedUserWaveSoundsInTheUserWavetablesThatUseIt) {
-    WaveEditorInWindow w;
+    ShownWaveEditor w;
     PluginProcessor& p = w.p();
     dsp::SV1Wavetable& memory = p.kernel.synthData.wavetable;
     // User wavetable 32: user wave 1 at every position.

@@ -79,12 +79,12 @@ void dismissMenus() {
     deliverPostedMessages();
 }
 
-EditorInWindow::EditorInWindow() : processor(std::make_unique<PluginProcessor>()), editor(openEditor(*processor)) {
-    showInWindow(*editor);
+ShownEditor::ShownEditor() : processor(std::make_unique<PluginProcessor>()), editor(openEditor(*processor)) {
+    show(*editor);
     editor->timerCallback(); // delivers what the editor posted when it opened
 }
 
-void EditorInWindow::settle() {
+void ShownEditor::settle() {
     deliverPostedMessages();
     editor->timerCallback();
     deliverPostedMessages();

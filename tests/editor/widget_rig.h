@@ -1,6 +1,6 @@
 // Helpers of the widget tests: host gestures and values of a parameter as a
-// host sees them, the popup menu open on screen, and an editor opened in a
-// window of its own.
+// host sees them, the popup menu open on screen, and an editor opened and
+// shown as the test program shows it (rig.h: show).
 #pragma once
 
 #include "rig.h"
@@ -43,9 +43,9 @@ bool chooseMenuItem(const juce::String& text);
 // Closes every open menu without a choice and lets the answers run.
 void dismissMenus();
 
-// A processor with its editor open in a window of its own.
-struct EditorInWindow {
-    EditorInWindow();
+// A processor with its editor open and shown (rig.h: show).
+struct ShownEditor {
+    ShownEditor();
     std::unique_ptr<PluginProcessor> processor;
     EditorPtr editor;
     PluginProcessor& p() { return *processor; }

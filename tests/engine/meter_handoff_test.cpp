@@ -12,18 +12,23 @@ TEST(LevelMeter, APeakRaisedWhileTheReaderTakesIsNeverLost) {
     constexpr int kBlocks = 200000;
     tul::VU vu;
     std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    float loudest = 0.0f;
     std::thread audio([&] {
         alignas(16) float block[16] = {};
         vu.input = block;
         // Ever louder blocks: the last one is the loudest of all, and once
-        // it is raised nothing raises the peak again.
-        for (int b = 1; b <= kBlocks; ++b) {
+        // it is raised nothing raises the peak again. They go on until the
+        // reader has taken twice meanwhile, however a loaded machine
+        // schedules the two threads.
+        int b = 0;
+        while (++b <= kBlocks || reads.load() < 2) {
             block[b % 16] = static_cast<float>(b);
             vu.scanInput();
         }
+        loudest = static_cast<float>(b - 1);
         done = true;
     });
-    int reads = 0;
     while (!done.load()) {
         vu.read();
         ++reads;
@@ -31,8 +36,7 @@ TEST(LevelMeter, APeakRaisedWhileTheReaderTakesIsNeverLost) {
     audio.join();
     vu.read();
 
-    EXPECT_GT(reads, 1);
-    EXPECT_EQ(vu.hold, static_cast<float>(kBlocks));
+    EXPECT_EQ(vu.hold, loudest);
     EXPECT_EQ(vu.peak.load(), 0.0f);
 }
 

@@ -173,7 +173,7 @@ TEST_F(EditorTest, AToneStandsAtItsFrequencyOnBothScales) {
 }
 
 TEST_F(EditorTest, TheAnalyzerPageShowsWhatTheInstrumentPlays) {
-    EditorInWindow w;
+    ShownEditor w;
     AnalyzerPane& page = w.e().analyzerPane;
     w.e().showInLowerArea(page);
     PluginProcessor& p = w.p();
