@@ -27,6 +27,7 @@ TEST_F(EditorTest, EnvelopeViewDragsMoveTheSustainAndTheStageUnderThePress) {
         const char* stage; // parameter the horizontal movement changes
         std::vector<std::string> events;
     };
+    // clang-format off
     const Case cases[] = {
         {"attack at the left", 0.05f, {{40, 0}}, "FilterEnvAttack",
          {"begin FilterEnvAttack", "value FilterEnvAttack", "end FilterEnvAttack"}},
@@ -40,6 +41,7 @@ TEST_F(EditorTest, EnvelopeViewDragsMoveTheSustainAndTheStageUnderThePress) {
           "value FilterEnvAttack", "end FilterEnvAttack", "begin FilterEnvAttack", "value FilterEnvAttack",
           "end FilterEnvAttack"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto p = std::make_unique<PluginProcessor>();

@@ -37,10 +37,12 @@ inline void showInBrowser(ShownBrowsers& w, const juce::String& bank, const juce
             b.programBox.comboBox.setSelectedId(static_cast<int>(i) + 1, juce::dontSendNotification);
 }
 
+// clang-format off
 const juce::StringArray kCommonEntries{"Import from .syx file ...", "Import from .mid file ...", "-",
                                        "Show User Presets Folder", "-", "Cancel all Voices", "-",
                                        "Set Size to 50%", "Set Size to 75%", "Set Size to 100%", "-",
                                        "Website", "Manual", "-", "About"};
+// clang-format on
 
 } // namespace
 } // namespace sv1test

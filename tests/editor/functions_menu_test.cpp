@@ -178,6 +178,7 @@ TEST_F(EditorTest, ImportsThatFailShowTheirAlertAndChangeNothingOfTheUsers) {
     while (static_cast<juce::int64>(huge.size()) <= FunctionsMenu::kMaxImportBytes)
         for (std::uint8_t b : factorySet(0))
             huge.push_back(b);
+    // clang-format off
     const Case cases[] = {
         {"no programs", importFile("Empty.syx", {}), false, FunctionsMenu::kSysexImportError},
         {"waves only", importFile("Waves.mid", midiFileCarrying(message(tul::sysex::kUserWave, Bytes(tul::sysex::kUserWavePayload, 0)))), true,
@@ -186,6 +187,7 @@ TEST_F(EditorTest, ImportsThatFailShowTheirAlertAndChangeNothingOfTheUsers) {
         {"trailing bytes", importFile("Tail.syx", [] { Bytes b = factorySet(0); b.push_back(0x01); return b; }()),
          false, FunctionsMenu::kSysexImportError},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const juce::StringArray files = filesBelow(presetsRoot(w.p()));

@@ -68,6 +68,7 @@ TEST_F(EditorTest, EnvelopeViewTimesItsStagesWithTheModelsAttackTable) {
         int attackEnd, decayEnd, totalTicks;
     };
     const int a64 = EnvelopeView::sTicksTable[64];
+    // clang-format off
     const Case cases[] = {
         {{0, 0, 0, 0, 0}, true, 1, 2, 508},                 // int((1 + 1 + 500 + 1) x 1.01)
         {{0, 0, 0, 0, 1}, true, 2144, 2145, 2672},          // the longest delay: 2,143 ticks
@@ -75,6 +76,7 @@ TEST_F(EditorTest, EnvelopeViewTimesItsStagesWithTheModelsAttackTable) {
         {{64 / 127.0f + 1e-4f, 0, 0.5f, 0, 8 / 127.0f + 1e-4f}, true, 16 + a64, 17 + a64,
          static_cast<int>((16 + a64 + 1 + 500 + 1) * 1.01)}, // delay 8: 8 x 8 / 8 + 8 ticks
     };
+    // clang-format on
     for (const Case& c : cases) {
         setEnvelope(*p, c.v);
         EnvelopeView v;

@@ -105,11 +105,13 @@ TEST_F(EditorTest, TheGlobalPageLaysOutItsSectionsAtTheLayoutScale) {
         float scale;
         juce::Rectangle<int> tuningTable, veloTable, mapTable, masterVolume, temperament;
     };
+    // clang-format off
     const Case cases[] = {
         {1.0f, {730, 85, 277, 356}, {1037, 85, 235, 356}, {200, 185, 320, 254}, {20, 50, 65, 85}, {635, 50, 65, 85}},
         {2.0f, {1460, 170, 554, 712}, {2074, 170, 470, 712}, {400, 370, 640, 508}, {40, 100, 130, 170},
          {1270, 100, 130, 170}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         g.setBounds(0, 0, static_cast<int>(static_cast<float>(g.designWidth) * c.scale),

@@ -45,6 +45,7 @@ TEST_F(EditorTest, AFilmstripShowsTheFrameOfItsValue) {
     const int knobSize = BinaryData::regular_gray_knob_280degree_incl_shade_pngSize;
     const char* wheel = BinaryData::temp_binary_data_121;
     const int wheelSize = BinaryData::temp_binary_data_121Size;
+    // clang-format off
     const Case cases[] = {
         {knob, knobSize, 150, 1, 0, 1.0f, 0.0, 0},      {knob, knobSize, 150, 1, 0, 1.0f, 0.5, 64},
         {knob, knobSize, 150, 1, 0, 1.0f, 1.0, 127},    // the end shows the last frame, not one past it
@@ -53,6 +54,7 @@ TEST_F(EditorTest, AFilmstripShowsTheFrameOfItsValue) {
         {wheel, wheelSize, 300, 2, 0, 1.0f, 0.0, 0},    {wheel, wheelSize, 300, 2, 0, 1.0f, 0.5, 53},
         {wheel, wheelSize, 300, 2, 0, 1.0f, 1.0, 105},
     };
+    // clang-format on
     for (const Case& c : cases) {
         GenImageStripSlider s;
         s.setStrip(c.strip, c.size, c.frameHeight, c.columns);

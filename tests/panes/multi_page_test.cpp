@@ -227,6 +227,7 @@ TEST_F(EditorTest, TheVoiceLedLightsOnlyForVoicesActiveAndNotReleased) {
         bool cancelled;
         bool lit;
     };
+    // clang-format off
     const Case cases[] = {
         {tul::kVoiceIdle, true, false, false},
         {tul::kVoiceActive, false, false, true},
@@ -237,6 +238,7 @@ TEST_F(EditorTest, TheVoiceLedLightsOnlyForVoicesActiveAndNotReleased) {
         {tul::kVoiceReleaseQueued, false, false, false},
         {tul::kVoiceReleasing, false, false, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << " ended " << c.noteEnded << " cancelled "
                                         << c.cancelled);
