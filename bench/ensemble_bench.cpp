@@ -36,7 +36,8 @@ void configure(bool full) {
     tul::Config::write(tul::kConfigAudio, "StandardFreq", "442");
     tul::Config::write(tul::kConfigAudio, "Tuning", "User 2");
     tul::Config::write(tul::kConfigAudio, "TuningRoot", "3");
-    const char* degrees[12] = {"root", "16/15", "9/8", "6/5", "5/4", "4/3", "45/32", "3/2", "8/5", "5/3", "9/5", "15/8"};
+    const char* degrees[12] = {"root",  "16/15", "9/8", "6/5", "5/4", "4/3",
+                               "45/32", "3/2",   "8/5", "5/3", "9/5", "15/8"};
     for (int i = 0; i < 12; ++i) {
         std::snprintf(name, sizeof name, "UserTuning1Note%d", 60 + i);
         tul::Config::write(tul::kConfigAudio, name, degrees[i]);

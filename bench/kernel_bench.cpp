@@ -3,9 +3,9 @@
 // filter resonance at its highest, reported as a real-time factor on one
 // core; an idle part's block; and the resident memory of a kernel once constructed, and once
 // prepared and played.
-#include "tests/support/resident.h"
 #include "synth/synthmod.h"
 #include "tests/support/kernelrig.h"
+#include "tests/support/resident.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,6 @@
 // Cost of the master section, the modulation matrix and the output
 // protection per 16-sample block, and the resident memory of the per-part
 // master and scope set.
-#include "tests/support/resident.h"
 #include "engine/master.h"
 #include "engine/meter.h"
 #include "engine/modmatrix.h"
@@ -10,6 +9,7 @@
 #include "engine/timbre.h"
 #include "synth/clickdetector.h"
 #include "synth/limiter.h"
+#include "tests/support/resident.h"
 
 #include <benchmark/benchmark.h>
 

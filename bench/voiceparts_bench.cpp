@@ -108,8 +108,8 @@ void BM_ControlUpdate(benchmark::State& state) {
         voice->pool.updateGenerators(625);
         voice->pool.updateTargets();
         const float mod = voice->pool.slots[tul::kSlotOsc1Pitch1].value;
-        voice->osc1.update_pitch(true, 60.0f + (n++ & 7), 0, 0, 64, mod, st->humanizeByte(), 2, 0, 0, 2, 0, 0.3f,
-                                 0.0f, 0.5f, 0);
+        voice->osc1.update_pitch(true, 60.0f + (n++ & 7), 0, 0, 64, mod, st->humanizeByte(), 2, 0, 0, 2, 0, 0.3f, 0.0f,
+                                 0.5f, 0);
         voice->osc2.update_pitch(true, 60.0f, 0, 7, 70, mod, st->humanizeByte(), 2, 0, 0, 2, 0, 0.3f, 0.0f, 0.5f, 0);
         voice->updateFilter();
         benchmark::DoNotOptimize(voice->cutoffSmoother.input);

@@ -98,7 +98,8 @@ void VoiceAllocator::doOnsetVoice(int note, int previousNote, float velocity, lo
                 victim = v;
         }
         if (victim) {
-            Debug::log(kVoiceTrace, "VoiceAllocator::doOnsetSingleVoice: Steal voice %d in release with note %d for note %d\n",
+            Debug::log(kVoiceTrace,
+                       "VoiceAllocator::doOnsetSingleVoice: Steal voice %d in release with note %d for note %d\n",
                        victim->index, victim->note, note);
         } else {
             for (int i = 0; i < voiceCount(); ++i) {
@@ -108,9 +109,10 @@ void VoiceAllocator::doOnsetVoice(int note, int previousNote, float velocity, lo
                     victim = v;
             }
             if (victim) {
-                Debug::log(kVoiceTrace,
-                           "VoiceAllocator::doOnsetSingleVoice: Steal voice %d in queued release with note %d for note %d\n",
-                           victim->index, victim->note, note);
+                Debug::log(
+                    kVoiceTrace,
+                    "VoiceAllocator::doOnsetSingleVoice: Steal voice %d in queued release with note %d for note %d\n",
+                    victim->index, victim->note, note);
             }
         }
         if (!victim) {
@@ -124,7 +126,8 @@ void VoiceAllocator::doOnsetVoice(int note, int previousNote, float velocity, lo
                     victim = v;
             }
             if (victim) {
-                Debug::log(kVoiceTrace, "VoiceAllocator::doOnsetSingleVoice: Steal active voice %d with note %d for note %d\n",
+                Debug::log(kVoiceTrace,
+                           "VoiceAllocator::doOnsetSingleVoice: Steal active voice %d with note %d for note %d\n",
                            victim->index, victim->note, note);
             }
         }
@@ -178,8 +181,7 @@ void VoiceAllocator::doOnsetMonoVoice(int note, int previousNote, float velocity
             // that a key pressed before the voice's next block is judged
             // against the key that won the previous comparison.
             const int sounding = legato->effectiveNote();
-            const bool allowed =
-                notePriority == 0 || (notePriority > 0 ? note > sounding : note < sounding);
+            const bool allowed = notePriority == 0 || (notePriority > 0 ? note > sounding : note < sounding);
             if (allowed)
                 queueOnset(*legato, kVoiceLegatoQueued, note, previousNote, velocity, time, source, vn, c);
             continue;

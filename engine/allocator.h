@@ -14,11 +14,11 @@ class NoteMap;
 
 class VoiceAllocator {
 public:
-    Timbre* timbre = nullptr; // the owner: only its voices are considered
-    int lastAllocated = 7;    // the round-robin search starts after it
-    int lastMonoNote = -1;    // note of the latest mono onset; -1 after a mono release
+    Timbre* timbre = nullptr;    // the owner: only its voices are considered
+    int lastAllocated = 7;       // the round-robin search starts after it
+    int lastMonoNote = -1;       // note of the latest mono onset; -1 after a mono release
     bool returnToHeldKey = true; // on releasing the sounding mono note, go on with a held key
-    int notePriority = 0;     // 0 last, > 0 highest, < 0 lowest note
+    int notePriority = 0;        // 0 last, > 0 highest, < 0 lowest note
 
     // Polyphonic note start: one onset per voice number of the note.
     void doOnsetVoice(int note, int previousNote, float velocity, long long time, int source);

@@ -15,7 +15,7 @@ namespace tul {
 
 constexpr int kConfigGroups = 7;
 constexpr int kConfigEntries = 1200;
-constexpr int kConfigTextSize = 128;   // stored texts keep at most 127 characters
+constexpr int kConfigTextSize = 128;    // stored texts keep at most 127 characters
 constexpr int kConfigMaxFileText = 126; // longest name or value a file line may give
 
 enum ConfigGroupId {

@@ -22,9 +22,7 @@ constexpr int kReportLimit = 40;
 
 // Length of a full-ring report as the log would store it: the "[0] " prefix
 // followed by the formatted message.
-int reportLength(const char* format, const char* name) {
-    return 4 + std::snprintf(nullptr, 0, format, name);
-}
+int reportLength(const char* format, const char* name) { return 4 + std::snprintf(nullptr, 0, format, name); }
 
 // A character dropped from the full log ring would be reported into the same
 // ring, whose report characters are dropped and reported in turn. Nothing ever
@@ -89,13 +87,12 @@ void Debug::log(int level, const char* format, ...) {
 } // namespace tul
 
 namespace tul {
-void reportPoolEmpty(const char* name) {
-    Debug::log(2, "Pool:get: No element left in pool %s!\n", name);
-}
+void reportPoolEmpty(const char* name) { Debug::log(2, "Pool:get: No element left in pool %s!\n", name); }
 void reportStackFull(const char* name) { Debug::log(2, "%s stack full. data will be dropped.\n", name); }
 void reportStackEmpty(const char* name) { Debug::log(2, "%s stack empty.\n", name); }
 void reportStackDefunctPush(unsigned position, const char* name) {
-    Debug::log(2, "defunct stack position %d > S in stack %s. data will be dropped.\n", static_cast<int>(position), name);
+    Debug::log(2, "defunct stack position %d > S in stack %s. data will be dropped.\n", static_cast<int>(position),
+               name);
 }
 void reportStackDefunctPop(unsigned position, const char* name) {
     Debug::log(2, "defunct stack position %d in stack %s.\n", static_cast<int>(position), name);

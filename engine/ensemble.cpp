@@ -303,8 +303,8 @@ void Ensemble::endAllVoices() {
     for (Voice& v : voices) {
         Debug::log(kVoiceTrace, "Voice %d: end note %d\n", v.index, v.note);
         // A stolen voice whose fade already ran keeps its waiting onset.
-        const bool waiting = v.cancelled.load(std::memory_order_relaxed) &&
-                             v.state.load(std::memory_order_relaxed) == kVoiceOnsetQueued;
+        const bool waiting =
+            v.cancelled.load(std::memory_order_relaxed) && v.state.load(std::memory_order_relaxed) == kVoiceOnsetQueued;
         if (!waiting) {
             v.state.exchange(kVoiceIdle);
             std::memset(v.out, 0, sizeof v.out);
@@ -350,14 +350,10 @@ bool Ensemble::admits(const Timbre& t, int, int flag) const {
     if (!t.active)
         return false;
     switch (timbreMode) {
-    case 2:
-        return true;
-    case 1:
-        return flag == 0;
-    case 0:
-        return currentTimbre == &t;
-    default:
-        return false;
+    case 2: return true;
+    case 1: return flag == 0;
+    case 0: return currentTimbre == &t;
+    default: return false;
     }
 }
 
@@ -442,7 +438,8 @@ void Ensemble::keyDown(Timbre& t, int note, float velocity, unsigned long long t
     // Generator type 3: every key-down (20 ms apart at least) steps the
     // sequencer; what it yields is not played.
     if (intSetting(t.getParam(Player::kGeneratorTypePid)) == 3 &&
-        static_cast<float>(p.lastNoteOnTime) > static_cast<float>(p.lastTriggerTime) + static_cast<float>(rate * 0.02)) {
+        static_cast<float>(p.lastNoteOnTime) >
+            static_cast<float>(p.lastTriggerTime) + static_cast<float>(rate * 0.02)) {
         int notes[kMaxGeneratedNotes];
         int offsets[kMaxGeneratedNotes];
         float velocities[kMaxGeneratedNotes];

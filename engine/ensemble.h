@@ -90,7 +90,7 @@ public:
     float inputRoutingValue = 1.0f;
     int inputRouting = 1;
     float codecRecLevel = 0.0f;
-    float value1408 = 0.0f; // pid 1408: bound, read by nothing in this system
+    float value1408 = 0.0f;      // pid 1408: bound, read by nothing in this system
     float wholeBeatValue = 0.0f; // pid 625
     VU meters[kNumMeters];
     bool metersOn = true; // the part switches them off
@@ -149,8 +149,7 @@ public:
     void setWheel(int port, float value, unsigned long long time, int source, int flag) override;
     void setAfterTouch(int port, int note, float value, unsigned long long time, int source, int flag) override;
     void setChannelPressure(int port, float value, unsigned long long time, int source, int flag, int note) override;
-    void setCC(int port, int controller, float value, unsigned long long time, int source, int flag,
-               int note) override;
+    void setCC(int port, int controller, float value, unsigned long long time, int source, int flag, int note) override;
     void setSustain(int port, bool down, unsigned long long time, int source, int flag) override;
     void programChange(int, int, unsigned long long, int, int) override {}
     void allNotesOff(int port, int source, int flag) override;

@@ -57,9 +57,7 @@ void Master::requestAlgo(int algorithm, MasterFX* slot) {
     }
 }
 
-float Master::modulation(int destination) const {
-    return modMatrix ? modMatrix->destinationValue(destination) : 0.0f;
-}
+float Master::modulation(int destination) const { return modMatrix ? modMatrix->destinationValue(destination) : 0.0f; }
 
 void Master::process16() {
     if (!timbre || !timbre->active) {
@@ -113,8 +111,12 @@ void Master::process16() {
     // summed input; two or three lanes are levelled, panned and summed.
     int lanes = 1;
     switch (intSetting(routing)) {
-    case 1: case 2: case 5: case 6: lanes = 2; break;
-    case 3: case 4: lanes = 3; break;
+    case 1:
+    case 2:
+    case 5:
+    case 6: lanes = 2; break;
+    case 3:
+    case 4: lanes = 3; break;
     default: lanes = 1; break;
     }
     float laneFactor = 1.0f;

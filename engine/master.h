@@ -90,7 +90,7 @@ public:
     MasterRamp laneLevel[3];
     MasterRamp lanePan[3];
     MasterRamp dryWet;
-    float layerGain = 0.0f;   // -1 to 1: -24 dB to +24 dB
+    float layerGain = 0.0f; // -1 to 1: -24 dB to +24 dB
     float linearGain = 1.0f;
     bool* layerGainChanged = nullptr;
     float routing = 0.0f;

@@ -48,8 +48,6 @@ float VU::read() {
     return display;
 }
 
-float VU::displayOf(float magnitude) {
-    return magnitude > 0.000001f ? 1.0f + std::log10(magnitude) / 4.0f : 0.0f;
-}
+float VU::displayOf(float magnitude) { return magnitude > 0.000001f ? 1.0f + std::log10(magnitude) / 4.0f : 0.0f; }
 
 } // namespace tul

@@ -30,7 +30,7 @@ void ModMatrix::bind(ParamHost& host) {
     flagWatch_.forget();
     for (int i = 0; i < kSlots; ++i) {
         Slot& s = slots[i];
-        float* targets[6] = {&s.sourceValue, &s.controlValue, &s.destinationValue,
+        float* targets[6] = {&s.sourceValue, &s.controlValue,  &s.destinationValue,
                              &s.amount,      &s.controlAmount, &s.enable};
         for (int k = 0; k < 6; ++k) {
             const int pid = kFirstSlotPid + 6 * i + k;

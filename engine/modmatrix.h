@@ -76,9 +76,9 @@ public:
 
     float zero = 0.0f;
     float one = 1.0f;
-    float randomUnipolar = 0.0f; // 0 to 1
-    float randomBipolar = 0.0f;  // -1 to 1
-    Source sources[kSources];    // entry 0 is "none"
+    float randomUnipolar = 0.0f;             // 0 to 1
+    float randomBipolar = 0.0f;              // -1 to 1
+    Source sources[kSources];                // entry 0 is "none"
     Destination destinations[kDestinations]; // record 0 is "none"
     Slot slots[kSlots];
     int blockStamp = 0;

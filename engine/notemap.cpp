@@ -88,16 +88,11 @@ int NoteMap::latestKey() const {
 
 bool NoteOrder::before(int o, int a, int b) const {
     switch (o) {
-    case 0:
-        return earlierThan(*keys, a, b);
-    case 1:
-        return earlierThan(*keys, b, a);
-    case 2:
-        return a < b;
-    case 3:
-        return a > b;
-    case 4:
-        return softerThan(*keys, a, b);
+    case 0: return earlierThan(*keys, a, b);
+    case 1: return earlierThan(*keys, b, a);
+    case 2: return a < b;
+    case 3: return a > b;
+    case 4: return softerThan(*keys, a, b);
     default: // 5
         return softerThan(*keys, b, a);
     }

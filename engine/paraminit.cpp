@@ -39,8 +39,8 @@ void registerFrameworkParams() {
         const int typePid = 493 + (fx - 1) * 2;
         std::snprintf(name, sizeof name, "FX%dType", fx);
         P(typePid).init(name, "Type", 0.0f, nullptr, 1);
-        names(P(typePid), {"Off", "Tremolo", "Phaser", "Chorus", "Flanger", "Delay", "Reverb", "EQ", "Drive",
-                           "Compressor"});
+        names(P(typePid),
+              {"Off", "Tremolo", "Phaser", "Chorus", "Flanger", "Delay", "Reverb", "EQ", "Drive", "Compressor"});
         std::snprintf(name, sizeof name, "FX%dBypass", fx);
         P(typePid + 1).init(name, "Bypass", 0.0f, nullptr, 1);
         names(P(typePid + 1), {"Active", "Bypass"});
@@ -60,8 +60,8 @@ void registerFrameworkParams() {
     P(1414).init("MainCompression", "Compression", 0.0f, pct_display_fun, 5);
     P(1415).init("InputVolume", "Input Volume", 0.0f, input_monitor_display_fun, 1);
     P(1416).init("InputRouting", "Input Routing", 1.0f, nullptr, 1);
-    names(P(1416), {"Off", "Main Output", "FX Layer 1", "Filter L1", "Former L1", "FX Layer 2", "Filter L2",
-                    "Former L2"});
+    names(P(1416),
+          {"Off", "Main Output", "FX Layer 1", "Filter L1", "Former L1", "FX Layer 2", "Filter L2", "Former L2"});
     P(1417).init("CodecRecLevel", "Rec. Level", 0.84313726f, rec_level_display_fun, 1);
     P(1418).init("TimbreMode", "Timbre Mode", 0.0f, nullptr, 3);
     names(P(1418), {"Single", "Split", "Layered"});

@@ -46,8 +46,8 @@ int nameHash(const char* name) {
 
 } // namespace
 
-const char* const kPitchClassNames[12] = {"C", "C#/Db", "D", "D#/Eb", "E", "F",
-                                          "F#/Gb", "G", "G#/Ab", "A", "A#/Bb", "B"};
+const char* const kPitchClassNames[12] = {"C",     "C#/Db", "D",     "D#/Eb", "E",     "F",
+                                          "F#/Gb", "G",     "G#/Ab", "A",     "A#/Bb", "B"};
 
 void Param::Init() {
     // A function-local static is initialised exactly once; a second caller

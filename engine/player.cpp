@@ -199,15 +199,9 @@ void ArpNoteGenerator::getNotes(int* notes, int* offsets, float* velocities, int
 
     float velocity;
     switch (intSetting(velocityModeValue)) {
-    case 1:
-        velocity = keys.velocity[keys.earliestKey()];
-        break;
-    case 2:
-        velocity = keys.velocity[keys.latestKey()];
-        break;
-    default:
-        velocity = keys.velocity[currentKey];
-        break;
+    case 1: velocity = keys.velocity[keys.earliestKey()]; break;
+    case 2: velocity = keys.velocity[keys.latestKey()]; break;
+    default: velocity = keys.velocity[currentKey]; break;
     }
     for (int i = 0; i < count; ++i) {
         velocities[i] = velocity;
@@ -261,9 +255,7 @@ void Sequencer::reset() {
     bounce = 0;
     const int l = stepCount();
     switch (intSetting(startModeValue)) {
-    case 2:
-        position = random.next() % l;
-        break;
+    case 2: position = random.next() % l; break;
     case 1:
         if (position < 0)
             position = 0;
@@ -276,8 +268,7 @@ void Sequencer::reset() {
             position = 0;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     currentStep = position;
     for (float& lane : lanes)
@@ -292,9 +283,7 @@ void Sequencer::advance(int m) {
         return;
     }
     switch (m) {
-    case 1:
-        position = (position + l - 1) % l;
-        break;
+    case 1: position = (position + l - 1) % l; break;
     case 2:
     case 3:
         if (bounce) {
@@ -313,12 +302,8 @@ void Sequencer::advance(int m) {
                 position = l - 2; // mode 3 plays the top step twice
         }
         break;
-    case 4:
-        position = position < l - 1 ? position + 1 : -1;
-        break;
-    default:
-        position = (position + 1) % l;
-        break;
+    case 4: position = position < l - 1 ? position + 1 : -1; break;
+    default: position = (position + 1) % l; break;
     }
 }
 
@@ -373,9 +358,9 @@ void Sequencer::getNotes(int* notes, int* offsets, float* velocities, int& count
 
 // --- Rhythm generator ------------------------------------------------------------
 
-const double RhythmGenerator::StepVals[17] = {4.0,   3.0,    2.0,         1.5,   1.0,   0.75,        2.0 / 3.0,
-                                              0.5,   0.375,  1.0 / 3.0,   0.25,  0.1875, 1.0 / 6.0, 0.125,
-                                              0.09375, 1.0 / 12.0, 0.0625};
+const double RhythmGenerator::StepVals[17] = {4.0,       3.0,   2.0,     1.5,        1.0,   0.75,
+                                              2.0 / 3.0, 0.5,   0.375,   1.0 / 3.0,  0.25,  0.1875,
+                                              1.0 / 6.0, 0.125, 0.09375, 1.0 / 12.0, 0.0625};
 
 const int TarquenPatterns[15][16] = {
     {1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1}, {1, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 1},
@@ -601,14 +586,10 @@ void Player::init(Performer* p) {
 
 NoteGenerator* Player::generatorFor(int type) {
     switch (type) {
-    case 0:
-        return &offGenerator;
-    case 1:
-        return &arpeggiator;
-    case 2:
-        return &sequencer;
-    default:
-        return nullptr;
+    case 0: return &offGenerator;
+    case 1: return &arpeggiator;
+    case 2: return &sequencer;
+    default: return nullptr;
     }
 }
 
@@ -678,8 +659,7 @@ void Player::doOffset(int note, int) {
                 const int s = v.state.load(std::memory_order_relaxed);
                 const bool cancelled = v.cancelled.load(std::memory_order_relaxed);
                 const bool queuedMatch = (s == kVoiceOnsetQueued || s == kVoiceLegatoQueued) &&
-                                         v.silenced.load(std::memory_order_relaxed) && !cancelled &&
-                                         v.queued.note == n;
+                                         v.silenced.load(std::memory_order_relaxed) && !cancelled && v.queued.note == n;
                 const bool activeMatch = s == kVoiceActive && !cancelled && v.note == n;
                 if (queuedMatch || activeMatch) {
                     v.state.exchange(kVoiceReleaseQueued);

@@ -131,7 +131,7 @@ public:
     int position = -1; // -1: stopped
     int bounce = 0;    // 1 while a back-and-forth mode runs downwards
     int lastKey = -1;
-    Scale scale; // empty until the first set-up
+    Scale scale;              // empty until the first set-up
     float lanes[kLanes] = {}; // -1 to 1, sources of the modulation matrix
     SmallRandom random;
 
@@ -269,8 +269,8 @@ public:
     Track tracks[kNumTracks];
     float generatorTypeValue = 0.0f; // pid 619
     int generatorType = 0;
-    bool running = false; // the section is switched on
-    bool active = false;  // keys are present: the tracks run
+    bool running = false;                  // the section is switched on
+    bool active = false;                   // keys are present: the tracks run
     std::uint8_t generatedNotes[128] = {}; // 100 after a generated onset, 2 after its release
     bool allKeysUp = true;
 };

@@ -3,9 +3,9 @@
 namespace tul {
 
 const char* const Scale::TypeNames[kNumScaleTypes] = {
-    "Chromatic",    "Whole Tone",   "Diminished", "Maj Penta",   "Min Penta",   "Major",
-    "Minor",        "Dorian",       "Phrygian",   "Lydian",      "Mixolydian",  "Locrian",
-    "Melo Min Asc", "Harmonic Min", "Lydian Aug", "Lydian Dom",  "Mixolyd 6b",  "Half-Dim",
+    "Chromatic",    "Whole Tone",   "Diminished",  "Maj Penta",  "Min Penta",     "Major",
+    "Minor",        "Dorian",       "Phrygian",    "Lydian",     "Mixolydian",    "Locrian",
+    "Melo Min Asc", "Harmonic Min", "Lydian Aug",  "Lydian Dom", "Mixolyd 6b",    "Half-Dim",
     "Altered",      "Blues Minor",  "Blues Major", "Octatonic",  "Min 3 + Min 2", "4th + Min 2",
 };
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <xmmintrin.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <xmmintrin.h>
 
 namespace tul {
 
@@ -108,7 +108,7 @@ void Scope::makeResident() {
         std::size_t bytes;
         bool frames;
     } ranges[] = {{minimum[0], arrayBytes, true}, {minimum[1], arrayBytes, true}, {maximum[0], arrayBytes, true},
-                  {maximum[1], arrayBytes, true}, {ringLeft, ringBytes, false},  {ringRight, ringBytes, false}};
+                  {maximum[1], arrayBytes, true}, {ringLeft, ringBytes, false},   {ringRight, ringBytes, false}};
     for (const auto& r : ranges) {
         if (ringsOnly_ && r.frames)
             continue;
@@ -148,8 +148,8 @@ void Scope::restart() {
 void Scope::capture16(const float* left, const float* right, float pitch) {
     if (mode == kModeTriggered) {
         const dsp::PitchOctave po = dsp::pitchOctave(pitch);
-        phaseIncrement = static_cast<float>(po.octave * 44100.0 /
-                                            (po.q * dsp::dsp_sample_rate.load(std::memory_order_relaxed)));
+        phaseIncrement =
+            static_cast<float>(po.octave * 44100.0 / (po.q * dsp::dsp_sample_rate.load(std::memory_order_relaxed)));
     }
 
     const int step = decimation > 1 ? decimation : 1;
@@ -231,7 +231,8 @@ void Scope::capture16(const float* left, const float* right, float pitch) {
                 // first sample does: the others compare equal to it.
                 float lo[2], hi[2];
                 const Run16 whole = step > 1 && run == 16 ? classify16(left, right, lo, hi) : Run16::sampleBySample;
-                if (whole == Run16::positiveZeros || (step > 1 && run < 16 && positiveZeros(left + n, right + n, run))) {
+                if (whole == Run16::positiveZeros ||
+                    (step > 1 && run < 16 && positiveZeros(left + n, right + n, run))) {
                     accumulate(0.0f, 0.0f);
                 } else if (whole == Run16::extremes) {
                     // (No sample equals a running extreme without being the

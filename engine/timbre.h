@@ -41,15 +41,15 @@ public:
     std::uint64_t firstKeyTime = 0;
 
     // Own values bound on the timbre's endpoint (defaults 0).
-    float unisonValue = 0.0f;          // pid 1405
-    int voicesPerNote = 1;             // 1 + integer part of the unison value
-    float keyboardOffsetValue = 0.0f;  // pid 1404
+    float unisonValue = 0.0f;         // pid 1405
+    int voicesPerNote = 1;            // 1 + integer part of the unison value
+    float keyboardOffsetValue = 0.0f; // pid 1404
     int keyboardOffset = 0;
-    float pitchBendRangeValue = 0.0f;  // pid 481: per-note pitch-bend range setting
+    float pitchBendRangeValue = 0.0f;   // pid 481: per-note pitch-bend range setting
     float perNotePitchBendRange = 0.0f; // semitones
-    float layerVoicesValue = 0.0f;     // LayerVoices (1420)
-    float splitMinKeyValue = 0.0f;     // LayerSplitMinKey (1421)
-    float splitMaxKeyValue = 0.0f;     // LayerSplitMaxKey (1422)
+    float layerVoicesValue = 0.0f;      // LayerVoices (1420)
+    float splitMinKeyValue = 0.0f;      // LayerSplitMinKey (1421)
+    float splitMaxKeyValue = 0.0f;      // LayerSplitMaxKey (1422)
     // The six assignable sources' parameters (pids 588, 589, 596 to 599)
     // and the values the block step publishes from them.
     static const int AssignablePids[6];
@@ -65,7 +65,7 @@ public:
     float pitchBend = 0.0f;
     float pitchBendPerNote[128] = {};
     float modWheel = 0.0f;
-    float footController = 0.5f; // controller 4
+    float footController = 0.5f;              // controller 4
     ControllerEvent controllerList[128] = {}; // emptied by the block step after reading it
     int controllerCount = 0;
     float controllerTable[128] = {}; // one value 0 to 1 per controller number

@@ -33,14 +33,14 @@ public:
     float syncValue = 0.0f;        // TimeSync (pid 617)
     ParamHost::Slot* tempoSlot = nullptr;
     ParamHost::Slot* syncSlot = nullptr;
-    double tempo = 120.0;          // beats per minute in force
+    double tempo = 120.0; // beats per minute in force
     double previousTempo = 120.0;
     double samplesPerBeat = 125000.0;
     bool synced = false;           // the tempo came from the host in the last update
     std::uint64_t sampleClock = 0; // engine samples since the ensemble's initialisation
     double beatPosition = 0.0;
     double engineRate = 250000.0;
-    bool syncStart = false;        // transport state for the performer; nothing sets it
+    bool syncStart = false; // transport state for the performer; nothing sets it
 
     // Part of the ensemble's initialisation: binds pids 616 and 617 of the
     // timbre's endpoint to the two values, sets them to their descriptors'

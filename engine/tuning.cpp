@@ -27,8 +27,8 @@ const float Tunings[kNumTuningChoices][12] = {
 // clang-format on
 
 const char* const Tuning::TemperamentNames[kNumTemperaments] = {
-    "Equal",         "1/4 Meantone", "Werckmeister III", "Werckmeister IV", "Kirnberger II",
-    "Kirnberger III", "Rameau",      "Vallotti",         "Pythagorean",
+    "Equal",          "1/4 Meantone", "Werckmeister III", "Werckmeister IV", "Kirnberger II",
+    "Kirnberger III", "Rameau",       "Vallotti",         "Pythagorean",
 };
 
 namespace {
@@ -61,8 +61,8 @@ float ratioSemitones(int n, int d) {
 }
 
 void logSkipped(const char* value, int note, int k) {
-    Debug::log(2, "UserTuning::loadFromConfig: Value %s of note %d in user tuning %d gives no pitch, skipped!\n",
-               value, note, k);
+    Debug::log(2, "UserTuning::loadFromConfig: Value %s of note %d in user tuning %d gives no pitch, skipped!\n", value,
+               note, k);
 }
 
 } // namespace

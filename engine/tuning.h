@@ -38,10 +38,10 @@ public:
         UserTuning();
 
         Entry entries[kNumNotes];
-        int period = 0;          // entries in one repetition; 0 = no pattern
-        int root = -1;           // note of the pattern's root; -1 = none
+        int period = 0; // entries in one repetition; 0 = no pattern
+        int root = -1;  // note of the pattern's root; -1 = none
         float repeatInterval = 0.0f;
-        float table[kNumNotes];  // pitch of each note
+        float table[kNumNotes]; // pitch of each note
         char name[128];
 
         // Rebuilds user tuning k (0 to 7) from the "audio" group of the

@@ -18,8 +18,7 @@ bool Voice::isPlaying() const {
     if (cancelled.load(std::memory_order_relaxed))
         return false;
     switch (state.load(std::memory_order_relaxed)) {
-    case kVoiceActive:
-        return true;
+    case kVoiceActive: return true;
     case kVoiceOnsetQueued:
         // A voice stolen while sounding fades out its old note first.
         return silenced.load(std::memory_order_relaxed);
@@ -28,8 +27,7 @@ bool Voice::isPlaying() const {
         // waits to play) a note of its own; a stolen voice still fading is
         // excluded above by its cancel flag.
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -157,9 +155,7 @@ bool Voice::begin16() {
         }
         break;
     }
-    case kVoiceLegatoQueued:
-        onset(true);
-        break;
+    case kVoiceLegatoQueued: onset(true); break;
     case kVoiceReleaseQueued:
         Debug::log(kVoiceTrace, "Voice %d: release note %d\n", index, note);
         state.exchange(kVoiceReleasing);
@@ -255,8 +251,8 @@ void Voice::onset(bool legato) {
 
     const Tuning* tuning = owner && owner->ensemble ? &owner->ensemble->tuning : nullptr;
     pitch = tuning ? tuning->pitchForNote(note) : static_cast<float>(note);
-    previousPitch = previousNote >= 0 ? (tuning ? tuning->pitchForNote(previousNote) : static_cast<float>(previousNote))
-                                      : 0.0f;
+    previousPitch =
+        previousNote >= 0 ? (tuning ? tuning->pitchForNote(previousNote) : static_cast<float>(previousNote)) : 0.0f;
 
     if (synthVoice) {
         const int mode = owner ? paramInt(owner->getParam(pid::InstVoiceAllocMode)) : 0;

@@ -93,10 +93,10 @@ public:
     float monitor = 0.0f; // (left + right) / 2 of the block's first sample
 
     // Read by the editor as well.
-    std::atomic<bool> silenced{true}; // finished its note (or never had one)
-    std::atomic<bool> cancelled{false}; // fading out
+    std::atomic<bool> silenced{true};              // finished its note (or never had one)
+    std::atomic<bool> cancelled{false};            // fading out
     std::atomic<std::int64_t> onsetTimeReadout{0}; // onsetTime, published at every onset
-    int fadeCountdown = kVoiceFadeBlocks; // blocks left of the fade
+    int fadeCountdown = kVoiceFadeBlocks;          // blocks left of the fade
 
     // The five layer values (pids 476 to 480) bound on the voice's endpoint
     // when the voices are assigned to a timbre.

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     PluginProcessor& p = sv1fuzz::processor();
     std::vector<ccmapfile::Mapping> out;
-    ccmapfile::readText(data, size, [&](const juce::String& id) { return p.parameters.getParameter(id) != nullptr; },
-                        out);
+    ccmapfile::readText(
+        data, size, [&](const juce::String& id) { return p.parameters.getParameter(id) != nullptr; }, out);
     return 0;
 }

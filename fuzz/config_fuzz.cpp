@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char folder[CosFileManager::kPathSize];
     if (!CosFileManager::GetDataFolder(folder))
         return 0;
-    const juce::File file = juce::File(juce::String::fromUTF8(folder)).getChildFile("config").getChildFile(
-        juce::String("group-") + group);
+    const juce::File file =
+        juce::File(juce::String::fromUTF8(folder)).getChildFile("config").getChildFile(juce::String("group-") + group);
     file.getParentDirectory().createDirectory();
     file.replaceWithData(data + 1, size - 1);
 

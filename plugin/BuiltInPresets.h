@@ -8,9 +8,9 @@
 namespace sv1presets {
 
 struct Preset {
-    const char* name;  // display name, plain ASCII
-    const void* data;  // the whole container, magic to the terminating zero
-    int size;          // its length in bytes
+    const char* name; // display name, plain ASCII
+    const void* data; // the whole container, magic to the terminating zero
+    int size;         // its length in bytes
 };
 
 struct Bank {

@@ -40,9 +40,7 @@ public:
     ControllerMap(const ControllerMap&) = delete;
     ControllerMap& operator=(const ControllerMap&) = delete;
 
-    static bool isController(int controller) noexcept {
-        return controller >= 0 && controller < kNumControllers;
-    }
+    static bool isController(int controller) noexcept { return controller >= 0 && controller < kNumControllers; }
     static bool isSlot(int slot) noexcept { return slot >= 0 && slot < kNumSlots; }
 
     // Any thread: the parameter in a slot; null for a free slot and for

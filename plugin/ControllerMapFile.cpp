@@ -20,12 +20,9 @@ ReadResult read(const juce::File& file, const std::function<bool(const juce::Str
     out.clear();
     juce::MemoryBlock bytes;
     switch (sv1file::readRegularFile(file, static_cast<std::size_t>(kMaxFileBytes), bytes)) {
-    case sv1file::ReadStatus::ok:
-        break;
-    case sv1file::ReadStatus::unreadable:
-        return ReadResult::unreadable;
-    case sv1file::ReadStatus::tooLarge:
-        return ReadResult::tooLarge;
+    case sv1file::ReadStatus::ok: break;
+    case sv1file::ReadStatus::unreadable: return ReadResult::unreadable;
+    case sv1file::ReadStatus::tooLarge: return ReadResult::tooLarge;
     }
     return readText(bytes.getData(), bytes.getSize(), isUsable, out);
 }
@@ -75,16 +72,11 @@ bool write(const juce::File& file, const std::vector<Mapping>& mappings) {
 
 juce::String describe(ReadResult result) {
     switch (result) {
-    case ReadResult::ok:
-        return {};
-    case ReadResult::unreadable:
-        return "The file could not be read.";
-    case ReadResult::tooLarge:
-        return "The file is too large to be a controller map.";
-    case ReadResult::notAMapFile:
-        return "The file is not a controller map.";
-    case ReadResult::noMappings:
-        return "The file holds no mapping of a parameter of this instrument.";
+    case ReadResult::ok: return {};
+    case ReadResult::unreadable: return "The file could not be read.";
+    case ReadResult::tooLarge: return "The file is too large to be a controller map.";
+    case ReadResult::notAMapFile: return "The file is not a controller map.";
+    case ReadResult::noMappings: return "The file holds no mapping of a parameter of this instrument.";
     }
     return {};
 }

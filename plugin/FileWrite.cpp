@@ -55,8 +55,8 @@ juce::String temporaryPath(const juce::File& file) {
     juce::String suffix;
     for (int i = 0; i < 6; ++i)
         suffix << juce::String::charToString(static_cast<juce::juce_wchar>(kLetters[random.nextInt(62)]));
-    return file.getParentDirectory().getFullPathName() + juce::File::getSeparatorString() + "." +
-           file.getFileName() + "." + suffix;
+    return file.getParentDirectory().getFullPathName() + juce::File::getSeparatorString() + "." + file.getFileName() +
+           "." + suffix;
 }
 
 bool flushToDevice(int fd) {
@@ -123,8 +123,8 @@ juce::Result replaceFile(const juce::File& file, const void* data, std::size_t s
     // all are written or the system says why not.
     const char* next = static_cast<const char*>(data);
     std::size_t left = size;
-    std::size_t allowed = faultAt(plan, WriteFault::Step::write) ? plan.fault.bytes
-                                                                 : std::numeric_limits<std::size_t>::max();
+    std::size_t allowed =
+        faultAt(plan, WriteFault::Step::write) ? plan.fault.bytes : std::numeric_limits<std::size_t>::max();
     while (left > 0) {
         if (allowed == 0)
             return abandon(ENOSPC);

@@ -27,9 +27,7 @@ public:
     void sendFromAudioThread(const std::uint8_t* bytes, int size) noexcept override { queue.push(bytes, size); }
 
 private:
-    void deliver(const std::uint8_t* bytes, int size) {
-        device->sendMessageNow(juce::MidiMessage(bytes, size, 0.0));
-    }
+    void deliver(const std::uint8_t* bytes, int size) { device->sendMessageNow(juce::MidiMessage(bytes, size, 0.0)); }
 
     std::unique_ptr<juce::MidiOutput> device;
     // Declared after the device: stops and delivers what it still holds

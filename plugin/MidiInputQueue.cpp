@@ -22,8 +22,7 @@ bool MidiInputQueue::add(const std::uint8_t* bytes, int size, int samplePosition
 }
 
 int MidiInputQueue::freeSlots() const noexcept {
-    const std::uint32_t used =
-        writeIndex.load(std::memory_order_relaxed) - readIndex.load(std::memory_order_acquire);
+    const std::uint32_t used = writeIndex.load(std::memory_order_relaxed) - readIndex.load(std::memory_order_acquire);
     return kCapacity - static_cast<int>(used);
 }
 
@@ -45,4 +44,6 @@ bool MidiInputQueue::isEmpty() const noexcept {
     return readIndex.load(std::memory_order_relaxed) == writeIndex.load(std::memory_order_acquire);
 }
 
-void MidiInputQueue::clear() noexcept { readIndex.store(writeIndex.load(std::memory_order_acquire), std::memory_order_release); }
+void MidiInputQueue::clear() noexcept {
+    readIndex.store(writeIndex.load(std::memory_order_acquire), std::memory_order_release);
+}

@@ -173,7 +173,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(std::a
             auto toText = [record](float value, int) { return recordText(record, value); };
             layout.add(std::make_unique<CountedFloatParameter>(
                 writes, parameterId, id, juce::NormalisableRange<float>(0.0f, 1.0f), info.defaultValue,
-                juce::AudioParameterFloatAttributes().withAutomatable(automatable).withStringFromValueFunction(toText)));
+                juce::AudioParameterFloatAttributes()
+                    .withAutomatable(automatable)
+                    .withStringFromValueFunction(toText)));
         }
     };
 
@@ -435,8 +437,7 @@ void PluginProcessor::pollParameters(bool multi, bool modeChanged, bool liveSend
         for (int part = 1; part <= instrumentCount; ++part) {
             pollGroup(instParams[part - 1], instReadings[part - 1], instLastPushed[part - 1], changedFlags,
                       DSPParams::kFirstInstrument, kNumInstrumentRecords, false);
-            kernel.parts[part].updateParams(instLastPushed[part - 1], changedFlags, force,
-                                            DSPKernel::kGroupInstrument);
+            kernel.parts[part].updateParams(instLastPushed[part - 1], changedFlags, force, DSPKernel::kGroupInstrument);
         }
         if (pollGroup(multiParams, multiReadings, multiLastPushed, changedFlags, DSPParams::kFirstMulti,
                       kNumMultiRecords, false) ||
@@ -610,8 +611,7 @@ void PluginProcessor::dispatch(const juce::uint8* data, int size) noexcept {
             send(kernel.parts[0]);
         return;
     }
-    default:
-        return; // program changes, system and system-exclusive messages
+    default: return; // program changes, system and system-exclusive messages
     }
 }
 

@@ -32,13 +32,13 @@
 class PluginProcessor : public juce::AudioProcessor {
 public:
     static constexpr int kNumParts = 9;
-    static constexpr int kNumSoundRecords = DSPParams::kFirstInstrument - DSPParams::kFirstSound;     // 188
+    static constexpr int kNumSoundRecords = DSPParams::kFirstInstrument - DSPParams::kFirstSound;      // 188
     static constexpr int kNumInstrumentRecords = DSPParams::kFirstMulti - DSPParams::kFirstInstrument; // 21
     static constexpr int kNumMultiRecords = DSPParams::kFirstGlobal - DSPParams::kFirstMulti;          // 7
     static constexpr int kNumGlobalRecords = DSPParams::kFirstPlugin - DSPParams::kFirstGlobal;        // 25
     static constexpr int kNumPluginRecords = DSPParams::kNumInfos - DSPParams::kFirstPlugin;           // 19
-    static constexpr int kNumHostParameters =
-        kNumParts * kNumSoundRecords + (kNumParts - 1) * kNumInstrumentRecords + DSPParams::kNumInfos - DSPParams::kFirstMulti;
+    static constexpr int kNumHostParameters = kNumParts * kNumSoundRecords + (kNumParts - 1) * kNumInstrumentRecords +
+                                              DSPParams::kNumInfos - DSPParams::kFirstMulti;
 
     PluginProcessor();
     ~PluginProcessor() override;
@@ -169,7 +169,6 @@ private:
     bool madeLookAndFeelDefault = false;
 
 public:
-
     // The engine: live sound data, sample-time counter, the nine parts and
     // the multi-mode flag (written by the audio callback).
     DSPKernel kernel;
@@ -286,7 +285,6 @@ private:
     bool tailMaySound[kNumParts] = {true, true, true, true, true, true, true, true, true};
 
 public:
-
     // The controller map with the learn-pending parameter: the audio
     // callback learns and applies controllers through it (see
     // ControllerMap.h for who writes what).
@@ -326,7 +324,6 @@ private:
     bool learnStoreDrivenByEditor = false;
 
 public:
-
     // Computer-keyboard note input: the editor's key listener turns keys
     // into notes here while the enable flag is set (nothing in the plug-in
     // sets it). While it is set, the audio callback plays the queued notes

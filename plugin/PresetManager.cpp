@@ -57,7 +57,8 @@ void setRecord(PluginProcessor& processor, int record, int part, float value) {
 }
 
 bool isOn(PluginProcessor& processor, int record) {
-    const juce::RangedAudioParameter* p = processor.parameters.getParameter(PluginProcessor::getFullParamName(record, 0));
+    const juce::RangedAudioParameter* p =
+        processor.parameters.getParameter(PluginProcessor::getFullParamName(record, 0));
     return p != nullptr && p->getValue() == 1.0f;
 }
 
@@ -94,8 +95,8 @@ juce::String safeName(const juce::String& name, bool latin1) {
     juce::String out;
     for (auto p = name.getCharPointer(); !p.isEmpty();) {
         const juce::juce_wchar c = p.getAndAdvance();
-        const bool unsafe = c < 32 || c == 127 || (latin1 && c > 127) || c == '/' || c == '\\' || c == '*' ||
-                            c == '?' || c == ':';
+        const bool unsafe =
+            c < 32 || c == 127 || (latin1 && c > 127) || c == '/' || c == '\\' || c == '*' || c == '?' || c == ':';
         out += unsafe ? juce::juce_wchar(' ') : c;
     }
     return out;
@@ -367,8 +368,8 @@ void PresetManager::loadFromMemory(juce::MemoryBlock& block, const juce::String&
     processor.presetLoading = true;
     // Everything the state holds; the global and plug-in settings stay (the
     // preset-loading flag is up). Not a stored state: nothing changes.
-    processor.setStateInformation(block.getData(), static_cast<int>(juce::jmin<std::size_t>(
-                                                       block.getSize(), static_cast<std::size_t>(INT_MAX))));
+    processor.setStateInformation(
+        block.getData(), static_cast<int>(juce::jmin<std::size_t>(block.getSize(), static_cast<std::size_t>(INT_MAX))));
     bankNames[0] = bank;
     programNames[0] = program;
     isMulti = isOn(processor, DSPParams::kMultiMode);
@@ -538,7 +539,7 @@ juce::String PresetManager::finishImport(juce::String name, tul::SynthData& data
 }
 
 PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String& name, tul::SynthData& data,
-                                                              int multiCount, const juce::String& errorText) {
+                                                             int multiCount, const juce::String& errorText) {
     ImportResult result;
     multiCount = juce::jlimit(0, tul::kNumMultis, multiCount);
 
@@ -643,8 +644,8 @@ PresetManager::ImportResult PresetManager::writeImportedBank(const juce::String&
     result.bankName = bankName;
     if (result.failed > 0)
         result.alert = "Imported " + juce::String(result.written) + " of " +
-                       juce::String(result.written + result.failed) + " presets into the bank \"" + bankName +
-                       "\"; " + juce::String(result.failed) + " could not be written.";
+                       juce::String(result.written + result.failed) + " presets into the bank \"" + bankName + "\"; " +
+                       juce::String(result.failed) + " could not be written.";
     if (firstWritten.isNotEmpty())
         loadUserProgram(bankName, firstWritten);
     return result;

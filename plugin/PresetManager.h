@@ -22,9 +22,9 @@ public:
     // A built-in bank of stored presets embedded in the plug-in.
     struct NewFactoryBank {
         struct Preset {
-            juce::String name;           // shown to the user; not read from the blob
-            const void* data = nullptr;  // the embedded state blob, valid for the program's life
-            juce::int32 size = 0;        // its length in bytes
+            juce::String name;          // shown to the user; not read from the blob
+            const void* data = nullptr; // the embedded state blob, valid for the program's life
+            juce::int32 size = 0;       // its length in bytes
             bool flag = false;
         };
         juce::String name;
@@ -90,8 +90,8 @@ public:
     // suffix) to instrument part 1-8 and records the names for that part;
     // its user waves and tables are not applied. A block that is not a
     // stored state, or a part outside 1-8, changes nothing.
-    void loadSingleFromMemoryIntoPart(const juce::String& bank, const juce::String& program,
-                                      juce::MemoryBlock block, int part);
+    void loadSingleFromMemoryIntoPart(const juce::String& bank, const juce::String& program, juce::MemoryBlock block,
+                                      int part);
 
     // Loads the preset file of a user bank as a whole state. An empty bank
     // or name, or a file that cannot be read (missing, not a regular file,
@@ -164,14 +164,14 @@ public:
 
     std::vector<NewFactoryBank> factoryBanks; // index 0 is bank number 6
     PluginProcessor& processor;
-    juce::String userPresetsFolder;           // no trailing separator; empty when none
-    juce::String bankNames[kNumParts];        // per part: bank last loaded, empty when none
-    juce::String programNames[kNumParts];     // per part: program last loaded, empty when none
-    bool isMulti = false;                     // the last whole load was a multi
-    bool isFactory = false;                   // the last load came from a factory sound set
-    juce::int32 numFactoryBanks = 0;          // 6 + built-in banks, set by init()
+    juce::String userPresetsFolder;       // no trailing separator; empty when none
+    juce::String bankNames[kNumParts];    // per part: bank last loaded, empty when none
+    juce::String programNames[kNumParts]; // per part: program last loaded, empty when none
+    bool isMulti = false;                 // the last whole load was a multi
+    bool isFactory = false;               // the last load came from a factory sound set
+    juce::int32 numFactoryBanks = 0;      // 6 + built-in banks, set by init()
     juce::StringArray userBankNames;
-    juce::String defaultUserBank;             // "User": the user folder itself
+    juce::String defaultUserBank;                   // "User": the user folder itself
     std::map<juce::String, CacheItem> isMultiCache; // keyed by preset file path, code-point order
 
 private:

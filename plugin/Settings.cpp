@@ -48,7 +48,8 @@ juce::String document(const juce::StringPairArray& values) {
         // such an element back as its text); parsed as any outside text is.
         std::unique_ptr<juce::XmlElement> element;
         if (value.containsChar('<'))
-            element = sv1text::parseXml(value.toRawUTF8(), value.getNumBytesAsUTF8(), {kMaxFileBytes, sv1text::kMaxDepth});
+            element =
+                sv1text::parseXml(value.toRawUTF8(), value.getNumBytesAsUTF8(), {kMaxFileBytes, sv1text::kMaxDepth});
         if (element != nullptr)
             e->addChildElement(element.release());
         else
@@ -138,8 +139,7 @@ juce::PropertiesFile::Options checkedOptions() {
     const juce::File file = o.getDefaultFile();
     if (isSound(file))
         return o;
-    const juce::File aside =
-        file.getParentDirectory().getNonexistentChildFile(file.getFileName(), ".damaged", false);
+    const juce::File aside = file.getParentDirectory().getNonexistentChildFile(file.getFileName(), ".damaged", false);
     if (file.moveFileTo(aside))
         return o;
     // Neither readable nor movable: this instance keeps its settings in

@@ -22,12 +22,12 @@ namespace sv1state {
 // Element and attribute names of the stored state: stored files rely on them.
 inline constexpr const char* kRootTag = "Sorvane1";
 inline constexpr const char* kUserWavesTag = "UserWaves";
-inline constexpr const char* kUserWavePrefix = "UserWave";               // + wave id 246-367
+inline constexpr const char* kUserWavePrefix = "UserWave"; // + wave id 246-367
 inline constexpr const char* kUserControlTablesTag = "UserControlTables";
 inline constexpr const char* kUserControlTablePrefix = "UserControlTable"; // + table 32-55
 inline constexpr const char* kUserTuningTablesTag = "UserTuningTables";
-inline constexpr const char* kUserTuningPrefix = "UserTuning";           // + 1-4
-inline constexpr const char* kUserVeloMapPrefix = "UserVeloMap";         // + 1-4
+inline constexpr const char* kUserTuningPrefix = "UserTuning";   // + 1-4
+inline constexpr const char* kUserVeloMapPrefix = "UserVeloMap"; // + 1-4
 inline constexpr const char* kLastLoadedTag = "LastLoadedProgram";
 inline constexpr const char* kInfoTag = "Info";
 inline constexpr const char* kEditorTag = "Editor";

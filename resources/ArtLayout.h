@@ -50,4 +50,4 @@ inline constexpr Size kMakerLogoClassic{1640, 276};
 inline constexpr Size kProductLogo{1090, 420};
 inline constexpr Size kJadelineLogo{2830, 1000};
 
-}  // namespace sv1art
+} // namespace sv1art

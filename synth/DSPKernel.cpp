@@ -31,11 +31,10 @@ constexpr int kPidLayerVoices = 1420;
 constexpr int kPidFinalColor = 1411;
 constexpr int kFirstRecordOfGroup[5] = {DSPParams::kFirstSound, DSPParams::kFirstInstrument, DSPParams::kFirstMulti,
                                         DSPParams::kFirstGlobal, DSPParams::kFirstPlugin};
-constexpr int kRecordsOfGroup[5] = {DSPParams::kFirstInstrument - DSPParams::kFirstSound,
-                                    DSPParams::kFirstMulti - DSPParams::kFirstInstrument,
-                                    DSPParams::kFirstGlobal - DSPParams::kFirstMulti,
-                                    DSPParams::kFirstPlugin - DSPParams::kFirstGlobal,
-                                    DSPParams::kNumInfos - DSPParams::kFirstPlugin};
+constexpr int kRecordsOfGroup[5] = {
+    DSPParams::kFirstInstrument - DSPParams::kFirstSound, DSPParams::kFirstMulti - DSPParams::kFirstInstrument,
+    DSPParams::kFirstGlobal - DSPParams::kFirstMulti, DSPParams::kFirstPlugin - DSPParams::kFirstGlobal,
+    DSPParams::kNumInfos - DSPParams::kFirstPlugin};
 
 // The unipolar switch of each assignable source. The first two follow the
 // defaults the ensemble's initialisation derives from pids 590 and 591; the
@@ -204,8 +203,7 @@ void DSPKernel::updateParams(const float* values, const bool* changed, float, bo
         if (part >= 0 && part < kNumParts)
             parts[part].updateParams(values, changed, all, group);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -230,9 +228,7 @@ void DSPKernel::Part::cc(int controller, int value, std::uint64_t time) {
         if (controllerSwitches[kSwitchSustain])
             ensemble.setSustain(controller, value >= 64, time, 0, 0);
         break;
-    default:
-        ensemble.setCC(controller, controller, v, time, 0, 0, -1);
-        break;
+    default: ensemble.setCC(controller, controller, v, time, 0, 0, -1); break;
     }
 }
 
@@ -278,8 +274,8 @@ DSPKernel::Part::PlayPos DSPKernel::Part::envPlayPos(int voice, bool amplifier) 
     const tul::SynthModPool& pool = synthVoices[voice].pool;
     const dsp::SV1Env& e = amplifier ? pool.ampEnv : pool.filterEnv;
     const int stage = e.state.load(std::memory_order_relaxed);
-    const int step = stage >= dsp::kEnvDelay && stage <= dsp::kEnvRelease ? e.stepCounter.load(std::memory_order_relaxed)
-                                                                          : -1;
+    const int step =
+        stage >= dsp::kEnvDelay && stage <= dsp::kEnvRelease ? e.stepCounter.load(std::memory_order_relaxed) : -1;
     return {step, stage, 0, e.levelReadout.load(std::memory_order_relaxed), 0.0f};
 }
 
@@ -306,14 +302,9 @@ DSPKernel::Part::WaveMarker DSPKernel::Part::waveMarker(int voice, int oscillato
     switch (amp.state.load(std::memory_order_relaxed)) {
     case dsp::kEnvAttack:
     case dsp::kEnvDecay:
-    case dsp::kEnvSustain:
-        level = 1.0f;
-        break;
-    case dsp::kEnvRelease:
-        level = amp.levelReadout.load(std::memory_order_relaxed);
-        break;
-    default:
-        break;
+    case dsp::kEnvSustain: level = 1.0f; break;
+    case dsp::kEnvRelease: level = amp.levelReadout.load(std::memory_order_relaxed); break;
+    default: break;
     }
     return {readout.load(std::memory_order_relaxed), level};
 }
@@ -460,15 +451,9 @@ void DSPKernel::Part::applyControllers(tul::Timbre& t) {
     } else {
         const float sounding = static_cast<float>(t.soundingVoices);
         switch (ensemble.timbreMode) {
-        case 1:
-            t.voiceLoadSource = layerVoiceCount != 0 ? sounding / static_cast<float>(layerVoiceCount) : 0.0f;
-            break;
-        case 2:
-            t.voiceLoadSource = sounding * 0.25f;
-            break;
-        default:
-            t.voiceLoadSource = sounding * 0.125f;
-            break;
+        case 1: t.voiceLoadSource = layerVoiceCount != 0 ? sounding / static_cast<float>(layerVoiceCount) : 0.0f; break;
+        case 2: t.voiceLoadSource = sounding * 0.25f; break;
+        default: t.voiceLoadSource = sounding * 0.125f; break;
         }
     }
 

@@ -18,12 +18,10 @@ constexpr DSPParams::ValueNames names(const char* const (&list)[N]) {
 const char* const kInstEnableNames[] = {"Off", "On", "Solo"};
 const char* const kMultiModeNames[] = {"Single", "Multi"};
 const char* const kInstCountNames[] = {"1", "2", "3", "4", "5", "6", "7", "8"};
-const char* const kInstrumentNames[] = {"Inst 1", "Inst 2", "Inst 3", "Inst 4",
-                                        "Inst 5", "Inst 6", "Inst 7", "Inst 8"};
+const char* const kInstrumentNames[] = {"Inst 1", "Inst 2", "Inst 3", "Inst 4", "Inst 5", "Inst 6", "Inst 7", "Inst 8"};
 const char* const kHorizModeNames[] = {"Fixed", "Gliss", "Slide"};
 const char* const kVertModeNames[] = {"Off", "Poly AT"};
-const char* const kRootNames[] = {"C",     "C#/Db", "D",     "D#/Eb", "E",     "F",
-                                  "F#/Gb", "G",     "G#/Ab", "A",     "A#/Bb", "B"};
+const char* const kRootNames[] = {"C", "C#/Db", "D", "D#/Eb", "E", "F", "F#/Gb", "G", "G#/Ab", "A", "A#/Bb", "B"};
 
 } // namespace
 
@@ -331,7 +329,7 @@ template <typename Rule>
 struct RuleTable {
     std::array<Rule, DSPParams::kNumInfos> rule{};
     std::array<bool, DSPParams::kNumInfos> listed{};
-    bool overlap = false;   // a record named by two lists
+    bool overlap = false; // a record named by two lists
     bool outOfRange = false;
 
     constexpr bool listsAllUpTo(int last) const {
@@ -471,9 +469,7 @@ int wave64(float value) { return clampInt(truncToInt(64.0f * value), 0, 63); }
 
 // Volume-modulation step k, 0 to 112 (the product in float, the rounding
 // guard in double).
-int volModStep(float value) {
-    return clampInt(truncToInt(static_cast<double>(112.0f * value) + 0.0001), 0, 112);
-}
+int volModStep(float value) { return clampInt(truncToInt(static_cast<double>(112.0f * value) + 0.0001), 0, 112); }
 
 bool inTable(int index) { return index >= 0 && index < DSPParams::kNumInfos; }
 
@@ -491,44 +487,26 @@ void DSPParams::PrintParam(int index, float value, char* buf) {
     const Info& info = Infos[index];
     const int m = level7(value);
     switch (kTextRules.rule[index]) {
-    case Text::Level7:
-        std::snprintf(buf, kTextSize, "%d", m);
-        break;
-    case Text::Bipolar7:
-        std::snprintf(buf, kTextSize, m == 64 ? "%d" : "%+d", m - 64);
-        break;
-    case Text::Calibration:
-        std::snprintf(buf, kTextSize, "%.1f %%", static_cast<double>(20.0f * value - 10.0f));
-        break;
-    case Text::Index:
-        std::snprintf(buf, kTextSize, "%d", indexOf(value));
-        break;
-    case Text::Point:
-        std::snprintf(buf, kTextSize, "%lld", static_cast<long long>(indexOf(value)) + 1);
-        break;
-    case Text::OscLevel:
-        std::snprintf(buf, kTextSize, "%d", oscLevel(value));
-        break;
-    case Text::VolMod:
-        std::snprintf(buf, kTextSize, "%+d", (volModStep(value) + 8) / 8 - 8);
-        break;
+    case Text::Level7: std::snprintf(buf, kTextSize, "%d", m); break;
+    case Text::Bipolar7: std::snprintf(buf, kTextSize, m == 64 ? "%d" : "%+d", m - 64); break;
+    case Text::Calibration: std::snprintf(buf, kTextSize, "%.1f %%", static_cast<double>(20.0f * value - 10.0f)); break;
+    case Text::Index: std::snprintf(buf, kTextSize, "%d", indexOf(value)); break;
+    case Text::Point: std::snprintf(buf, kTextSize, "%lld", static_cast<long long>(indexOf(value)) + 1); break;
+    case Text::OscLevel: std::snprintf(buf, kTextSize, "%d", oscLevel(value)); break;
+    case Text::VolMod: std::snprintf(buf, kTextSize, "%+d", (volModStep(value) + 8) / 8 - 8); break;
     case Text::Wavetable: {
         const int t = clampInt(indexOf(value), 0, dsp::kSelectableTables - 1);
         std::snprintf(buf, kTextSize, "%02d       %s", t + 1, dsp::SV1WavetableNames[t]);
         break;
     }
-    case Text::Wave:
-        std::snprintf(buf, kTextSize, "%d", wave64(value));
-        break;
+    case Text::Wave: std::snprintf(buf, kTextSize, "%d", wave64(value)); break;
     case Text::Start:
         if (m == 0)
             std::snprintf(buf, kTextSize, "free");
         else
             std::snprintf(buf, kTextSize, "%d", m);
         break;
-    case Text::LfoRate:
-        std::snprintf(buf, kTextSize, "%d", m == 0 ? 1 : m);
-        break;
+    case Text::LfoRate: std::snprintf(buf, kTextSize, "%d", m == 0 ? 1 : m); break;
     case Text::Pan:
         if (m < 64)
             std::snprintf(buf, kTextSize, "L%d", 64 - m);
@@ -560,8 +538,7 @@ void DSPParams::PrintParam(int index, float value, char* buf) {
             std::snprintf(buf, kTextSize, "%d", m);
         break;
     case Text::ScaleType:
-        std::snprintf(buf, kTextSize, "%s",
-                      tul::Scale::TypeNames[clampInt(indexOf(value), 0, info.numValues - 1)]);
+        std::snprintf(buf, kTextSize, "%s", tul::Scale::TypeNames[clampInt(indexOf(value), 0, info.numValues - 1)]);
         break;
     case Text::Generic:
         if (info.pid >= 0 && info.pid < tul::kNumParams && tul::Param::infos[info.pid].type == tul::kParamDiscrete)
@@ -585,26 +562,23 @@ unsigned char DSPParams::CanSendToHW(int index, float value, unsigned short& num
     if (index < kFirstInstrument && info.hwNumber != -1) {
         int b;
         switch (index) {
-        case 12: case 63:
-            b = wave64(value);
-            break;
-        case 21: case 73: case 127:
-            b = oscLevel(value) * 16;
-            break;
-        case 23: case 75: case 129:
-            b = (volModStep(value) + 8) & ~7;
-            break;
-        case 0: case 50:
+        case 12:
+        case 63: b = wave64(value); break;
+        case 21:
+        case 73:
+        case 127: b = oscLevel(value) * 16; break;
+        case 23:
+        case 75:
+        case 129: b = (volModStep(value) + 8) & ~7; break;
+        case 0:
+        case 50:
             // Modular arithmetic: an index outside the record's range keeps
             // its low bits instead of overflowing.
             b = static_cast<int>((static_cast<unsigned>(indexOf(value)) * 16u) & 0xffu);
             break;
-        case 1: case 51:
-            b = static_cast<int>((static_cast<unsigned>(indexOf(value)) * 8u) & 0xffu);
-            break;
-        case 11:
-            b = clampInt(indexOf(value), 0, dsp::kSelectableTables - 1);
-            break;
+        case 1:
+        case 51: b = static_cast<int>((static_cast<unsigned>(indexOf(value)) * 8u) & 0xffu); break;
+        case 11: b = clampInt(indexOf(value), 0, dsp::kSelectableTables - 1); break;
         default:
             b = info.numValues == 0 ? level7(value) : static_cast<int>(static_cast<unsigned>(indexOf(value)) & 0xffu);
             break;
@@ -641,36 +615,20 @@ float DSPParams::ConvertFromHW(int index, unsigned char b) {
         return 0.0f;
     float v = 0.0f;
     switch (kFromHwRules.rule[index]) {
-    case FromHw::Zero:
-        return 0.0f;
-    case FromHw::Level7:
-        return static_cast<float>(b > 127 ? 127 : b) / 128.0f;
-    case FromHw::Source:
-        v = b < 24 ? b : 0;
-        break;
-    case FromHw::SustainSource:
-        v = b < 24 ? b : 21;
-        break;
-    case FromHw::Controller:
-        v = b < 121 ? b : 0;
-        break;
-    case FromHw::OscLevel:
-        return static_cast<float>(b / 16 > 7 ? 7 : b / 16) / 8.0f;
+    case FromHw::Zero: return 0.0f;
+    case FromHw::Level7: return static_cast<float>(b > 127 ? 127 : b) / 128.0f;
+    case FromHw::Source: v = b < 24 ? b : 0; break;
+    case FromHw::SustainSource: v = b < 24 ? b : 21; break;
+    case FromHw::Controller: v = b < 121 ? b : 0; break;
+    case FromHw::OscLevel: return static_cast<float>(b / 16 > 7 ? 7 : b / 16) / 8.0f;
     case FromHw::VolMod:
         if (b >= 8 && b <= 120 && b % 8 == 0)
             return static_cast<float>(b - 8) / 112.0f;
         return 0.5f;
-    case FromHw::Octave:
-        v = b / 16;
-        break;
-    case FromHw::Semitone:
-        v = b / 8;
-        break;
-    case FromHw::Wave:
-        return static_cast<float>(b > 63 ? 63 : b) / 64.0f;
-    case FromHw::Index:
-        v = b;
-        break;
+    case FromHw::Octave: v = b / 16; break;
+    case FromHw::Semitone: v = b / 8; break;
+    case FromHw::Wave: return static_cast<float>(b > 63 ? 63 : b) / 64.0f;
+    case FromHw::Index: v = b; break;
     }
     // A byte from a file must not give a value beyond the record's range.
     const int numValues = Infos[index].numValues;

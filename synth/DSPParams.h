@@ -233,7 +233,7 @@ public:
         kGlideMode = 186,
         kGlideRate = 187,
         // Instrument settings (parts 1 to 8 only)
-        kInstEnable = 188,              // off, on, solo
+        kInstEnable = 188, // off, on, solo
         kInstVolume = 189,
         kInstPan = 190,
         kInstPanMod = 191,
@@ -255,13 +255,13 @@ public:
         kInstSusPedEnable = 207,
         kInstVoiceAllocMode = 208,
         // Multi settings
-        kMultiMode = 209,               // "Single", "Multi"
+        kMultiMode = 209, // "Single", "Multi"
         kMultiVolume = 210,
         kMultiControlW = 211,
         kMultiControlX = 212,
         kMultiControlY = 213,
         kMultiControlZ = 214,
-        kMultiInstCount = 215,          // 1 to 8 instruments in play
+        kMultiInstCount = 215, // 1 to 8 instruments in play
         // Global settings
         kMasterVolume = 216,
         kStereoWidth = 217,
@@ -291,8 +291,8 @@ public:
         // The plug-in's own settings
         kSoloOsc = 241,
         kSelectedInstrument = 242,
-        kSendLiveParamsToHW = 243,      // off, on
-        kForwardMidiToHW = 244,         // off, on
+        kSendLiveParamsToHW = 243, // off, on
+        kForwardMidiToHW = 244,    // off, on
         kKeyboardHorizMode = 245,
         kKeyboardVertMode = 246,
         kKeyboardScale = 247,
@@ -320,7 +320,7 @@ public:
         bool bipolar;       // the control is drawn around a centre
         int hwNumber;       // byte of the program or multi image, -1 for none
         ValueNames valueNames;
-        float initValue;    // value of the init sound instead of the default, -1 for none
+        float initValue; // value of the init sound instead of the default, -1 for none
         Entry entry = Entry::Number;
     };
 

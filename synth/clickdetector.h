@@ -14,7 +14,7 @@ public:
         float previous = 0.0f;
         float maximum = 0.0f;
         float minimum = 0.0f;
-        float energy = 0.0f;      // sum of squares over the window
+        float energy = 0.0f; // sum of squares over the window
         float lastStep = 0.0f;
         float largestStep = 0.0f; // largest |step| of the window
         float worstStep = 0.0f;   // largest step that ever triggered

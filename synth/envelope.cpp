@@ -59,9 +59,7 @@ void SV1Env::calc() {
         }
         break;
     }
-    case kEnvSustain:
-        value = sustain;
-        break;
+    case kEnvSustain: value = sustain; break;
     case kEnvRelease:
         value -= value * rateOf(release) / 32767.0f;
         if (release == 0.0f || !(value > 0.0001f)) {
@@ -69,8 +67,7 @@ void SV1Env::calc() {
             state.exchange(kEnvFinished);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     levelReadout.store(value, std::memory_order_relaxed);
     stepCounter.fetch_add(1);

@@ -27,9 +27,9 @@ public:
     float decay = 0.0f;
     float sustain = 0.0f;
     float release = 0.0f;
-    std::atomic<int> state{0};       // EnvState; 0 or anything else does nothing
+    std::atomic<int> state{0}; // EnvState; 0 or anything else does nothing
     int delayCounter = 0;
-    std::atomic<int> stepCounter{0}; // counts every step; read by the editor
+    std::atomic<int> stepCounter{0};       // counts every step; read by the editor
     std::atomic<float> levelReadout{0.0f}; // value, published for the editor at every change
 
     void calc();
@@ -44,7 +44,7 @@ class SV1WaveEnv {
 public:
     float value = 0.0f;
     float pointValues[8] = {};
-    std::uint8_t pointTimes[8] = {}; // indices into TIMT
+    std::uint8_t pointTimes[8] = {};  // indices into TIMT
     std::atomic<int> currentPoint{0}; // the point whose value is approached
     int keyOffPoint = 0;
     int loopPoint = 0;
@@ -55,7 +55,7 @@ public:
     std::atomic<int> stepCounter{0};
     std::atomic<int> loopCounter{0};
     float segmentStart = 0.0f;
-    std::atomic<int> progress{0}; // 0 to 16384 within the current segment
+    std::atomic<int> progress{0};          // 0 to 16384 within the current segment
     std::atomic<float> levelReadout{0.0f}; // value, published for the editor at every change
 
     static constexpr int kProgressFull = 16384;

@@ -28,9 +28,18 @@ struct __attribute__((may_alias, aligned(16))) F32vec4 {
         return f[i & 3];
     }
 
-    F32vec4& operator+=(F32vec4 o) { v = _mm_add_ps(v, o.v); return *this; }
-    F32vec4& operator-=(F32vec4 o) { v = _mm_sub_ps(v, o.v); return *this; }
-    F32vec4& operator*=(F32vec4 o) { v = _mm_mul_ps(v, o.v); return *this; }
+    F32vec4& operator+=(F32vec4 o) {
+        v = _mm_add_ps(v, o.v);
+        return *this;
+    }
+    F32vec4& operator-=(F32vec4 o) {
+        v = _mm_sub_ps(v, o.v);
+        return *this;
+    }
+    F32vec4& operator*=(F32vec4 o) {
+        v = _mm_mul_ps(v, o.v);
+        return *this;
+    }
 };
 
 inline F32vec4 operator+(F32vec4 a, F32vec4 b) { return _mm_add_ps(a.v, b.v); }

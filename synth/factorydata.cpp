@@ -53,8 +53,7 @@ void fillNames() {
         }
         FactoryMultiCounts[b] = scratch->multiCount;
         for (int m = 0; m < kNumMultis; ++m) {
-            const std::uint8_t* image =
-                m < scratch->multiCount ? scratch->getFactoryMultiData(b, m, false) : nullptr;
+            const std::uint8_t* image = m < scratch->multiCount ? scratch->getFactoryMultiData(b, m, false) : nullptr;
             copyName(FactoryMultiNames[b][m], image != nullptr ? image + kMultiNameOffset : nullptr);
         }
     }

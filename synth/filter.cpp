@@ -88,8 +88,7 @@ void SV1Filter::getLogResponseCurve(float* out, int n, float f0, float f1) {
         return;
     }
     const float ratio = n > 1 ? std::pow(f1 / f0, 1.0f / static_cast<float>(n - 1)) : 1.0f;
-    const double r =
-        ladder.feedbackScale != 0.0f ? static_cast<double>(feedbackCopy) / ladder.feedbackScale : 0.0;
+    const double r = ladder.feedbackScale != 0.0f ? static_cast<double>(feedbackCopy) / ladder.feedbackScale : 0.0;
     const double w = wc;
     const double w4 = w * w * w * w;
     float x = f0 / fs;

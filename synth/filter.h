@@ -33,15 +33,15 @@ public:
         feedbackScale = 5.0f;
     }
 
-    int mode = 4;          // kept for the chip's register layout; the ladder does not read it
-    float ga = 0.0f;       // prewarped stage gains: g x (1 -/+ spread/2)
+    int mode = 4;    // kept for the chip's register layout; the ladder does not read it
+    float ga = 0.0f; // prewarped stage gains: g x (1 -/+ spread/2)
     float gb = 0.0f;
-    float Ga = 0.0f;       // stage coefficients g/(1 + g)
+    float Ga = 0.0f; // stage coefficients g/(1 + g)
     float Gb = 0.0f;
-    float K = 0.0f;        // Ga x Gb
-    float k = 0.0f;        // feedback, 5 x resonance
+    float K = 0.0f; // Ga x Gb
+    float k = 0.0f; // feedback, 5 x resonance
     float drive = 0.23f;
-    float c = 0.69f;       // resonance gain compensation (revision A)
+    float c = 0.69f; // resonance gain compensation (revision A)
     float spread = 0.27f;
     float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
     float feedbackScale = 5.0f;
@@ -209,8 +209,7 @@ public:
             std::memcpy(&y, &b, sizeof y);
             return x == y;
         };
-        return same(x1, input) && same(x2, input) && same(y1, y2) &&
-               same(inputTerms().later - a1 * y1 - a2 * y2, y1);
+        return same(x1, input) && same(x2, input) && same(y1, y2) && same(inputTerms().later - a1 * y1 - a2 * y2, y1);
     }
 
     // b0 x input + b1 x1 + b2 x2 for the steps from now on with the input

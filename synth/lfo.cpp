@@ -9,8 +9,8 @@ namespace tul {
 
 // Beats per LFO cycle of the clocked ratios "1/1" to "1/16"; index 11 is not
 // reachable from the ratio parameter.
-const double Synth::SyncRatios[12] = {4.0, 3.0, 2.0, 1.5, 1.0, 0.75, 0.6666666666666666, 0.5, 0.375,
-                                     0.3333333333333333, 0.25, 0.0};
+const double Synth::SyncRatios[12] = {
+    4.0, 3.0, 2.0, 1.5, 1.0, 0.75, 0.6666666666666666, 0.5, 0.375, 0.3333333333333333, 0.25, 0.0};
 
 } // namespace tul
 
@@ -76,9 +76,7 @@ void SV1Lfo::calc(int steps, unsigned char humanizeByte, unsigned char randomByt
         output = static_cast<std::int16_t>(v > 32767 ? 32767 : v);
         break;
     }
-    case kLfoPulse:
-        output = shaped < 32768 ? std::int16_t(32767) : std::int16_t(-32768);
-        break;
+    case kLfoPulse: output = shaped < 32768 ? std::int16_t(32767) : std::int16_t(-32768); break;
     case kLfoRandom: {
         const std::uint32_t dPhase = static_cast<std::uint16_t>(shaped - previousShapedPhase);
         const std::uint32_t dOut = static_cast<std::uint16_t>(humanizeByte * 256 - output);
@@ -92,8 +90,7 @@ void SV1Lfo::calc(int steps, unsigned char humanizeByte, unsigned char randomByt
         if (restart || (previousShapedPhase >= 0 && shaped >= 32768))
             output = s16(static_cast<std::uint32_t>(randomByte) * 256u);
         break;
-    default:
-        break;
+    default: break;
     }
 
     previousShapedPhase = s16(static_cast<std::uint32_t>(shaped));

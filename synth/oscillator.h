@@ -22,14 +22,14 @@ public:
 
     std::uint32_t phase = 0;
     std::int32_t phaseIncrement = 0;
-    std::int32_t wave = 0;        // position 0 to 63 in the wavetable
+    std::int32_t wave = 0; // position 0 to 63 in the wavetable
     std::int32_t waveTarget = 0;
-    std::int32_t table = 0;       // wavetable 0 to 87
+    std::int32_t table = 0; // wavetable 0 to 87
     std::int32_t tableTarget = 0;
-    std::int32_t waveMode = 0;    // 0 "Stepped", otherwise "Smooth" (changes at the cycle wrap)
-    std::int32_t volume = 4;      // 0 to 7
-    std::uint8_t noteStart = 0;   // set by the voice at a note start, cleared by calc
-    std::int32_t glidePitch = -1; // 1/256 semitone << 16; -1 = unset
+    std::int32_t waveMode = 0;     // 0 "Stepped", otherwise "Smooth" (changes at the cycle wrap)
+    std::int32_t volume = 4;       // 0 to 7
+    std::uint8_t noteStart = 0;    // set by the voice at a note start, cleared by calc
+    std::int32_t glidePitch = -1;  // 1/256 semitone << 16; -1 = unset
     std::int32_t targetPitch = -1; // 1/256 semitone
     // Added in the "Equal" temperament. Nothing sets it: the chord analysis
     // at note start does not reach the sound, so it stays 0.
@@ -155,7 +155,8 @@ public:
 
     float apply(float x) {
         state = state * 1103515345u + 12957u;
-        return static_cast<float>(static_cast<double>(x) - 0.00001 + static_cast<double>(state) * 4.656612755441457e-15);
+        return static_cast<float>(static_cast<double>(x) - 0.00001 +
+                                  static_cast<double>(state) * 4.656612755441457e-15);
     }
 };
 

@@ -10,7 +10,7 @@ constexpr int kProgramBytes = 180;
 constexpr int kProgramNameOffset = 148; // name bytes 148-163
 constexpr int kMultiBytes = 226;
 constexpr int kMultiNameOffset = 10;
-constexpr int kImageNameBytes = 16;     // 7-bit text, zero-padded when shorter
+constexpr int kImageNameBytes = 16; // 7-bit text, zero-padded when shorter
 // The last byte of a program image (and byte 9 of a multi) holds this marker.
 constexpr std::uint8_t kImageMarker = 0x55;
 constexpr int kMultiMarkerByte = 9;

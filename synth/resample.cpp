@@ -281,8 +281,7 @@ void StreamResample::resample(float* outLeft, float* outRight, int n) {
     const int firstRead = off < lastStart ? off : lastStart;
     // (The newest frame first: while sound plays it decides at once.)
     const int newest = inBufferFramesFilled_ - 1;
-    const bool silent = skipSilence_ &&
-                        (newest < firstRead || (inLeft_[newest] == 0.0f && inRight_[newest] == 0.0f)) &&
+    const bool silent = skipSilence_ && (newest < firstRead || (inLeft_[newest] == 0.0f && inRight_[newest] == 0.0f)) &&
                         dsp::allZero(inLeft_ + firstRead, inRight_ + firstRead, inBufferFramesFilled_ - firstRead);
     if (silent) {
         // The table's entries are finite, so each product is a zero and the

@@ -17,10 +17,10 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-using svf::Kind;
-using svf::kLow;
 using svf::kBand;
 using svf::kHigh;
+using svf::Kind;
+using svf::kLow;
 
 // One sample of one section on one channel. Every path (single sample and
 // 16-sample block) goes through this, so both give the same floats.

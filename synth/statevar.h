@@ -75,7 +75,7 @@ public:
     void setHostRatio(float ratio);
 
     int type() const { return type_; }
-    float cutoff() const { return wc_; }  // normalised: Hz / engine rate
+    float cutoff() const { return wc_; } // normalised: Hz / engine rate
     float resonance() const { return R_; }
     const Section& sectionA() const { return a_; }
     const Section& sectionB() const { return b_; }
@@ -93,8 +93,8 @@ private:
     bool zeroStaysZero() const;
     bool restsAtZero() const;
 
-    Section a_{};  // fixed damping k = 2
-    Section b_{};  // k = 1/R
+    Section a_{}; // fixed damping k = 2
+    Section b_{}; // k = 1/R
     float wc_ = 0.0f;
     float R_ = 0.0f;
     int type_ = 0;

@@ -36,12 +36,11 @@ enum NameSet {
     kOscSolo,
 };
 
-const char* const kSourceNames[] = {"LFO 1", "LFO 2", "Vol Env", "Filter Env", "Wave Env", "LFO 1 Env",
-                                    "Key Track", "Velocity", "Release Velocity", "Channel Pressure",
-                                    "Poly Aftertouch", "Pitch Bend", "Mod Wheel", "Sustain Pedal",
-                                    "Volume Control", "Panning Control", "Breath Control", "Controller W",
-                                    "Controller X", "Controller Y", "Controller Z", "Maximum", "Minimum",
-                                    "MIDI Clock Rate"};
+const char* const kSourceNames[] = {
+    "LFO 1",        "LFO 2",         "Vol Env",          "Filter Env",       "Wave Env",        "LFO 1 Env",
+    "Key Track",    "Velocity",      "Release Velocity", "Channel Pressure", "Poly Aftertouch", "Pitch Bend",
+    "Mod Wheel",    "Sustain Pedal", "Volume Control",   "Panning Control",  "Breath Control",  "Controller W",
+    "Controller X", "Controller Y",  "Controller Z",     "Maximum",          "Minimum",         "MIDI Clock Rate"};
 
 void setNames(Param& p, std::initializer_list<const char*> list) {
     int i = 0;
@@ -52,8 +51,7 @@ void setNames(Param& p, std::initializer_list<const char*> list) {
 void applyNames(Param& p, NameSet set) {
     char buf[32];
     switch (set) {
-    case kNone:
-        break;
+    case kNone: break;
     case kSources:
         for (int i = 0; i < 24; ++i)
             p.setDiscrete(i, kSourceNames[i]);
@@ -87,12 +85,10 @@ void applyNames(Param& p, NameSet set) {
         }
         break;
     case kRatios:
-        setNames(p, {"1/1", "1/2 dotted", "1/2", "1/4 dotted", "1/4", "1/8 dotted", "1/4 trip", "1/8",
-                     "1/16 dotted", "1/8 trip", "1/16"});
+        setNames(p, {"1/1", "1/2 dotted", "1/2", "1/4 dotted", "1/4", "1/8 dotted", "1/4 trip", "1/8", "1/16 dotted",
+                     "1/8 trip", "1/16"});
         break;
-    case kShapes:
-        setNames(p, {"Sine", "Triangle", "Pulse", "Random", "S&H"});
-        break;
+    case kShapes: setNames(p, {"Sine", "Triangle", "Pulse", "Random", "S&H"}); break;
     case kTemperaments:
         setNames(p, {"Linear+", "Linear-", "Rand 1", "Rand 2", "User 1", "User 2", "User 3", "User 4", "Equal"});
         break;
@@ -101,8 +97,8 @@ void applyNames(Param& p, NameSet set) {
                      "Fingered Portamento"});
         break;
     case kVeloCurves:
-        setNames(p, {"Linear+", "Linear-", "Expo+", "Expo-", "X-Fade+", "X-Fade-", "User 1", "User 2", "User 3",
-                     "User 4"});
+        setNames(
+            p, {"Linear+", "Linear-", "Expo+", "Expo-", "X-Fade+", "X-Fade-", "User 1", "User 2", "User 3", "User 4"});
         break;
     case kAllocModes:
         setNames(p, {"Dynamic", "Retrigger", "Low Retrigger", "High Retrigger", "Single Trigger", "Low SingleTrig",
@@ -123,33 +119,15 @@ void applyNames(Param& p, NameSet set) {
             p.setDiscrete(i, buf);
         }
         break;
-    case kNormalFixed:
-        setNames(p, {"Normal", "Fixed"});
-        break;
-    case kSteppedSmooth:
-        setNames(p, {"Stepped", "Smooth"});
-        break;
-    case kWrapLimit:
-        setNames(p, {"Wrap", "Limit"});
-        break;
-    case kOffOn:
-        setNames(p, {"Off", "On"});
-        break;
-    case kOffOnLower:
-        setNames(p, {"off", "on"});
-        break;
-    case kEqualTimeDistance:
-        setNames(p, {"Equal Time", "Equal Distance"});
-        break;
-    case kOffOnInv:
-        setNames(p, {"Off", "On", "Inv"});
-        break;
-    case kRevisions:
-        setNames(p, {"A", "B"});
-        break;
-    case kOscSolo:
-        setNames(p, {"Off", "Osc 1", "Osc 2"});
-        break;
+    case kNormalFixed: setNames(p, {"Normal", "Fixed"}); break;
+    case kSteppedSmooth: setNames(p, {"Stepped", "Smooth"}); break;
+    case kWrapLimit: setNames(p, {"Wrap", "Limit"}); break;
+    case kOffOn: setNames(p, {"Off", "On"}); break;
+    case kOffOnLower: setNames(p, {"off", "on"}); break;
+    case kEqualTimeDistance: setNames(p, {"Equal Time", "Equal Distance"}); break;
+    case kOffOnInv: setNames(p, {"Off", "On", "Inv"}); break;
+    case kRevisions: setNames(p, {"A", "B"}); break;
+    case kOscSolo: setNames(p, {"Off", "Osc 1", "Osc 2"}); break;
     }
 }
 

@@ -11,11 +11,10 @@
 namespace tul {
 
 const char* const SynthMod::ModifierNames[24] = {
-    "LFO 1",          "LFO 2",          "Vol Env",         "Filter Env",       "Wave Env",
-    "LFO 1 Env",      "Key Track",      "Velocity",        "Release Velocity", "Channel Pressure",
-    "Poly Aftertouch", "Pitch Bend",    "Mod Wheel",       "Sustain Pedal",    "Volume Control",
-    "Panning Control", "Breath Control", "Controller W",   "Controller X",     "Controller Y",
-    "Controller Z",   "Maximum",        "Minimum",         "MIDI Clock Rate"};
+    "LFO 1",        "LFO 2",         "Vol Env",          "Filter Env",       "Wave Env",        "LFO 1 Env",
+    "Key Track",    "Velocity",      "Release Velocity", "Channel Pressure", "Poly Aftertouch", "Pitch Bend",
+    "Mod Wheel",    "Sustain Pedal", "Volume Control",   "Panning Control",  "Breath Control",  "Controller W",
+    "Controller X", "Controller Y",  "Controller Z",     "Maximum",          "Minimum",         "MIDI Clock Rate"};
 
 namespace {
 
@@ -288,8 +287,10 @@ void SynthModPool::updateGenerators(std::uint64_t samples) {
     ampEnv.calc();
 
     // Sources 5, 0, 1, 4, 3, 2.
-    const float lfo1Out = param(pid::Lfo1Sync) != 0.0f && st ? st->sharedLfo1.load(std::memory_order_relaxed) : lfo1.output;
-    const float lfo2Out = param(pid::Lfo2Sync) != 0.0f && st ? st->sharedLfo2.load(std::memory_order_relaxed) : lfo2.output;
+    const float lfo1Out =
+        param(pid::Lfo1Sync) != 0.0f && st ? st->sharedLfo1.load(std::memory_order_relaxed) : lfo1.output;
+    const float lfo2Out =
+        param(pid::Lfo2Sync) != 0.0f && st ? st->sharedLfo2.load(std::memory_order_relaxed) : lfo2.output;
     sources[kSrcLfo1Env] = lfo1Env.value;
     sources[kSrcLfo1] = lfo1Out / 32768.0f * slots[kSlotLfo1Level].value * lfo1Env.value;
     sources[kSrcLfo2] = lfo2Out / 32768.0f * lfo2Env.value;

@@ -30,8 +30,8 @@ public:
     float jitterPeriod = 0.0f;  // seconds
     int updateIndex = -1;       // sample 0 to 15 of this block at which the selected voice updates; -1 none
     int selectedVoice = -1;
-    int usedMask = 0;           // voices updated in this round (8 bits)
-    int voiceEventMask = 0;     // voices waiting for an early update (8 bits)
+    int usedMask = 0;       // voices updated in this round (8 bits)
+    int voiceEventMask = 0; // voices waiting for an early update (8 bits)
     std::uint8_t tickCounter = 0;
     // The part's shared LFO outputs, published for the voices and the editor.
     std::atomic<std::int16_t> sharedLfo1{0};

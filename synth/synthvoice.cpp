@@ -230,8 +230,8 @@ void SynthVoice::noteStart() {
     if (w >= 0 && w < kNumVoices && glideType != 0 && timbre && timbre->ensemble) {
         const SynthVoice* prev = timbre->ensemble->voices[w].synthVoice;
         if (prev) {
-            const bool ended = prev->released && prev->pool.ampEnv.state.load(std::memory_order_relaxed) ==
-                                                     dsp::kEnvFinished;
+            const bool ended =
+                prev->released && prev->pool.ampEnv.state.load(std::memory_order_relaxed) == dsp::kEnvFinished;
             if (!((glideType == 5 || glideType == 6) && ended))
                 glide = prev->osc1.glidePitch;
         }
@@ -368,8 +368,7 @@ void SynthVoice::updateOscillators() {
         vol1 = 0;
         noiseLevel = 0;
         break;
-    default:
-        break;
+    default: break;
     }
 
     waveReadout1.exchange(pos1);

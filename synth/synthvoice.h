@@ -42,7 +42,7 @@ public:
     std::int16_t heldNoise = 512;
 
     dsp::SV1Filter filter;
-    bool filterBypass = false; // acts only outside "True SV1" mode
+    bool filterBypass = false;              // acts only outside "True SV1" mode
     std::atomic<int> filterPitchReadout{0}; // filter pitch x 16384
     std::atomic<int> filterResoReadout{0};  // mapped resonance x 16384
     dsp::SV1Dither dither;
@@ -64,10 +64,10 @@ public:
     dsp::SV1Converter converter;
 
     float velocitySquared = 1.0f;
-    std::uint8_t releaseTrigger = 0; // set by the framework voice
-    std::uint8_t released = 0;      // done flag tested by the framework voice
-    std::uint8_t onsetTrigger = 0;   // set by the framework voice's onset
-    std::uint8_t firstBlock = 0;     // this block started a note
+    std::uint8_t releaseTrigger = 0;      // set by the framework voice
+    std::uint8_t released = 0;            // done flag tested by the framework voice
+    std::uint8_t onsetTrigger = 0;        // set by the framework voice's onset
+    std::uint8_t firstBlock = 0;          // this block started a note
     std::uint64_t earlyStepCountdown = 0; // samples
 
     // One 16-sample block into the framework voice's output blocks 2 and 3

@@ -13,20 +13,20 @@ namespace sysex {
 
 int messageLength(std::uint8_t type) {
     switch (type) {
-    case kProgramDump: return kFrameBytes + kProgramBytes;                  // 187
-    case kMulti: return kFrameBytes + kMultiBytes;                          // 233
-    case kUserWave: return kFrameBytes + kUserWavePayload;             // 139
-    case kControlTable: return kFrameBytes + kControlTablePayload;     // 264
-    case kTuning: return kFrameBytes + kTuningPayload;                 // 264
-    case kVelocity: return kFrameBytes + kVelocityPayload;             // 136
-    case kPrograms: return kFrameBytes + kProgramsPayload;             // 11527
-    case kMultis: return kFrameBytes + kMultisPayload;                 // 14471
-    case kTables: return kFrameBytes + kTablesPayload;                 // 1031
-    case kWaveDump: return kFrameBytes + kWaveDumpPayload;             // 10887
-    case kCompleteDump: return kFrameBytes + kCompletePayload;         // 38023
+    case kProgramDump: return kFrameBytes + kProgramBytes;         // 187
+    case kMulti: return kFrameBytes + kMultiBytes;                 // 233
+    case kUserWave: return kFrameBytes + kUserWavePayload;         // 139
+    case kControlTable: return kFrameBytes + kControlTablePayload; // 264
+    case kTuning: return kFrameBytes + kTuningPayload;             // 264
+    case kVelocity: return kFrameBytes + kVelocityPayload;         // 136
+    case kPrograms: return kFrameBytes + kProgramsPayload;         // 11527
+    case kMultis: return kFrameBytes + kMultisPayload;             // 14471
+    case kTables: return kFrameBytes + kTablesPayload;             // 1031
+    case kWaveDump: return kFrameBytes + kWaveDumpPayload;         // 10887
+    case kCompleteDump: return kFrameBytes + kCompletePayload;     // 38023
     case kLiveSound: return 11;
     case kLiveGlobal: return 9;
-    case kStoreMulti: return kFrameBytes + 1;                          // 8
+    case kStoreMulti: return kFrameBytes + 1; // 8
     default: return 0;
     }
 }
@@ -118,10 +118,8 @@ bool SysexLoader::apply(const std::uint8_t* data, int length) {
         std::memcpy(tempMulti, p, kMultiBytes);
         tempMultiValid = true;
         return true;
-    case kUserWave:
-        return readUserWave(p);
-    case kControlTable:
-        return readControlTable(p);
+    case kUserWave: return readUserWave(p);
+    case kControlTable: return readControlTable(p);
     case kTuning:
         if (p[0] > 1)
             return false;
@@ -141,12 +139,8 @@ bool SysexLoader::apply(const std::uint8_t* data, int length) {
         multisLoaded = true;
         highestMultiSlot = 63;
         return true;
-    case kTables:
-        storeTables(d, p);
-        return true;
-    case kWaveDump:
-        processUWVD(p);
-        return true;
+    case kTables: storeTables(d, p); return true;
+    case kWaveDump: processUWVD(p); return true;
     case kCompleteDump:
         std::memcpy(d.programs, p, kProgramsPayload);
         programsLoaded = true;
@@ -169,8 +163,7 @@ bool SysexLoader::apply(const std::uint8_t* data, int length) {
             highestMultiSlot = slot;
         return true;
     }
-    default:
-        return false; // the program dump and the live messages carry nothing to keep
+    default: return false; // the program dump and the live messages carry nothing to keep
     }
 }
 

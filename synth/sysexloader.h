@@ -22,41 +22,41 @@ constexpr std::uint8_t kStart = 0xF0;
 constexpr std::uint8_t kEnd = 0xF7;
 constexpr std::uint8_t kManufacturer = 0x7D;
 constexpr std::uint8_t kInstrument = 0x00;
-constexpr int kHeaderBytes = 5;  // F0, manufacturer, instrument, device, type
-constexpr int kFrameBytes = 7;   // header + checksum + F7
+constexpr int kHeaderBytes = 5; // F0, manufacturer, instrument, device, type
+constexpr int kFrameBytes = 7;  // header + checksum + F7
 
 // Message types.
-constexpr std::uint8_t kProgramDump = 'B';   // one program image (not read)
-constexpr std::uint8_t kMulti = 'C';         // one multi image, held until stored
-constexpr std::uint8_t kUserWave = 'D';      // one user wave
-constexpr std::uint8_t kControlTable = 'E';  // one user control table
-constexpr std::uint8_t kTuning = 'F';        // one tuning table (0 or 1)
-constexpr std::uint8_t kVelocity = 'G';      // one velocity table (0 or 1)
-constexpr std::uint8_t kPrograms = 'P';      // 64 program images
-constexpr std::uint8_t kMultis = 'Q';        // 64 multi images
-constexpr std::uint8_t kTables = 'R';        // tuning and velocity tables 0 and 1
-constexpr std::uint8_t kWaveDump = 'S';      // user waves 0-60 and user tables 32-43
-constexpr std::uint8_t kCompleteDump = 'T';  // 'P', 'Q', 'R', 128 unread bytes, 'S'
-constexpr std::uint8_t kLiveSound = 0x60;    // live sound parameter (sent only)
-constexpr std::uint8_t kLiveGlobal = 0x62;   // live global parameter (sent only)
-constexpr std::uint8_t kStoreMulti = 'p';    // store the held multi in a slot
+constexpr std::uint8_t kProgramDump = 'B';  // one program image (not read)
+constexpr std::uint8_t kMulti = 'C';        // one multi image, held until stored
+constexpr std::uint8_t kUserWave = 'D';     // one user wave
+constexpr std::uint8_t kControlTable = 'E'; // one user control table
+constexpr std::uint8_t kTuning = 'F';       // one tuning table (0 or 1)
+constexpr std::uint8_t kVelocity = 'G';     // one velocity table (0 or 1)
+constexpr std::uint8_t kPrograms = 'P';     // 64 program images
+constexpr std::uint8_t kMultis = 'Q';       // 64 multi images
+constexpr std::uint8_t kTables = 'R';       // tuning and velocity tables 0 and 1
+constexpr std::uint8_t kWaveDump = 'S';     // user waves 0-60 and user tables 32-43
+constexpr std::uint8_t kCompleteDump = 'T'; // 'P', 'Q', 'R', 128 unread bytes, 'S'
+constexpr std::uint8_t kLiveSound = 0x60;   // live sound parameter (sent only)
+constexpr std::uint8_t kLiveGlobal = 0x62;  // live global parameter (sent only)
+constexpr std::uint8_t kStoreMulti = 'p';   // store the held multi in a slot
 
 // Payload sizes (a program or multi image: kProgramBytes, kMultiBytes).
-constexpr int kWaveIdBytes = 4;                     // one 16-bit wave id
-constexpr int kWaveSampleBytes = 128;               // 64 samples as nibble pairs
-constexpr int kTableIdBytes = 61 * kWaveIdBytes;    // 244
-constexpr int kTableBlockBytes = 256;               // 61 ids + 12 unread bytes
-constexpr int kWaveDumpTables = 12;                 // user tables 32-43
-constexpr int kWaveDumpWaves = 61;                  // user waves 0-60
-constexpr int kUserWavePayload = kWaveIdBytes + kWaveSampleBytes;          // 132
-constexpr int kControlTablePayload = 1 + kTableBlockBytes;                 // 257
+constexpr int kWaveIdBytes = 4;                                   // one 16-bit wave id
+constexpr int kWaveSampleBytes = 128;                             // 64 samples as nibble pairs
+constexpr int kTableIdBytes = 61 * kWaveIdBytes;                  // 244
+constexpr int kTableBlockBytes = 256;                             // 61 ids + 12 unread bytes
+constexpr int kWaveDumpTables = 12;                               // user tables 32-43
+constexpr int kWaveDumpWaves = 61;                                // user waves 0-60
+constexpr int kUserWavePayload = kWaveIdBytes + kWaveSampleBytes; // 132
+constexpr int kControlTablePayload = 1 + kTableBlockBytes;        // 257
 constexpr int kTuningPayload = 1 + 256;
 constexpr int kVelocityPayload = 1 + 128;
-constexpr int kProgramsPayload = 64 * kProgramBytes;                            // 11520
-constexpr int kMultisPayload = 64 * kMultiBytes;                                // 14464
+constexpr int kProgramsPayload = 64 * kProgramBytes; // 11520
+constexpr int kMultisPayload = 64 * kMultiBytes;     // 14464
 constexpr int kTablesPayload = 1024;
 constexpr int kWaveDumpPayload = kWaveDumpTables * kTableBlockBytes + kWaveDumpWaves * kWaveSampleBytes; // 10880
-constexpr int kCompleteGap = 128;                   // unread bytes before the 'S' part
+constexpr int kCompleteGap = 128; // unread bytes before the 'S' part
 constexpr int kCompletePayload =
     kProgramsPayload + kMultisPayload + kTablesPayload + kCompleteGap + kWaveDumpPayload; // 38016
 
@@ -116,12 +116,12 @@ public:
     // F0 or by the end of the stream count as ignored under their type.)
     int ignoredUntyped() const { return untyped; }
 
-    bool programsLoaded = false;  // a 'P' or 'T' was applied
-    bool multisLoaded = false;    // a 'Q', 'T' or 'p' was applied
+    bool programsLoaded = false; // a 'P' or 'T' was applied
+    bool multisLoaded = false;   // a 'Q', 'T' or 'p' was applied
     SynthData* synthData;
     std::uint8_t tempMulti[kMultiBytes] = {};
     bool tempMultiValid = false;
-    int highestMultiSlot = 0;     // 63 after 'Q' or 'T', else the highest 'p' slot
+    int highestMultiSlot = 0; // 63 after 'Q' or 'T', else the highest 'p' slot
 
 private:
     bool apply(const std::uint8_t* data, int length);

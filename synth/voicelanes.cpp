@@ -20,8 +20,8 @@
 // segments: at a sample where any voice has an event, the lane state goes
 // back into the voices, the events run voice by voice, and the lanes take the
 // state up again. Most blocks are one segment.
-#include "synth/synthvoice.h"
 #include "synth/statevarrun.h"
+#include "synth/synthvoice.h"
 
 #include "engine/voice.h"
 #include "synth/voicelanes.h"
@@ -108,9 +108,7 @@ inline __m128 narrow(DV<H> d) {
     else
         return _mm_cvtpd_ps(d.h[0]);
 }
-inline __m128 select(__m128 mask, __m128 a, __m128 b) {
-    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-}
+inline __m128 select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 inline __m128 maskOf(const bool* on) {
     alignas(16) std::uint32_t m[4];
     for (int l = 0; l < 4; ++l)
@@ -171,8 +169,8 @@ private:
     static void endSources(Source* src, int count, int segment);
     // (Inlined into the loops: called as functions they cost more than they
     // do.)
-    [[gnu::always_inline]] static inline void mixSample(SynthVoice& v, int o1, int o2, std::uint32_t& dither,
-                                                        int j, float& x, double& ditherTerm);
+    [[gnu::always_inline]] static inline void mixSample(SynthVoice& v, int o1, int o2, std::uint32_t& dither, int j,
+                                                        float& x, double& ditherTerm);
     [[gnu::always_inline]] static inline void sourceStep(Source& r, int j, float& x, double& ditherTerm);
     template <int V>
     static inline void sourceSample(Source* src, int count, Lanes<4 * V>& s, int j);
@@ -413,13 +411,16 @@ void VoiceLanes::chainOf(Lanes<4 * V>& s, Source* src, int count, int from, int 
     }
     switch (hp) {
     case kNone:
-        filt == kAll ? chain<V, H, kNone, kAll>(s, src, count, from, to, feed) : chain<V, H, kNone, kMixed>(s, src, count, from, to, feed);
+        filt == kAll ? chain<V, H, kNone, kAll>(s, src, count, from, to, feed)
+                     : chain<V, H, kNone, kMixed>(s, src, count, from, to, feed);
         break;
     case kAll:
-        filt == kAll ? chain<V, H, kAll, kAll>(s, src, count, from, to, feed) : chain<V, H, kAll, kMixed>(s, src, count, from, to, feed);
+        filt == kAll ? chain<V, H, kAll, kAll>(s, src, count, from, to, feed)
+                     : chain<V, H, kAll, kMixed>(s, src, count, from, to, feed);
         break;
     default:
-        filt == kAll ? chain<V, H, kMixed, kAll>(s, src, count, from, to, feed) : chain<V, H, kMixed, kMixed>(s, src, count, from, to, feed);
+        filt == kAll ? chain<V, H, kMixed, kAll>(s, src, count, from, to, feed)
+                     : chain<V, H, kMixed, kMixed>(s, src, count, from, to, feed);
         break;
     }
 }
@@ -434,7 +435,8 @@ void VoiceLanes::chain(Lanes<4 * V>& s, Source* src, int count, int from, int to
     using C = dsp::SV1Converter;
     using M = dsp::SV1Smoother;
 
-    const DV<H> hb0 = setD<H>(C::b0), hb1 = setD<H>(C::b1), hb2 = setD<H>(C::b2), ha1 = setD<H>(C::a1), ha2 = setD<H>(C::a2);
+    const DV<H> hb0 = setD<H>(C::b0), hb1 = setD<H>(C::b1), hb2 = setD<H>(C::b2), ha1 = setD<H>(C::a1),
+                ha2 = setD<H>(C::a2);
     const DV<H> ditherOffset = setD<H>(0.00001);
     const DV<H> ma1 = setD<H>(M::a1), ma2 = setD<H>(M::a2);
     const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);

@@ -17,9 +17,7 @@ bool validTable(int table) { return table >= 0 && table < kNumWavetables; }
 
 // Arithmetic shift right of a signed value (floor division by 2^shift),
 // spelled out so it does not rest on implementation-defined shifts.
-int shiftRightSigned(int v, int shift) {
-    return v >= 0 ? (v >> shift) : -(((-v) - 1) >> shift) - 1;
-}
+int shiftRightSigned(int v, int shift) { return v >= 0 ? (v >> shift) : -(((-v) - 1) >> shift) - 1; }
 
 // One smoothing step of the plucked string: a 1-6-1 kernel over the full,
 // mirrored cycle (the neighbour outside each end is the mirrored sample).

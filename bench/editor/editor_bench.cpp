@@ -97,7 +97,8 @@ BENCHMARK(BM_EditorOpeningWithEveryWidget)->Iterations(20)->UseManualTime()->Uni
 // the big knob's strip (the largest) and of a parameter knob's.
 void BM_FilmstripBandDecode(benchmark::State& state) {
     const bool big = state.range(0) == 1;
-    const StripBands bands(big ? BinaryData::temp_binary_data_90 : BinaryData::regular_gray_knob_280degree_incl_shade_png,
+    const StripBands bands(big ? BinaryData::temp_binary_data_90
+                               : BinaryData::regular_gray_knob_280degree_incl_shade_png,
                            static_cast<std::size_t>(big ? BinaryData::temp_binary_data_90Size
                                                         : BinaryData::regular_gray_knob_280degree_incl_shade_pngSize));
     int band = 0;
@@ -111,8 +112,7 @@ BENCHMARK(BM_FilmstripBandDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
 // One tick of the editor's timer with nothing to deliver and no new state.
 void BM_EditorIdleTimerTick(benchmark::State& state) {
     auto processor = std::make_unique<PluginProcessor>();
-    std::unique_ptr<VelmoraASICEditor> editor(
-        dynamic_cast<VelmoraASICEditor*>(processor->createEditorIfNeeded()));
+    std::unique_ptr<VelmoraASICEditor> editor(dynamic_cast<VelmoraASICEditor*>(processor->createEditorIfNeeded()));
     editor->stopTimer();     // ticks come from this loop only
     editor->timerCallback(); // delivers what the editor posted when it opened
     const auto start = Clock::now();

@@ -32,7 +32,8 @@ void BM_LoadUserPreset(benchmark::State& state) {
         pm.loadFactoryProgram(8, i, 0);
         juce::MemoryBlock block;
         p->getStateInformation(block);
-        juce::File(pm.getUserProgramPath("Bench", "Preset " + juce::String(i))).replaceWithData(block.getData(), block.getSize());
+        juce::File(pm.getUserProgramPath("Bench", "Preset " + juce::String(i)))
+            .replaceWithData(block.getData(), block.getSize());
     }
     int i = 0;
     for (auto _ : state) {

@@ -8,10 +8,10 @@
 //
 // Runs with HOME pointed at a temporary folder (the processor creates its
 // data folder and settings there).
-#include "tests/support/resident.h"
 #include "bench/processor/bench_main.h"
 #include "plugin/PluginProcessor.h"
 #include "synth/factorydata.h"
+#include "tests/support/resident.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +34,6 @@ double msSince(Clock::time_point start) {
 }
 
 double mb(long bytes) { return static_cast<double>(bytes) / 1048576.0; }
-
 
 void setParam(PluginProcessor& p, int record, int part, float normalised) {
     if (auto* parameter = p.parameters.getParameter(PluginProcessor::getFullParamName(record, part)))
@@ -97,7 +96,7 @@ std::unique_ptr<PluginProcessor> playing(benchmark::State& state, Scenario scena
     auto p = std::make_unique<PluginProcessor>();
     if (scenario == kEightInstruments) {
         setParam(*p, DSPParams::kFirstMulti, 0, 1.0f); // MultiMode: multi
-        setParam(*p, 215, 0, 1.0f);                   // MultiInstCount: 8
+        setParam(*p, 215, 0, 1.0f);                    // MultiInstCount: 8
     }
     p->prepareToPlay(rate, block);
     buffer.setSize(2, block);
@@ -130,8 +129,8 @@ std::unique_ptr<PluginProcessor> playing(benchmark::State& state, Scenario scena
             sounding += v.state.load() == tul::kVoiceActive && !v.silenced.load();
     const int expected = scenario == kIdle || afterNote ? 0 : (scenario == kOneVoice ? 1 : 8);
     if (sounding != expected) {
-        state.SkipWithError(("expected " + std::to_string(expected) + " sounding voices, found " +
-                             std::to_string(sounding)).c_str());
+        state.SkipWithError(
+            ("expected " + std::to_string(expected) + " sounding voices, found " + std::to_string(sounding)).c_str());
         return nullptr;
     }
     return p;

@@ -142,8 +142,8 @@ void BM_ProcessBlockMappedControllers(benchmark::State& state) {
         p->processBlock(buffer, midi);
         benchmark::DoNotOptimize(buffer.getReadPointer(0)[block - 1]);
     }
-    state.counters["realtime_factor"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * block / kRate, benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * block / kRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ProcessBlockMappedControllers)
     ->ArgsProduct({{128, 512}, {0, 1}})

@@ -84,7 +84,8 @@ TEST_F(EditorTest, LoadingReplacesAndAddingAppendsTheFilesMappings) {
     const Pairs before = mapOf(w.p());
 
     // A key of slot 5 lands in the controller's first free slot.
-    const juce::File one = fileWith("one.ccmap", propertiesWith({{"CCMap1_5", "FilterReso"}, {"ccmap2_0", "FilterFreq"}}));
+    const juce::File one =
+        fileWith("one.ccmap", propertiesWith({{"CCMap1_5", "FilterReso"}, {"ccmap2_0", "FilterFreq"}}));
     ASSERT_TRUE(t.loadMappings(one, false));
     EXPECT_EQ(mapOf(w.p()), (Pairs{{1, "FilterReso"}}));
     EXPECT_EQ(keysOf(w.p()), juce::StringArray({"CCMap1_0=FilterReso"}));
@@ -96,13 +97,20 @@ TEST_F(EditorTest, LoadingReplacesAndAddingAppendsTheFilesMappings) {
     const juce::File same = home().getChildFile("same.ccmap");
     ASSERT_TRUE(t.saveMappings(same));
     ASSERT_TRUE(t.loadMappings(same, true));
-    EXPECT_EQ(mapOf(w.p()), (Pairs{{1, "FilterFreq"}, {1, "FilterFreq"}, {7, "MasterVolume"}, {7, "MasterVolume"},
-                                   {74, "FilterFreq"}, {74, "FilterReso"}, {74, "FilterFreq"}, {74, "FilterReso"}}));
+    EXPECT_EQ(mapOf(w.p()), (Pairs{{1, "FilterFreq"},
+                                   {1, "FilterFreq"},
+                                   {7, "MasterVolume"},
+                                   {7, "MasterVolume"},
+                                   {74, "FilterFreq"},
+                                   {74, "FilterReso"},
+                                   {74, "FilterFreq"},
+                                   {74, "FilterReso"}}));
     EXPECT_EQ(rowsOf(t).size(), 8u);
 
     // A file whose ids are partly unknown maps the known ones.
     const juce::File mixed =
-        fileWith("mixed.ccmap", propertiesWith({{"CCMap9_0", "NoSuchParameter"}, {"CCMap9_1", "MasterVolume"}, {"CCMap10_0", ""}}));
+        fileWith("mixed.ccmap",
+                 propertiesWith({{"CCMap9_0", "NoSuchParameter"}, {"CCMap9_1", "MasterVolume"}, {"CCMap10_0", ""}}));
     ASSERT_TRUE(t.loadMappings(mixed, false));
     EXPECT_EQ(mapOf(w.p()), (Pairs{{9, "MasterVolume"}}));
 }

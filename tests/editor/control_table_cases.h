@@ -15,8 +15,8 @@
 namespace sv1test {
 namespace {
 
-constexpr int kUserTable = 40;     // user table 9
-constexpr int kFactoryTable = 5;   // WAVE_IDS row 5
+constexpr int kUserTable = 40;   // user table 9
+constexpr int kFactoryTable = 5; // WAVE_IDS row 5
 constexpr int kLateFactoryTable = 80;
 
 constexpr int kEmpty = dsp::kEmptyWaveId;
@@ -24,8 +24,8 @@ constexpr int kEmpty = dsp::kEmptyWaveId;
 using Rows = std::vector<std::pair<int, int>>; // position, wave
 
 struct TablePage : PlayingEditor {
-    explicit TablePage(int oscillator = 1) : page(oscillator == 1 ? static_cast<OscPane&>(e().osc1Panes[0])
-                                                                  : static_cast<OscPane&>(e().osc2Panes[0])) {
+    explicit TablePage(int oscillator = 1)
+        : page(oscillator == 1 ? static_cast<OscPane&>(e().osc1Panes[0]) : static_cast<OscPane&>(e().osc2Panes[0])) {
         showUpper(page);
         show(kUserTable);
     }

@@ -301,8 +301,9 @@ TEST_F(EditorTest, ControlTableMenuActsOnlyOnTheTableAndRowItWasOpenedFor) {
         int showWhileOpen; // the wavetable the oscillator turns to while the menu is open
     };
     const Case cases[] = {
-        {"Reverse Table", kFactoryTable},    {"Shuffle Table", 28},         {"Undo Last Edit", kUserTable + 1},
-        {"Select User Wave", kFactoryTable}, {"Paste Wave 101", kUserTable + 1}, {"Paste Table", 88},
+        {"Reverse Table", kFactoryTable},   {"Shuffle Table", 28},
+        {"Undo Last Edit", kUserTable + 1}, {"Select User Wave", kFactoryTable},
+        {"Paste Wave 101", kUserTable + 1}, {"Paste Table", 88},
     };
     for (const Case& k : cases) {
         t.show(kUserTable);

@@ -1,8 +1,8 @@
 // What the editor timer cases with and without a window share.
 #pragma once
 
-#include "rig.h"
 #include "allocation_counter.h"
+#include "rig.h"
 #include "ui/toolkit/ParamAttachment.h"
 
 #include <atomic>

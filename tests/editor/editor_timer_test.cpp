@@ -34,11 +34,12 @@ TEST_F(EditorTest, NothingReachesAPaneOnceTheEditorIsGone) {
         juce::PopupMenu menu;
         menu.addItem(1, "one");
         TopPane& page = editor->topPane;
-        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&page).withParentComponent(editor.get()),
-                           [&answered, callback = whileAlive(page, [&](int) { reachedThePage = true; })](int result) mutable {
-                               answered = true;
-                               callback(result);
-                           });
+        menu.showMenuAsync(
+            juce::PopupMenu::Options().withTargetComponent(&page).withParentComponent(editor.get()),
+            [&answered, callback = whileAlive(page, [&](int) { reachedThePage = true; })](int result) mutable {
+                answered = true;
+                callback(result);
+            });
         deliverPostedMessages();
         // A busy display can close the menu before the editor goes (its
         // window not yet focused); such an answer may reach the page.

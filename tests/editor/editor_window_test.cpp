@@ -72,7 +72,7 @@ TEST_F(EditorTest, TheWindowOwnsEveryPaneAndShowsTheSinglePartsPages) {
     }
     EXPECT_EQ(e.upperAreaPanes[36], &e.globalPane);
     EXPECT_EQ(e.upperAreaPanes[37], &e.multiPane);
-    const std::vector<EditorPane*> tools = {&e.calibrationPane, &e.hardwarePane, &e.waveEditPane,
+    const std::vector<EditorPane*> tools = {&e.calibrationPane, &e.hardwarePane,   &e.waveEditPane,
                                             &e.analyzerPane,    &e.randomizerPane, &e.devPane};
     EXPECT_EQ(std::vector<EditorPane*>(e.lowerAreaPanes.begin() + 45, e.lowerAreaPanes.end()), tools);
     const std::vector<EditorPane*> frame = {&e.topPane, &e.upperLeftPane, &e.lowerLeftPane, &e.bottomPane};
@@ -90,13 +90,11 @@ TEST_F(EditorTest, TheWindowOwnsEveryPaneAndShowsTheSinglePartsPages) {
     const std::vector<const juce::Component*> children = childrenOf(e);
     const std::set<const juce::Component*> shown(children.begin(), children.end());
     EXPECT_EQ(shown.size(), 8u);
-    for (const juce::Component* c : {static_cast<const juce::Component*>(e.topLeftResizer.get()),
-                                     static_cast<const juce::Component*>(&e.topPane),
-                                     static_cast<const juce::Component*>(&e.upperLeftPane),
-                                     static_cast<const juce::Component*>(&e.lowerLeftPane),
-                                     static_cast<const juce::Component*>(&e.bottomPane),
-                                     static_cast<const juce::Component*>(&e.mainPanes[0]),
-                                     static_cast<const juce::Component*>(&e.filterEnvPanes[0])})
+    for (const juce::Component* c :
+         {static_cast<const juce::Component*>(e.topLeftResizer.get()), static_cast<const juce::Component*>(&e.topPane),
+          static_cast<const juce::Component*>(&e.upperLeftPane), static_cast<const juce::Component*>(&e.lowerLeftPane),
+          static_cast<const juce::Component*>(&e.bottomPane), static_cast<const juce::Component*>(&e.mainPanes[0]),
+          static_cast<const juce::Component*>(&e.filterEnvPanes[0])})
         EXPECT_EQ(shown.count(c), 1u);
     EXPECT_EQ(e.slideHandle.getParentComponent(), nullptr);
     EXPECT_EQ(e.slideOffset, 0);
@@ -179,8 +177,7 @@ TEST_F(EditorTest, PanesAreLaidOutAtTheWindowsScale) {
     e.setSize(kW / 2, kH / 2);
     const float s = float(kW / 2) / float(kW);
     EXPECT_EQ(e.layoutScale, s);
-    EXPECT_EQ(e.mainPanes[0].getBounds(),
-              juce::Rectangle<int>(int(85 * s), int(70 * s), int(1290 * s), int(450 * s)));
+    EXPECT_EQ(e.mainPanes[0].getBounds(), juce::Rectangle<int>(int(85 * s), int(70 * s), int(1290 * s), int(450 * s)));
     EXPECT_EQ(e.bottomPane.getY(), int(765 * s));
 }
 

@@ -50,9 +50,9 @@ TEST_F(EditorTest, EnvelopeViewDragsMoveTheSustainAndTheStageUnderThePress) {
         EnvelopeView& view = shown.view;
         const float w = static_cast<float>(view.getWidth());
         const float h = static_cast<float>(view.getHeight());
-        const float x = std::round(c.pressShare >= 0.0f
-                                       ? c.pressShare * w
-                                       : view.marginLeft + (view.decayPoint.x + view.releasePoint.x) / 2.0f);
+        const float x =
+            std::round(c.pressShare >= 0.0f ? c.pressShare * w
+                                            : view.marginLeft + (view.decayPoint.x + view.releasePoint.x) / 2.0f);
         const float stageBefore = valueOf(*p, c.stage);
         const float sustainBefore = valueOf(*p, "FilterEnvSustain");
         GestureLog log(*p, {"FilterEnvAttack", "FilterEnvDecay", "FilterEnvSustain", "FilterEnvRelease"});
@@ -82,8 +82,8 @@ TEST_F(EditorTest, EnvelopeViewDragsStopAtTheEndsOfTheRange) {
     mouseDrag(shown.view, {400.0f, 20.0f}); // far right and up
     EXPECT_EQ(valueOf(*p, "FilterEnvAttack"), 1.0f);
     EXPECT_EQ(valueOf(*p, "FilterEnvSustain"), 1.0f);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"begin FilterEnvAttack", "value FilterEnvAttack",
-                                                     "end FilterEnvAttack"}));
+    EXPECT_EQ(log.take(),
+              (std::vector<std::string>{"begin FilterEnvAttack", "value FilterEnvAttack", "end FilterEnvAttack"}));
     mouseDrag(shown.view, {404.0f, 10.0f}); // nothing left to change: no gesture
     mouseUp(shown.view, {404.0f, 10.0f});
     EXPECT_TRUE(log.take().empty());

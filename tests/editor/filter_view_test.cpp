@@ -41,6 +41,6 @@ TEST_F(EditorTest, FilterViewDragsCutoffAcrossAndResonanceUpAndDown) {
     EXPECT_TRUE(log.take().empty());
     // The curve shows the mirrors at the next update.
     view.update();
-    EXPECT_EQ(curveOf(view), responseFor(dsp::filterPitchOfCutoff(view.cutoff),
-                                         dsp::mappedResonance(view.resonance, view.revision)));
+    EXPECT_EQ(curveOf(view),
+              responseFor(dsp::filterPitchOfCutoff(view.cutoff), dsp::mappedResonance(view.resonance, view.revision)));
 }

@@ -3,8 +3,8 @@
 // part shown, their LEDs, the solo marks) and the bottom bar's playing
 // surface kept configured.
 // Cases that need a window; the others are in tests/panes/frame_test.cpp.
-#include "frame_cases.h"
 #include "browser_rig.h"
+#include "frame_cases.h"
 
 #include "synth/DSPParams.h"
 #include "ui/toolkit/SV1LookAndFeel.h"

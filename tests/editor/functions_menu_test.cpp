@@ -5,8 +5,8 @@
 // the developer entries; the imports from the menu side, with the browser
 // pointed at the new bank and the alerts of imports that change nothing.
 // Cases that need a window; the others are in tests/panes/functions_menu_test.cpp.
-#include "functions_menu_cases.h"
 #include "browser_rig.h"
+#include "functions_menu_cases.h"
 #include "menu_rig.h"
 
 #include "synth/factorydata.h"
@@ -40,9 +40,12 @@ TEST_F(EditorTest, FunctionsMenuEntriesShowToolPagesAndActOnTheWindow) {
         const char* entry;
         EditorPane& page;
     };
-    for (const Page& c : {Page{"Show Analyzer", e.analyzerPane}, {"Show Calibration Editor", e.calibrationPane},
-                          {"Show User Wave Editor", e.waveEditPane}, {"Show Hardware Control", e.hardwarePane},
-                          {"Show Mutator", e.randomizerPane}, {"Show Develop", e.devPane}}) {
+    for (const Page& c : {Page{"Show Analyzer", e.analyzerPane},
+                          {"Show Calibration Editor", e.calibrationPane},
+                          {"Show User Wave Editor", e.waveEditPane},
+                          {"Show Hardware Control", e.hardwarePane},
+                          {"Show Mutator", e.randomizerPane},
+                          {"Show Develop", e.devPane}}) {
         SCOPED_TRACE(c.entry);
         // From the page of the filter envelope, whose button is lit.
         press(e.lowerLeftPane.pageButtons[LowerLeftPane::kFilterEnv]);
@@ -65,8 +68,8 @@ TEST_F(EditorTest, FunctionsMenuEntriesShowToolPagesAndActOnTheWindow) {
         const char* entry;
         int width, height;
     };
-    for (const Size& s : {Size{"Set Size to 75%", 1031, 603}, {"Set Size to 50%", 687, 402},
-                          {"Set Size to 100%", 1375, 805}}) {
+    for (const Size& s :
+         {Size{"Set Size to 75%", 1031, 603}, {"Set Size to 50%", 687, 402}, {"Set Size to 100%", 1375, 805}}) {
         ASSERT_TRUE(choose(menu, s.entry));
         EXPECT_EQ(e.getWidth(), s.width) << s.entry;
         EXPECT_EQ(e.getHeight(), s.height) << s.entry;

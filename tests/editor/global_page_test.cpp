@@ -8,9 +8,7 @@
 
 using namespace sv1test;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TEST_F(EditorTest, TheChoosersPickTheLiveTablesAndNewStatesReloadThem) {
     ShownGlobalPage w;

@@ -71,8 +71,10 @@ TEST_F(EditorTest, SnapshotsShowTheFrameAndTheSinglePartsPagesInBothSkins) {
         int width, height;
     };
     // At half size the host rounds the height up to keep the aspect ratio.
-    const Case cases[] = {{"classic", "1", 1375, 805}, {"green", "1", 1375, 805},
-                          {"classic", "0.5", 687, 403}, {"green", "0.5", 687, 403}};
+    const Case cases[] = {{"classic", "1", 1375, 805},
+                          {"green", "1", 1375, 805},
+                          {"classic", "0.5", 687, 403},
+                          {"green", "0.5", 687, 403}};
     for (const Case& c : cases) {
         SCOPED_TRACE(juce::String(c.skin) + " " + c.scale);
         const Snapshot s = snapshot({"--skin", c.skin, "--scale", c.scale});
@@ -118,9 +120,9 @@ TEST_F(EditorTest, SnapshotsShowTheClassicLookPartsAndPagesAsked) {
     EXPECT_TRUE(unknown.output.contains("cannot show 'upper=bogus'")) << unknown.output;
 
     // Bad command lines.
-    for (const juce::StringArray& bad : {juce::StringArray{"--skin", "blue"}, juce::StringArray{"--scale", "0.3"},
-                                         juce::StringArray{"--part", "9"}, juce::StringArray{"--upper", "Main Page"},
-                                         juce::StringArray{"--classic-look", "--classic-look"}})
+    for (const juce::StringArray& bad :
+         {juce::StringArray{"--skin", "blue"}, juce::StringArray{"--scale", "0.3"}, juce::StringArray{"--part", "9"},
+          juce::StringArray{"--upper", "Main Page"}, juce::StringArray{"--classic-look", "--classic-look"}})
         EXPECT_EQ(snapshot(bad).exitCode, 2) << bad.joinIntoString(" ");
 }
 
@@ -265,8 +267,8 @@ TEST_F(EditorTest, SnapshotsShowTheGraphicViewsWithTheVoicesOfHeldNotes) {
                 n += idle.image.getPixelAt(x, y) != held.image.getPixelAt(x, y);
         return n;
     };
-    EXPECT_GT(differing({105, 120, 482, 255}), 0);  // filter view
-    EXPECT_GT(differing({530, 425, 405, 150}), 0);  // volume-envelope view
+    EXPECT_GT(differing({105, 120, 482, 255}), 0); // filter view
+    EXPECT_GT(differing({530, 425, 405, 150}), 0); // volume-envelope view
     EXPECT_EQ(differing({100, 710, 1200, 50}), 0); // below the views
 
     for (const juce::StringArray& bad : {juce::StringArray{"--hold", "128"}, juce::StringArray{"--hold", "C3"}})
@@ -277,8 +279,8 @@ TEST_F(EditorTest, SnapshotsShowTheGraphicViewsWithTheVoicesOfHeldNotes) {
 // meters and voice LEDs show the instruments that play them, not those
 // whose window leaves the note out.
 TEST_F(EditorTest, SnapshotsOfTheMultiPageShowTheHeldNotesOnTheirColumns) {
-    const Snapshot s = snapshot({"--part", "1", "--set", "MultiInstCount=0.143", "--set",
-                                 "InstKeyLimitHigh_P2=0.4646", "--upper", "multi", "--hold", "60"});
+    const Snapshot s = snapshot({"--part", "1", "--set", "MultiInstCount=0.143", "--set", "InstKeyLimitHigh_P2=0.4646",
+                                 "--upper", "multi", "--hold", "60"});
     ASSERT_EQ(s.exitCode, 0) << s.output;
     ASSERT_TRUE(s.image.isValid()) << s.output;
     // The page from (85, 70); column k's meter (black where it shows
@@ -297,7 +299,8 @@ TEST_F(EditorTest, SnapshotsOfTheMultiPageShowTheHeldNotesOnTheirColumns) {
 // skin, the wave-envelope view's black frame, and the lower column's LED
 // on the page shown.
 TEST_F(EditorTest, SnapshotsShowTheLowerSoundPagesInBothSkinsWithANoteHeld) {
-    const juce::StringArray multi{"--part", "3", "--set", "MultiMode=1", "--set", "MultiInstCount=0.43", "--hold", "60"};
+    const juce::StringArray multi{"--part", "3", "--set", "MultiMode=1", "--set", "MultiInstCount=0.43",
+                                  "--hold", "60"};
     for (const char* skin : {"classic", "green"}) {
         SCOPED_TRACE(skin);
         auto shot = [&](const char* page) {
@@ -314,8 +317,7 @@ TEST_F(EditorTest, SnapshotsShowTheLowerSoundPagesInBothSkinsWithANoteHeld) {
         }
         const tul::UXColor* table = skinColours(skin);
         const juce::Colour background = drawn(table[2]);
-        const juce::Colour header =
-            background.overlaidWith(drawn({table[1].r, table[1].g, table[1].b, 0.8f}));
+        const juce::Colour header = background.overlaidWith(drawn({table[1].r, table[1].g, table[1].b, 0.8f}));
         // The lower area from (85, 535); its headers' bars at y 28 of the page.
         auto lower = [](const Snapshot& s, float x, float y) { return s.at(85.0f + x, 535.0f + y, 1.0f); };
         EXPECT_EQ(lower(waveEnv, 1115, 100), background) << "between the view and the time-mod knob";
@@ -383,7 +385,8 @@ TEST_F(EditorTest, SnapshotsOfTheSoundPagesShowTheVoicesOfHeldNotes) {
 TEST_F(EditorTest, SnapshotsShowTheGlobalWaveEditorAndAnalyzerPagesInBothSkins) {
     for (const SkinAndScale& c : kSkinsAndScales) {
         SCOPED_TRACE(juce::String(c.skin) + " " + c.scale);
-        const Snapshot pages = snapshot({"--upper", "global", "--lower", "waveedit", "--skin", c.skin, "--scale", c.scale});
+        const Snapshot pages =
+            snapshot({"--upper", "global", "--lower", "waveedit", "--skin", c.skin, "--scale", c.scale});
         const Snapshot analyzer = snapshot({"--lower", "analyzer", "--skin", c.skin, "--scale", c.scale});
         ASSERT_EQ(pages.exitCode, 0) << pages.output;
         ASSERT_EQ(analyzer.exitCode, 0) << analyzer.output;

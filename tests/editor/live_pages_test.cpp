@@ -16,9 +16,7 @@
 
 using namespace sv1test;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TEST_F(EditorTest, CurveDragsOnThePagesEditTheirPartOneGesturePerStep) {
     PlayingEditor pe;
@@ -38,9 +36,9 @@ TEST_F(EditorTest, CurveDragsOnThePagesEditTheirPartOneGesturePerStep) {
         const juce::Point<float> start = view->getLocalBounds().getCentre().toFloat();
         mouseDown(*view, start);
         mouseDrag(*view, start.translated(-40.0f, -20.0f));
-        EXPECT_EQ(log.take(), (std::vector<std::string>{"begin FilterFreq_P3", "value FilterFreq_P3", "end FilterFreq_P3",
-                                                         "begin FilterReso_P3", "value FilterReso_P3",
-                                                         "end FilterReso_P3"}));
+        EXPECT_EQ(log.take(),
+                  (std::vector<std::string>{"begin FilterFreq_P3", "value FilterFreq_P3", "end FilterFreq_P3",
+                                            "begin FilterReso_P3", "value FilterReso_P3", "end FilterReso_P3"}));
         EXPECT_NEAR(valueOf(pe.p(), "FilterFreq_P3"), 1.0f - 1.3f * 40.0f / view->getWidth(), 1e-5f);
         EXPECT_NEAR(valueOf(pe.p(), "FilterReso_P3"), 0.2f + 1.3f * 20.0f / view->getHeight(), 1e-5f);
         mouseDrag(*view, start.translated(-40.0f, -40.0f)); // up only: the resonance alone
@@ -59,9 +57,9 @@ TEST_F(EditorTest, CurveDragsOnThePagesEditTheirPartOneGesturePerStep) {
     const juce::Point<float> start = view.getLocalBounds().getCentre().toFloat();
     mouseDown(view, start);
     mouseDrag(view, start.translated(20.0f, -30.0f));
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"begin AmpEnvSustain_P3", "value AmpEnvSustain_P3",
-                                                     "end AmpEnvSustain_P3", "begin AmpEnvDecay_P3",
-                                                     "value AmpEnvDecay_P3", "end AmpEnvDecay_P3"}));
+    EXPECT_EQ(log.take(),
+              (std::vector<std::string>{"begin AmpEnvSustain_P3", "value AmpEnvSustain_P3", "end AmpEnvSustain_P3",
+                                        "begin AmpEnvDecay_P3", "value AmpEnvDecay_P3", "end AmpEnvDecay_P3"}));
     EXPECT_NEAR(valueOf(pe.p(), "AmpEnvSustain_P3"), 0.5f + 1.3f * 30.0f / view.getHeight(), 1e-5f);
     EXPECT_NEAR(valueOf(pe.p(), "AmpEnvDecay_P3"), 0.3f + 1.3f * 20.0f / view.getWidth(), 1e-5f);
     mouseUp(view, start.translated(20.0f, -30.0f));

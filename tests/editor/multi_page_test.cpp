@@ -4,12 +4,12 @@
 // the meters and voice LEDs follow the instruments as they play, and a peak
 // the audio thread raises is never lost to the page's reading.
 // Cases that need a window; the others are in tests/panes/multi_page_test.cpp.
-#include "multi_page_cases.h"
 #include "browser_rig.h"
 #include "movementrig.h"
+#include "multi_page_cases.h"
 
-#include "ui/pages/MultiPane.h"
 #include "synth/factorydata.h"
+#include "ui/pages/MultiPane.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
@@ -40,7 +40,8 @@ TEST_F(EditorTest, EachColumnEditsItsOwnInstrument) {
         };
         for (const Case& k : cases) {
             ASSERT_TRUE(k.handler->isAttached());
-            EXPECT_EQ(k.handler->attachment->parameter.getParameterID(), PluginProcessor::getFullParamName(k.record, n));
+            EXPECT_EQ(k.handler->attachment->parameter.getParameterID(),
+                      PluginProcessor::getFullParamName(k.record, n));
             EXPECT_EQ(k.widget->labelText, k.label);
         }
         EXPECT_FALSE(c.settingsButton.isAttached());

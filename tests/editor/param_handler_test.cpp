@@ -47,8 +47,8 @@ TEST_F(EditorTest, TheMenuListsItsEntriesAndEveryControllerMappedToTheParameter)
     w.p().mapParam(3, "FilterFreq");
     w.p().mapParam(5, "FilterReso");
     k.rightPress();
-    EXPECT_EQ(menuItems(), juce::StringArray({"Set to Default", "Set to Last Loaded", "Learn MIDI",
-                                              "Un-learn MIDI CC 3 3 7 "}));
+    EXPECT_EQ(menuItems(),
+              juce::StringArray({"Set to Default", "Set to Last Loaded", "Learn MIDI", "Un-learn MIDI CC 3 3 7 "}));
 
     // Un-learn empties every slot of the parameter and removes their keys.
     ASSERT_TRUE(chooseMenuItem("Un-learn MIDI CC 3 3 7 "));

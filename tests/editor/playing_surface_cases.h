@@ -1,8 +1,8 @@
 // What the playing surface cases with and without a window share.
 #pragma once
 
-#include "rig.h"
 #include "ear.h"
+#include "rig.h"
 #include "ui/editor/DisplayPreviewPane.h"
 #include "ui/editor/EditorViewRequest.h"
 #include "ui/editors/PlayingSurface.h"

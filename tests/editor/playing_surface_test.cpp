@@ -4,8 +4,8 @@
 // finger 0) and, for a second finger, through the surface's handlers; the
 // notes are counted where they reach the processor's audio callback.
 // Cases that need a window; the others are in tests/panes/playing_surface_test.cpp.
-#include "playing_surface_cases.h"
 #include "ear.h"
+#include "playing_surface_cases.h"
 #include "rig.h"
 
 #include "ui/editor/DisplayPreviewPane.h"

@@ -13,8 +13,8 @@ namespace {
 // multis) and the program box's text.
 inline juce::String shown(PresetSelector& b) {
     const int id = b.bankBox.comboBox.getSelectedId();
-    const bool multi = id >= 1 && id <= static_cast<int>(b.bankItems.size()) &&
-                       b.bankItems[static_cast<std::size_t>(id - 1)].isMulti;
+    const bool multi =
+        id >= 1 && id <= static_cast<int>(b.bankItems.size()) && b.bankItems[static_cast<std::size_t>(id - 1)].isMulti;
     return b.bankBox.comboBox.getText() + (multi ? "*" : "") + " / " + b.programBox.comboBox.getText();
 }
 

@@ -3,8 +3,8 @@
 // entry into the single part and into instruments, the Init items, and the
 // selection that follows what the preset manager recorded after each load.
 // Cases that need a window; the others are in tests/panes/preset_browser_test.cpp.
-#include "preset_browser_cases.h"
 #include "browser_rig.h"
+#include "preset_browser_cases.h"
 
 #include "synth/DSPParams.h"
 #include "synth/factorydata.h"
@@ -52,8 +52,8 @@ TEST_F(EditorTest, TheBankListsOfferTheSoundSetsTheBuiltInBanksAndTheUserBanks) 
         if (tul::FactoryMultiCounts[i] > 0)
             single.add(sets[i]);
     EXPECT_EQ(tul::FactoryMultiCounts[5], 0); // so one set is missing there
-    const juce::StringArray rest = {"-", "#New Factories", builtIn[6], builtIn[7], builtIn[8], "-",
-                                    "#User Banks", "User", "Alpha", "beta"};
+    const juce::StringArray rest = {"-", "#New Factories", builtIn[6], builtIn[7], builtIn[8],
+                                    "-", "#User Banks",    "User",     "Alpha",    "beta"};
     single.addArray(rest);
     single.addArray(juce::StringArray{"-", "#More Sound Sets", "Browse ..."});
     EXPECT_EQ(entriesOf(w.top().bankBox.comboBox).joinIntoString("|"), single.joinIntoString("|"));
@@ -220,7 +220,8 @@ TEST_F(EditorTest, AFactoryMultiSetsTheMultiItsInstrumentsAndEveryBrowser) {
             EXPECT_EQ(recorded(p, k), "Factory / " + factoryProgramName(kSet, program));
         }
         // Every instrument's settings come from the multi.
-        const float enable = DSPParams::ConvertFromHW(kEnable, record[DSPParams::Infos[kEnable].hwNumber + 25 * (k - 1)]);
+        const float enable =
+            DSPParams::ConvertFromHW(kEnable, record[DSPParams::Infos[kEnable].hwNumber + 25 * (k - 1)]);
         EXPECT_EQ(plainOf(p, "InstEnable_P" + juce::String(k)), enable);
     }
     // Instrument 8 is beyond the count: the init sound.
@@ -236,8 +237,7 @@ TEST_F(EditorTest, AFactoryMultiSetsTheMultiItsInstrumentsAndEveryBrowser) {
     const int neighbour = multi + 1 < tul::FactoryMultiCounts[kSet] ? multi + 1 : multi - 1;
     press(neighbour > multi ? w.top().nextButton : w.top().prevButton);
     w.settle();
-    EXPECT_EQ(recorded(p, 0),
-              "Factory / " + PluginProcessor::textFromLatin1(tul::FactoryMultiNames[kSet][neighbour]));
+    EXPECT_EQ(recorded(p, 0), "Factory / " + PluginProcessor::textFromLatin1(tul::FactoryMultiNames[kSet][neighbour]));
 }
 
 TEST_F(EditorTest, TheInitItemsLoadTheInitSoundAndClearTheNames) {
@@ -263,7 +263,8 @@ TEST_F(EditorTest, TheInitItemsLoadTheInitSoundAndClearTheNames) {
         EXPECT_EQ(recorded(p, part), " / ") << part;
         for (const int record : {0, recordOf("FilterFreq"), 150}) {
             juce::RangedAudioParameter& r = param(p, PluginProcessor::getFullParamName(record, part));
-            EXPECT_FLOAT_EQ(r.convertFrom0to1(r.getValue()), PresetManager::initValueOf(record)) << part << " " << record;
+            EXPECT_FLOAT_EQ(r.convertFrom0to1(r.getValue()), PresetManager::initValueOf(record))
+                << part << " " << record;
         }
     }
     EXPECT_EQ(plainOf(p, "InstEnable_P3"), PresetManager::initValueOf(188));

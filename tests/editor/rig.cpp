@@ -113,8 +113,9 @@ void letTimersRun(int periodMs, int ticks) {
 }
 
 void mouseDown(juce::Component& c, juce::Point<float> at, bool right) {
-    mouseEvent(c, at, juce::ModifierKeys(right ? juce::ModifierKeys::rightButtonModifier
-                                               : juce::ModifierKeys::leftButtonModifier));
+    mouseEvent(
+        c, at,
+        juce::ModifierKeys(right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier));
 }
 
 void mouseDrag(juce::Component& c, juce::Point<float> at, bool right) { mouseDown(c, at, right); }

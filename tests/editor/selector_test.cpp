@@ -94,8 +94,8 @@ TEST_F(EditorTest, AnLEDSelectorChoosesByRowAndStepsWithWrapAsCompleteGestures) 
     };
     // Rows from the top: highest value first. y 100 lies on the step
     // button's image: one step, and the row rule (row 5) does nothing.
-    for (const Case c : {Case{20.0f, 3.0f}, Case{5.0f, 4.0f}, Case{100.0f, 0.0f}, Case{100.0f, 1.0f},
-                         Case{80.0f, 0.0f}}) {
+    for (const Case c :
+         {Case{20.0f, 3.0f}, Case{5.0f, 4.0f}, Case{100.0f, 0.0f}, Case{100.0f, 1.0f}, Case{80.0f, 0.0f}}) {
         host.clear();
         press(selector, {30.0f, c.y});
         EXPECT_EQ(plain(shape), c.expected) << c.y;

@@ -22,8 +22,8 @@ TEST_F(EditorTest, SkinButtonsActOnTheLeftPressAndIgnoreTheRightButton) {
     SV1HorizontalButton horizontal(0);
     SV1RoundButton round(1);
     CTButton ct;
-    for (SV1Button* b : {static_cast<SV1Button*>(&horizontal), static_cast<SV1Button*>(&round),
-                         static_cast<SV1Button*>(&ct)}) {
+    for (SV1Button* b :
+         {static_cast<SV1Button*>(&horizontal), static_cast<SV1Button*>(&round), static_cast<SV1Button*>(&ct)}) {
         int clicks = 0;
         b->onClick = [&] { ++clicks; };
         w.e().addAndMakeVisible(*b);

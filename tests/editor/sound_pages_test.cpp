@@ -95,8 +95,7 @@ TEST_F(EditorTest, BothOscillatorPagesTurnTheOneWavetableOfTheirPart) {
     // The wave mode is oscillator 1's on both pages.
     click(e.osc2Panes[0].waveMode.stepButton.button);
     EXPECT_EQ(e.osc1Panes[0].waveMode.currentIndex, e.osc2Panes[0].waveMode.currentIndex);
-    EXPECT_EQ(e.osc1Panes[0].waveMode.currentIndex,
-              static_cast<int>(param(pe.p(), "Osc1WaveMode").getValue() + 0.5f));
+    EXPECT_EQ(e.osc1Panes[0].waveMode.currentIndex, static_cast<int>(param(pe.p(), "Osc1WaveMode").getValue() + 0.5f));
 }
 
 TEST_F(EditorTest, HelpAndCalibrateButtonsOpenTheirPages) {

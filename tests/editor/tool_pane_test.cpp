@@ -3,9 +3,9 @@
 // of the single sound; the hardware link's device list, choice and dumps
 // through a test sink; the settings page's input list and switch.
 // Cases that need a window; the others are in tests/panes/tool_pane_test.cpp.
-#include "tool_pane_cases.h"
 #include "browser_rig.h"
 #include "menu_rig.h"
+#include "tool_pane_cases.h"
 
 #include "recording.h"
 #include "synth/DSPParams.h"
@@ -132,10 +132,14 @@ TEST_F(EditorTest, CalibrationPresetsSetTheirRowOnly) {
         int r;
         float expected;
     };
-    for (const Case& c : {Case{CalibrationPane::Preset::kClean, 0, 0.5f}, {CalibrationPane::Preset::kClean, 1999, 0.5f},
-                          {CalibrationPane::Preset::kSubtle, 0, 0.45f}, {CalibrationPane::Preset::kSubtle, 1999, 0.54995f},
-                          {CalibrationPane::Preset::kRandom, 0, 0.3f}, {CalibrationPane::Preset::kRandom, 3999, 0.6998f},
-                          {CalibrationPane::Preset::kWhacky, 0, 0.0f}, {CalibrationPane::Preset::kWhacky, 1999, 0.9995f},
+    for (const Case& c : {Case{CalibrationPane::Preset::kClean, 0, 0.5f},
+                          {CalibrationPane::Preset::kClean, 1999, 0.5f},
+                          {CalibrationPane::Preset::kSubtle, 0, 0.45f},
+                          {CalibrationPane::Preset::kSubtle, 1999, 0.54995f},
+                          {CalibrationPane::Preset::kRandom, 0, 0.3f},
+                          {CalibrationPane::Preset::kRandom, 3999, 0.6998f},
+                          {CalibrationPane::Preset::kWhacky, 0, 0.0f},
+                          {CalibrationPane::Preset::kWhacky, 1999, 0.9995f},
                           {CalibrationPane::Preset::kWhacky, 1000, 0.5f}})
         EXPECT_NEAR(CalibrationPane::presetValue(c.preset, c.r), c.expected, 1e-6f) << c.r;
 
@@ -186,7 +190,8 @@ TEST_F(EditorTest, DevelopmentSwitchesActOnTheSingleSoundAndFollowTrueSV1) {
         SV1LEDSelector* selector;
         int record;
     };
-    for (const Case& c : {Case{&pane.asicBugSwitch, 130}, {&pane.filterBypassSwitch, 134}, {&pane.dacFilterSwitch, 131}}) {
+    for (const Case& c :
+         {Case{&pane.asicBugSwitch, 130}, {&pane.filterBypassSwitch, 134}, {&pane.dacFilterSwitch, 131}}) {
         SCOPED_TRACE(c.record);
         const float before = valueOf(w.p(), c.record);
         const float instrumentBefore = valueOf(w.p(), c.record, 2);

@@ -210,7 +210,8 @@ TEST_F(EditorTest, AKnobEditKeepsWhatChangedElsewhereInTheTable) {
 TEST_F(EditorTest, ThePressedRowOutlivesThePressThatSelectsIt) {
     ShownGlobalPage w;
     GlobalPane& g = w.page();
-    for (UserTableEditor* t : {static_cast<UserTableEditor*>(&g.tuningTable), static_cast<UserTableEditor*>(&g.veloTable)}) {
+    for (UserTableEditor* t :
+         {static_cast<UserTableEditor*>(&g.tuningTable), static_cast<UserTableEditor*>(&g.veloTable)}) {
         SCOPED_TRACE(t->getNumRows());
         for (int row = 0; row < t->getNumRows(); ++row) {
             ASSERT_EQ(t->table.getNumSelectedRows(), 0);

@@ -3,8 +3,8 @@
 // one-step undo, the wave chosen from the editor, and an edited wave as the
 // user wavetables play it.
 // Cases that need a window; the others are in tests/panes/wave_edit_test.cpp.
-#include "wave_edit_cases.h"
 #include "page_rig.h"
+#include "wave_edit_cases.h"
 
 #include <cmath>
 #include <cstring>

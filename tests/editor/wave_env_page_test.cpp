@@ -4,8 +4,8 @@
 // knob highlights its segment, a drag in the view moves the point's values
 // and the preview follows, and the view's markers read the page's part.
 // Cases that need a window; the others are in tests/panes/wave_env_page_test.cpp.
-#include "wave_env_page_cases.h"
 #include "movementrig.h"
+#include "wave_env_page_cases.h"
 
 #include "synth/DSPParams.h"
 #include "ui/editors/WaveEnvPane.h"

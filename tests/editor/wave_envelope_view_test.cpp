@@ -4,8 +4,8 @@
 // without a gesture, the column walk and the voice markers kept inside the
 // preview, and the markers of a processor that plays a note.
 // Cases that need a window; the others are in tests/panes/wave_envelope_view_test.cpp.
-#include "wave_envelope_view_cases.h"
 #include "viewrig.h"
+#include "wave_envelope_view_cases.h"
 
 #include "ui/editors/ViewSupport.h"
 #include "ui/editors/WaveEnvelopeView.h"
@@ -27,7 +27,7 @@ TEST_F(EditorTest, WaveEnvelopePressesArmThePointASegmentLeadsTo) {
         int segment, point;
     };
     const Case cases[] = {
-        {3, 7, false, 5, 5}, {3, 1, true, 2, 2},  {3, 1, true, 6, 3},  {3, 1, true, 8, 2}, {3, 1, true, 9, 3},
+        {3, 7, false, 5, 5}, {3, 1, true, 2, 2}, {3, 1, true, 6, 3}, {3, 1, true, 8, 2},  {3, 1, true, 9, 3},
         {3, 1, true, 11, 5}, {2, 5, true, 1, 1}, {2, 5, true, 8, 4}, {2, 5, true, 14, 2},
     };
     for (const Case& c : cases) {

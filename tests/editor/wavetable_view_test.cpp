@@ -3,8 +3,8 @@
 // sample editing of mode 2, and the wave parameter or the position cursor
 // stepped by drags and the wheel.
 // Cases that need a window; the others are in tests/panes/wavetable_view_test.cpp.
-#include "wavetable_view_cases.h"
 #include "viewrig.h"
+#include "wavetable_view_cases.h"
 
 #include "ui/editors/WavetableView.h"
 #include "ui/toolkit/SV1LookAndFeel.h"

@@ -1,8 +1,8 @@
 // What the widget cases with and without a window share.
 #pragma once
 
-#include "rig.h"
 #include "BinaryData.h"
+#include "rig.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 #include "ui/toolkit/SV1Widgets.h"
 

@@ -369,8 +369,8 @@ TEST_F(ConfigStore, MakeDirCreatesParentsAndNeverDeletesAFile) {
     StdoutCapture out;
     EXPECT_FALSE(CosFileManager::MakeDir("plain"));
     EXPECT_FALSE(CosFileManager::MakeDir("plain/sub"));
-    EXPECT_EQ(out.text(), "CosDir::MakeDir: " + dir + "/plain exists and is not a folder!\n" + "CosDir::MakeDir: " +
-                              dir + "/plain exists and is not a folder!\n");
+    EXPECT_EQ(out.text(), "CosDir::MakeDir: " + dir + "/plain exists and is not a folder!\n" +
+                              "CosDir::MakeDir: " + dir + "/plain exists and is not a folder!\n");
     std::string content;
     std::getline(std::ifstream(dir + "/plain"), content);
     EXPECT_EQ(content, "user data");

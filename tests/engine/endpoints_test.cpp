@@ -109,7 +109,8 @@ TEST_F(Endpoints, WrongPids) {
     const std::string before = logRingContents();
     timbre().setParam(1503, 1.0f);
     timbre().setParam(-1, 1.0f);
-    EXPECT_EQ(logRingContents(), before + "[0] Timbre::setParam: Wrong pid 1503!\n[0] Timbre::setParam: Wrong pid -1!\n");
+    EXPECT_EQ(logRingContents(),
+              before + "[0] Timbre::setParam: Wrong pid 1503!\n[0] Timbre::setParam: Wrong pid -1!\n");
     EXPECT_EQ(timbre().getParam(1503), 0.0f);
     EXPECT_EQ(timbre().getParam(-7), 0.0f);
     unsigned char chunk[32] = {1};

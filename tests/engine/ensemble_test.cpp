@@ -163,9 +163,8 @@ TEST_F(EnsembleTest, PreparationSetsDescriptorDefaultsAndTheFixedValues) {
         float value;
     };
     const Expect values[] = {
-        {1418, 0.0f},        {1419, 0.0f}, {1421, 0.0f}, {1422, 23.0f}, {1413, 0.8f},
-        {1414, 0.0f},        {1416, 1.0f}, {1417, 0.84313726f}, {617, 0.0f}, {1411, 0.0f},
-        {616, 0.2631579f},   {588, 0.5f},  {589, 0.5f},  {1403, 0.0f},
+        {1418, 0.0f},        {1419, 0.0f}, {1421, 0.0f}, {1422, 23.0f},     {1413, 0.8f}, {1414, 0.0f}, {1416, 1.0f},
+        {1417, 0.84313726f}, {617, 0.0f},  {1411, 0.0f}, {616, 0.2631579f}, {588, 0.5f},  {589, 0.5f},  {1403, 0.0f},
     };
     for (const Expect& x : values)
         EXPECT_FLOAT_EQ(t.getParam(x.pid), x.value) << "pid " << x.pid;
@@ -247,8 +246,7 @@ TEST_F(EnsembleTest, FinalColourFilterIsABassShelfScaledBy07) {
     const double k = std::tan(M_PI * 170.0 / 250000.0), v = std::pow(10.0, 0.38);
     const double d = 1.0 + std::sqrt(2.0) * k + k * k;
     const double expected[5] = {(2.0 - 2.0 * k * k) / d, (std::sqrt(2.0) * k - 1.0 - k * k) / d,
-                                0.7 * (1.0 + std::sqrt(2.0 * v) * k + v * k * k) / d,
-                                0.7 * (2.0 * v * k * k - 2.0) / d,
+                                0.7 * (1.0 + std::sqrt(2.0 * v) * k + v * k * k) / d, 0.7 * (2.0 * v * k * k - 2.0) / d,
                                 0.7 * (1.0 + v * k * k - std::sqrt(2.0 * v) * k) / d};
     const float actual[5] = {f.f1, f.f2, f.b0, f.b1, f.b2};
     for (int i = 0; i < 5; ++i)
@@ -624,8 +622,9 @@ TEST_F(EnsembleTest, ConfigurationFolderSetsTuningControllerMapAndSync) {
         std::string end;
         bool lastLineEnded;
     };
-    for (const Style& style : {Style{"LF", "\n", true}, Style{"CRLF", "\r\n", true}, Style{"LF, last line unended", "\n", false},
-                               Style{"CRLF, last line unended", "\r\n", false}}) {
+    for (const Style& style :
+         {Style{"LF", "\n", true}, Style{"CRLF", "\r\n", true}, Style{"LF, last line unended", "\n", false},
+          Style{"CRLF, last line unended", "\r\n", false}}) {
         SCOPED_TRACE(style.name);
         auto file = [&](std::initializer_list<const char*> lines) {
             std::string text;

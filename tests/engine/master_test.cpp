@@ -1,5 +1,4 @@
 // Master section, modulation matrix, level meter and scope capture.
-#include "support/resident.h"
 #include "engine/ensemble.h"
 #include "engine/master.h"
 #include "engine/meter.h"
@@ -8,6 +7,7 @@
 #include "engine/scope.h"
 #include "engine/timbre.h"
 #include "support/capture.h"
+#include "support/resident.h"
 #include "synth/dbtogain.h"
 
 #include <gtest/gtest.h>
@@ -339,8 +339,7 @@ TEST_F(MatrixTest, SlotFormula) {
         {"amount 0.5 is none", 0.5f, 0, 0, false, false, false, false, 0.3f, 0.3f},
         {"squared amount", 0.25f, 0, 0, true, false, false, false, 0.0f, -0.25f * 0.5f},
         {"control", 0.75f, 1.0f, 41, false, false, false, false, 0.0f, (0.5f + 0.25f) * 0.5f},
-        {"squared control", 0.75f, 0.25f, 41, true, false, false, false, 0.0f,
-         (0.25f + -0.5f * 0.25f * 0.5f) * 0.5f},
+        {"squared control", 0.75f, 0.25f, 41, true, false, false, false, 0.0f, (0.25f + -0.5f * 0.25f * 0.5f) * 0.5f},
         {"control without source", 0.75f, 1.0f, 42, false, false, false, false, 0.0f, 0.25f},
         {"control out of table", 0.75f, 1.0f, 77, false, false, false, false, 0.0f, 0.25f},
         {"offset needs unipolar source", 1.0f, 0, 0, false, true, false, false, 0.0f, 0.5f},

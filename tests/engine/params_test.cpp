@@ -1,7 +1,7 @@
 #include "engine/debug.h"
+#include "engine/ensemble.h"
 #include "engine/params.h"
 #include "engine/timbre.h"
-#include "engine/ensemble.h"
 #include "support/capture.h"
 #include "support/process_state.h"
 
@@ -130,9 +130,10 @@ TEST_F(ParamTable, DiscreteRoundingAndRange) {
     EXPECT_EQ(text(1420, -1.5f), "");
     EXPECT_EQ(text(1420, 7.0f), "");
     EXPECT_EQ(text(1420, 1e30f), "");
-    EXPECT_EQ(logRingContents(), before + "[0] Param::PrintDiscreteName idx -1 for pid 1420 LayerVoices out of range!\n" +
-                                     "[0] Param::PrintDiscreteName idx 7 for pid 1420 LayerVoices out of range!\n" +
-                                     "[0] Param::PrintDiscreteName idx 2147483647 for pid 1420 LayerVoices out of range!\n");
+    EXPECT_EQ(logRingContents(),
+              before + "[0] Param::PrintDiscreteName idx -1 for pid 1420 LayerVoices out of range!\n" +
+                  "[0] Param::PrintDiscreteName idx 7 for pid 1420 LayerVoices out of range!\n" +
+                  "[0] Param::PrintDiscreteName idx 2147483647 for pid 1420 LayerVoices out of range!\n");
 }
 
 TEST_F(ParamTable, FrameworkValueNames) {
@@ -179,17 +180,17 @@ TEST_F(ParamTable, ProductTexts) {
         int pid;
         const char* expected;
     };
-    for (const Default& d : {Default{107, "Triangle"}, Default{104, "1/8"}, Default{112, "Velocity"},
-                             Default{114, "Maximum"}, Default{46, "Key Track"}, Default{48, "Channel Pressure"},
-                             Default{6, "Mod Wheel"}, Default{197, "CC 20"}, Default{200, "CC 23"},
-                             Default{225, "On"}, Default{190, "On"}, Default{0, " 0"}})
+    for (const Default& d :
+         {Default{107, "Triangle"}, Default{104, "1/8"}, Default{112, "Velocity"}, Default{114, "Maximum"},
+          Default{46, "Key Track"}, Default{48, "Channel Pressure"}, Default{6, "Mod Wheel"}, Default{197, "CC 20"},
+          Default{200, "CC 23"}, Default{225, "On"}, Default{190, "On"}, Default{0, " 0"}})
         EXPECT_EQ(text(d.pid, Param::infos[d.pid].defaultValue), d.expected) << d.pid;
     EXPECT_EQ(text(21, Param::infos[21].defaultValue), "-9.722 dB");
     EXPECT_EQ(text(73, 4.0f / 7.0f), "-9.722 dB");
 }
 
 TEST_F(ParamTable, RegistrationCounts) {
-    const std::vector<int> unregistered = {10, 60, 102, 106, 108, 109, 110, 116, 120, 122, 123, 124, 126, 131, 132,
+    const std::vector<int> unregistered = {10,  60,  102, 106, 108, 109, 110, 116, 120, 122, 123, 124, 126, 131, 132,
                                            133, 134, 142, 143, 144, 145, 146, 147, 148, 149, 160, 161, 162, 163, 164,
                                            165, 166, 177, 179, 187, 188, 189, 191, 196, 202, 203, 208, 209, 210, 211,
                                            212, 213, 214, 215, 216, 217, 218, 219, 220, 221, 222, 223};
@@ -225,9 +226,9 @@ TEST_F(ParamTable, NameSetsHaveTheirSizes) {
         int pid;
         int count;
     };
-    for (const Size& s : {Size{5, 24}, Size{0, 5}, Size{1, 13}, Size{27, 8}, Size{105, 8}, Size{104, 11},
-                          Size{107, 5}, Size{184, 9}, Size{185, 7}, Size{193, 10}, Size{195, 7}, Size{192, 49},
-                          Size{204, 121}, Size{226, 3}, Size{1421, 61}, Size{1458, 128}})
+    for (const Size& s : {Size{5, 24}, Size{0, 5}, Size{1, 13}, Size{27, 8}, Size{105, 8}, Size{104, 11}, Size{107, 5},
+                          Size{184, 9}, Size{185, 7}, Size{193, 10}, Size{195, 7}, Size{192, 49}, Size{204, 121},
+                          Size{226, 3}, Size{1421, 61}, Size{1458, 128}})
         EXPECT_EQ(Param::infos[s.pid].numValues, s.count) << s.pid;
 }
 

@@ -74,7 +74,9 @@ protected:
         seq().getNotes(notes, offsets, velocities, count, hold, gate);
         return {count, notes[0], hold, velocities[0], gate, seq().currentStep};
     }
-    void setStep(int step, int value, float v) { rig.setPerformer(tul::Sequencer::kFirstStepPid + 12 * step + value, v); }
+    void setStep(int step, int value, float v) {
+        rig.setPerformer(tul::Sequencer::kFirstStepPid + 12 * step + value, v);
+    }
 
     // Switches the section on with the given generator type.
     void sectionOn(int type) {
@@ -460,7 +462,8 @@ TEST_F(PerformerTest, RhythmPatternsAndSwingShapeTheSteps) {
         sectionOn(1);
         press({{C, 0.5f}});
         const long long start = static_cast<long long>(rig.timbre().time.sampleClock);
-        const std::vector<Onset> onsets = runUntil(start + static_cast<long long>((c.onsetSteps.back() + 0.05) * kStep));
+        const std::vector<Onset> onsets =
+            runUntil(start + static_cast<long long>((c.onsetSteps.back() + 0.05) * kStep));
         ASSERT_EQ(onsets.size(), c.onsetSteps.size());
         for (size_t k = 0; k < onsets.size(); ++k) {
             const double due = start + c.onsetSteps[k] * kStep;
@@ -504,7 +507,7 @@ TEST_F(PerformerTest, SectionDrivesTheVoicesUntilSwitchedOff) {
     EXPECT_TRUE(rig.performer().drive);
     press({{C, 0.5f}});
     EXPECT_EQ(rig.takeOnset(), -1); // the key only enters the key map
-    EXPECT_EQ(firstOnset(), C); // the arpeggiator plays it
+    EXPECT_EQ(firstOnset(), C);     // the arpeggiator plays it
     EXPECT_TRUE(player().active);
     EXPECT_EQ(player().generatedNotes[C], 100);
 

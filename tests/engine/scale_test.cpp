@@ -64,18 +64,18 @@ TEST(Scale, PitchClassesAreSpelledInTheScalesKey) {
         const char* name;
     };
     const Case cases[] = {
-        {6, 9, 6, "F#"},   {6, 9, 10, "Bb"},                   // A minor, from C major
-        {1, 1, 1, "Db"},   {1, 7, 6, "Gb"},  {1, 2, 1, "C#"}, // whole tone: flats on odd roots only
-        {1, 2, 8, "G#"},   {2, 5, 3, "Eb"},                    // diminished always from C
-        {5, 6, 5, "E#"},   {5, 6, 2, "Cx"},                    // F# major
+        {6, 9, 6, "F#"},   {6, 9, 10, "Bb"},                    // A minor, from C major
+        {1, 1, 1, "Db"},   {1, 7, 6, "Gb"},  {1, 2, 1, "C#"},   // whole tone: flats on odd roots only
+        {1, 2, 8, "G#"},   {2, 5, 3, "Eb"},                     // diminished always from C
+        {5, 6, 5, "E#"},   {5, 6, 2, "Cx"},                     // F# major
         {18, 0, 1, "Db"},  {18, 0, 4, "Fb"}, {18, 0, 11, "Cb"}, // C altered, from Db major
-        {7, 0, 3, "Eb"},   {7, 0, 6, "F#"},                    // C dorian, from Bb major
-        {14, 3, 8, "Ab"},  {14, 3, 1, "C#"},                   // Eb lydian augmented, from F
-        {23, 2, 8, "Ab"},                                      // "4th + Min 2" on D, from F
-        {11, 0, 11, "Cb"},                                     // C locrian, from Db major
-        {8, 1, 5, "E#"},                                       // C# phrygian, from A major
-        {6, -3, 10, "Bb"},                                     // a negative root counts down from C
-        {9, 29, 11, "B"},                                      // root 29 is F: F lydian, from C
+        {7, 0, 3, "Eb"},   {7, 0, 6, "F#"},                     // C dorian, from Bb major
+        {14, 3, 8, "Ab"},  {14, 3, 1, "C#"},                    // Eb lydian augmented, from F
+        {23, 2, 8, "Ab"},                                       // "4th + Min 2" on D, from F
+        {11, 0, 11, "Cb"},                                      // C locrian, from Db major
+        {8, 1, 5, "E#"},                                        // C# phrygian, from A major
+        {6, -3, 10, "Bb"},                                      // a negative root counts down from C
+        {9, 29, 11, "B"},                                       // root 29 is F: F lydian, from C
     };
     for (const Case& c : cases) {
         tul::Scale s;
@@ -109,8 +109,7 @@ TEST(Scale, NextElementSearchesUpwardsAndWraps) {
     };
     for (const Case& c : {Case{59, 11}, Case{61, 2}, Case{66, 7}, Case{60, 0}, Case{70, 11},
                           // negative notes (no key present) are taken modulo 12: -1 is B
-                          Case{-1, 11}, Case{-2, 11}, Case{-13, 11}, Case{-6, 7}, Case{INT_MIN, 4},
-                          Case{INT_MAX, 7}})
+                          Case{-1, 11}, Case{-2, 11}, Case{-13, 11}, Case{-6, 7}, Case{INT_MIN, 4}, Case{INT_MAX, 7}})
         EXPECT_EQ(s.nextElementIdx(c.note), c.next) << c.note;
 
     s.create(23, 0); // 0 5 6 11: from 7 the search wraps to 11, from 0 stays

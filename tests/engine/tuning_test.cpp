@@ -129,7 +129,7 @@ TEST_F(TuningTest, NotesOutOfRangeAnswerFromTheEndsWithoutTranspose) {
 }
 
 TEST_F(TuningTest, JustIntonationPatternRepeatsByOctaves) {
-    const char* values[] = {"root", "skip", "9/8", "skip", "5/4", "4/3", "skip",
+    const char* values[] = {"root", "skip", "9/8", "skip", "5/4",  "4/3",       "skip",
                             "3/2",  "skip", "5/3", "skip", "15/8", "repeat:2/1"};
     for (int i = 0; i < 13; ++i)
         note(0, 60 + i, values[i]);
@@ -175,9 +175,9 @@ TEST_F(TuningTest, RelativeAbsoluteAndSemitoneRepeatEntries) {
 TEST_F(TuningTest, WithoutRepeatOnlyNotesBeforeThePatternMove) {
     note(0, 10, "10.5");
     note(0, 19, "30");
-    note(0, 20, "+1");  // takes note 19's pitch
-    note(0, 5, "-7");   // 5 - 7 is not above 0: pitch 0
-    note(0, 0, "+3");   // note 0 has no previous note: stays 0
+    note(0, 20, "+1"); // takes note 19's pitch
+    note(0, 5, "-7");  // 5 - 7 is not above 0: pitch 0
+    note(0, 0, "+3");  // note 0 has no previous note: stays 0
     note(0, 60, "root");
     note(0, 62, "9/8"); // no repeat entry: the pattern is not used
     note(0, 64, "70");

@@ -100,9 +100,9 @@ TEST_F(EditorTest, TheLoadMeterShowsABarAndAPercentage) {
                 EXPECT_EQ(pixelAt(meter, c.firstBlack * scale, h / 2), kBlack) << c.load;
             }
             // The percentage in white in the right-hand half.
-            EXPECT_TRUE(anyIn(snapshot(meter), {30 * scale, 0, 30 * scale, h},
-                              [](juce::Colour p) { return greyInk(p, 128); }))
-                << c.load;
+            EXPECT_TRUE(anyIn(snapshot(meter), {30 * scale, 0, 30 * scale, h}, [](juce::Colour p) {
+                return greyInk(p, 128);
+            })) << c.load;
         }
     }
 

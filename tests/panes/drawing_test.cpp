@@ -126,7 +126,8 @@ TEST(DrawingLayer, TextHangsFromTheTopOfItsBoxAndAlignsHorizontally) {
 
     // A null text draws nothing.
     Canvas empty(200, 100);
-    UXDrawContext(empty.g, 200.0f, 100.0f).drawText(static_cast<const char*>(nullptr), {20, 10, 160, 80}, &font, kBlack, 0);
+    UXDrawContext(empty.g, 200.0f, 100.0f)
+        .drawText(static_cast<const char*>(nullptr), {20, 10, 160, 80}, &font, kBlack, 0);
     EXPECT_TRUE(empty.ink().isEmpty());
 
     // Bytes are Latin-1: 0xF6 is an o with two dots above it.

@@ -41,8 +41,8 @@ TEST_F(EditorTest, TheWindowPaintsFrameAndPagesInTheSkinColours) {
         EXPECT_LE(std::abs(at(4, 300).getRed() - column.getRed()), 1);
         EXPECT_LE(std::abs(at(4, 650).getGreen() - column.getGreen()), 1);
         // The logo of the skin stands at the top bar's right end.
-        const GenImageButton& logo = c.green ? static_cast<const GenImageButton&>(editor->topPane.jadelineLogo)
-                                             : editor->topPane.productLogo;
+        const GenImageButton& logo =
+            c.green ? static_cast<const GenImageButton&>(editor->topPane.jadelineLogo) : editor->topPane.productLogo;
         EXPECT_TRUE(shows(editor->topPane, logo));
         EXPECT_EQ(logo.getX(), int((c.green ? kW - 148 : kW - 150) * s));
         // The maker's logo in the middle of the bottom bar.
@@ -184,8 +184,8 @@ TEST_F(EditorTest, AViewRequestShowsWhatItAsksForOrNothing) {
     EXPECT_TRUE(shows(e, e.osc2Panes[0]));
     EXPECT_TRUE(shows(e, e.analyzerPane));
 
-    for (const char* bad : {"skin=blue", "upper=analyzer", "lower=main", "scale=0.4", "scale=1e1", "colour=red",
-                            "skin"}) {
+    for (const char* bad :
+         {"skin=blue", "upper=analyzer", "lower=main", "scale=0.4", "scale=1e1", "colour=red", "skin"}) {
         EditorViewRequest::Request refused;
         EXPECT_FALSE(EditorViewRequest::parse(e, bad, refused, error)) << bad;
         EXPECT_TRUE(error.startsWith("cannot show '")) << error;

@@ -44,13 +44,14 @@ TEST_F(EditorTest, EveryListenedValueIsDeliveredOnceAtCreationInRegistrationOrde
         return std::find(ids.begin(), ids.end(), juce::String(id)) - ids.begin();
     };
     const std::vector<const char*> order = {
-        "SV1OriginalMode", "Osc1Wavetable", "Osc1Wavetable_P8", "Osc1Wave", "Osc1Startwample_P8", "Osc2Wave",
-        "Osc2Startwample", "Osc1WaveEnvKeyOffPt", "Osc1WaveEnvPt8Val_P8", "InstKeyLimitLow_P1",
-        "InstVeloLimitHigh_P8", "SoloOsc", "SelectedInstrument", "MultiMode", "MultiInstCount", "Lfo1Clocked",
-        "Lfo2Clocked_P8", "KeyboardHorizMode", "KeyboardOffset"};
+        "SV1OriginalMode",      "Osc1Wavetable",      "Osc1Wavetable_P8",     "Osc1Wave",
+        "Osc1Startwample_P8",   "Osc2Wave",           "Osc2Startwample",      "Osc1WaveEnvKeyOffPt",
+        "Osc1WaveEnvPt8Val_P8", "InstKeyLimitLow_P1", "InstVeloLimitHigh_P8", "SoloOsc",
+        "SelectedInstrument",   "MultiMode",          "MultiInstCount",       "Lfo1Clocked",
+        "Lfo2Clocked_P8",       "KeyboardHorizMode",  "KeyboardOffset"};
     for (std::size_t i = 0; i + 1 < order.size(); ++i)
         EXPECT_LT(indexOf(order[i]), indexOf(order[i + 1])) << order[i];
-    EXPECT_EQ(indexOf("Osc2Wavetable"), 277); // not listened
+    EXPECT_EQ(indexOf("Osc2Wavetable"), 277);   // not listened
     EXPECT_EQ(indexOf("InstKeyLimitLow"), 277); // no instrument record for part 0
     EXPECT_EQ(first.changes[std::size_t(indexOf("Osc1Wave_P3"))].second, 0.5f);
     EXPECT_EQ(first.changes[std::size_t(indexOf("MultiInstCount"))].second, 3.0f); // a step index
@@ -91,8 +92,8 @@ TEST_F(EditorTest, ChangesFromAnotherThreadReachThePanesOnTheMessageThread) {
 TEST_F(EditorTest, TheChangingThreadAllocatesNothing) {
     const auto p = std::make_unique<PluginProcessor>();
     OpenEditor open(*p);
-    const char* ids[] = {"MultiMode", "SelectedInstrument", "Osc1Wave_P3", "Osc1WaveEnvPt4Time_P8", "KeyboardOffset",
-                         "InstKeyLimitHigh_P2"};
+    const char* ids[] = {"MultiMode",      "SelectedInstrument", "Osc1Wave_P3", "Osc1WaveEnvPt4Time_P8",
+                         "KeyboardOffset", "InstKeyLimitHigh_P2"};
     std::vector<juce::RangedAudioParameter*> parameters;
     for (const char* id : ids)
         parameters.push_back(&param(*p, id));

@@ -34,8 +34,8 @@ juce::Point<float> markerPoint(const EnvelopeView& view, int step, bool released
     if (c == 0)
         return {0.0f, view.columnY[0]};
     const int before = view.columnTicks[c - 1];
-    const float f = std::clamp(static_cast<float>(ticks - before) / static_cast<float>(view.columnTicks[c] - before),
-                               0.0f, 1.0f);
+    const float f =
+        std::clamp(static_cast<float>(ticks - before) / static_cast<float>(view.columnTicks[c] - before), 0.0f, 1.0f);
     return {static_cast<float>(c - 1) + f, view.columnY[c - 1] + (view.columnY[c] - view.columnY[c - 1]) * f};
 }
 
@@ -183,14 +183,10 @@ TEST_F(EditorTest, EnvelopeViewMarksVoicesWhereTheirEnvelopesStand) {
 
     view.playPositionFunction = [&](int voice) -> DSPKernel::Part::PlayPos {
         switch (voice) {
-        case 0:
-            return {view.releaseStart + 20000, dsp::kEnvSustain, 0, 0.5f, 0.0f};
-        case 3:
-            return {releaseTicks, dsp::kEnvRelease, 0, 0.1f, 0.0f};
-        case 7:
-            return {decayTicks, dsp::kEnvDecay, 0, 0.7f, 0.0f};
-        default:
-            return {-1, -1, 0, 0.0f, 0.0f};
+        case 0: return {view.releaseStart + 20000, dsp::kEnvSustain, 0, 0.5f, 0.0f};
+        case 3: return {releaseTicks, dsp::kEnvRelease, 0, 0.1f, 0.0f};
+        case 7: return {decayTicks, dsp::kEnvDecay, 0, 0.7f, 0.0f};
+        default: return {-1, -1, 0, 0.0f, 0.0f};
         }
     };
     shown.paint();

@@ -24,7 +24,8 @@ TEST_F(EditorTest, FilterViewPlotsItsAxesAtItsSizeAndScale) {
         float width, height, scale;
         float left, top, plotWidth, plotHeight, gridWidth;
     };
-    for (const Case& c : {Case{482, 255, 1.0f, 45, 25, 427, 215, 426}, Case{241, 127, 0.5f, 22.5f, 12.5f, 213.5f, 107, 212}}) {
+    for (const Case& c :
+         {Case{482, 255, 1.0f, 45, 25, 427, 215, 426}, Case{241, 127, 0.5f, 22.5f, 12.5f, 213.5f, 107, 212}}) {
         const FilterView::Plot p = FilterView::plotFor(c.width, c.height, c.scale);
         EXPECT_EQ(p.left, c.left);
         EXPECT_EQ(p.top, c.top);
@@ -59,7 +60,8 @@ TEST_F(EditorTest, FilterViewDrawsTheParametersResponseFromItsFirstUpdate) {
     EXPECT_NEAR(cutoffHz, 1019.65f, 0.05f);
     EXPECT_NEAR(shown.curveTop(static_cast<int>(plot.xOfHz(cutoffHz))), plot.yOfDb(-12.0f), 2.5f);
     // Filled below the curve, in the curve colour at 0.6.
-    const juce::Colour fill = pixelAt(shown.view, static_cast<int>(plot.xOfHz(150.0f)), static_cast<int>(plot.yOfDb(-20.0f)));
+    const juce::Colour fill =
+        pixelAt(shown.view, static_cast<int>(plot.xOfHz(150.0f)), static_cast<int>(plot.yOfDb(-20.0f)));
     EXPECT_TRUE(near(fill, overBlack(NormalSV1Colors[13], 0.6f))) << fill.toString();
     // Far above the cutoff the response leaves the plot at its bottom.
     EXPECT_EQ(shown.curveTop(static_cast<int>(plot.xOfHz(40000.0f))), -1);

@@ -3,8 +3,8 @@
 // part shown, their LEDs, the solo marks) and the bottom bar's playing
 // surface kept configured.
 // Cases that need no window; those that do are in tests/editor/frame_test.cpp.
-#include "frame_cases.h"
 #include "browser_rig.h"
+#include "frame_cases.h"
 
 #include "synth/DSPParams.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
@@ -44,8 +44,9 @@ TEST_F(EditorTest, TheTopBarPlacesItsWidgetsFromItsDesignTable) {
     }
     // On the bar in single mode: the browser, the knob, the meter, the logo;
     // the load meter only for developers.
-    for (juce::Component* c : {static_cast<juce::Component*>(&browser), static_cast<juce::Component*>(&bar.masterVolumeKnob),
-                               static_cast<juce::Component*>(&bar.levelMeter), static_cast<juce::Component*>(&bar.productLogo)})
+    for (juce::Component* c :
+         {static_cast<juce::Component*>(&browser), static_cast<juce::Component*>(&bar.masterVolumeKnob),
+          static_cast<juce::Component*>(&bar.levelMeter), static_cast<juce::Component*>(&bar.productLogo)})
         EXPECT_TRUE(shows(bar, *c));
     EXPECT_FALSE(shows(bar, bar.instrumentBox));
     EXPECT_FALSE(shows(bar, bar.cpuMeter));
@@ -163,9 +164,9 @@ TEST_F(EditorTest, TheBottomBarKeepsItsPlayingSurfaceConfigured) {
     BottomPane& bar = w.e().bottomPane;
     PlayingSurface& surface = bar.playingSurface;
     // Owned, never shown.
-    for (juce::Component* c : {static_cast<juce::Component*>(&surface), static_cast<juce::Component*>(&bar.modWheel),
-                               static_cast<juce::Component*>(&bar.pitchWheel),
-                               static_cast<juce::Component*>(&bar.holdButton)})
+    for (juce::Component* c :
+         {static_cast<juce::Component*>(&surface), static_cast<juce::Component*>(&bar.modWheel),
+          static_cast<juce::Component*>(&bar.pitchWheel), static_cast<juce::Component*>(&bar.holdButton)})
         EXPECT_EQ(c->getParentComponent(), nullptr);
     EXPECT_EQ(surface.scale, 5);
 

@@ -5,8 +5,8 @@
 // the developer entries; the imports from the menu side, with the browser
 // pointed at the new bank and the alerts of imports that change nothing.
 // Cases that need no window; those that do are in tests/editor/functions_menu_test.cpp.
-#include "functions_menu_cases.h"
 #include "browser_rig.h"
+#include "functions_menu_cases.h"
 #include "menu_rig.h"
 
 #include "synth/factorydata.h"
@@ -93,7 +93,8 @@ TEST_F(EditorTest, ImportsFromTheMenuCreateTheBankSelectItAndLoadItsFirstSingle)
         const char* bank;
     };
     // The last is named like a factory bank: it is a user bank all the same.
-    for (const Case& c : {Case{"Pads.syx", false, "Pads"}, {"Pads in a song.mid", true, "Pads in a song"},
+    for (const Case& c : {Case{"Pads.syx", false, "Pads"},
+                          {"Pads in a song.mid", true, "Pads in a song"},
                           {"SoundSet 1.syx", false, "SoundSet 1(2)"}}) {
         SCOPED_TRACE(c.file);
         const juce::File f = importFile(c.file, c.midi ? midiFileCarrying(factorySet(1)) : factorySet(1));

@@ -23,9 +23,9 @@ TEST_F(EditorTest, TheGlobalPagesControlsEditTheirParameters) {
         const char* id;
     };
     const Case cases[] = {
-        {&g.masterVolumeKnob, "MasterVolume"},     {&g.stereoWidthKnob, "StereoWdith"},
-        {&g.masterTuneKnob, "MasterTune"},         {&g.temperamentPopup, "Temperament"},
-        {&g.controlPopups[0], "ControlW"},         {&g.controlPopups[3], "ControlZ"},
+        {&g.masterVolumeKnob, "MasterVolume"},       {&g.stereoWidthKnob, "StereoWdith"},
+        {&g.masterTuneKnob, "MasterTune"},           {&g.temperamentPopup, "Temperament"},
+        {&g.controlPopups[0], "ControlW"},           {&g.controlPopups[3], "ControlZ"},
         {&g.multiControlPopups[0], "MultiControlW"}, {&g.multiControlPopups[3], "MultiControlZ"},
     };
     for (const Case& c : cases) {

@@ -11,9 +11,7 @@
 
 using namespace sv1test;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TEST_F(EditorTest, EachInstrumentPageBindsItsOwnPart) {
     PlayedEditor w;
@@ -45,7 +43,8 @@ TEST_F(EditorTest, EachInstrumentPageBindsItsOwnPart) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "part " << part << " record " << c.record);
             ASSERT_TRUE(c.handler->isAttached());
-            EXPECT_EQ(c.handler->attachment->parameter.getParameterID(), PluginProcessor::getFullParamName(c.record, part));
+            EXPECT_EQ(c.handler->attachment->parameter.getParameterID(),
+                      PluginProcessor::getFullParamName(c.record, part));
             EXPECT_TRUE(isChild(page, *c.control));
             EXPECT_EQ(c.control->getX(), static_cast<int>(static_cast<float>(c.x) * s));
             const int edge = c.y == 220 ? c.control->getBottom() : c.control->getY();

@@ -165,7 +165,7 @@ TEST_F(EditorTest, AWheelKeepsItsStripAtLeastTheRatio042AThirdOfTheWayDown) {
     SV1Wheel wheel("Mod", false);
     wheel.setScaledBounds(0, 0, 40, 200, 1.0f);
     EXPECT_EQ(wheel.slider.getBounds(), juce::Rectangle<int>(0, 27, 40, 95)); // 95.2 high, (200 - 115.2) x 0.33
-    wheel.setScaledBounds(0, 0, 100, 200, 1.0f);                               // wider than 0.42: the full height
+    wheel.setScaledBounds(0, 0, 100, 200, 1.0f);                              // wider than 0.42: the full height
     EXPECT_EQ(wheel.slider.getBounds(), juce::Rectangle<int>(0, 0, 100, 180));
 }
 

@@ -46,8 +46,9 @@ std::vector<float> expectedCurve(PluginProcessor& p, int part, const FilterView&
     for (int v = 0; v < 8; ++v) {
         const DSPKernel::Part::WaveMarker m = p.kernel.parts[part].waveMarker(v, oscillator);
         if (view.voicePos[v] != m.position || view.voiceLevel[v] != m.level)
-            return ::testing::AssertionFailure() << "voice " << v << ": " << view.voicePos[v] << "/" << view.voiceLevel[v]
-                                                 << " instead of " << m.position << "/" << m.level;
+            return ::testing::AssertionFailure()
+                   << "voice " << v << ": " << view.voicePos[v] << "/" << view.voiceLevel[v] << " instead of "
+                   << m.position << "/" << m.level;
     }
     return ::testing::AssertionSuccess();
 }

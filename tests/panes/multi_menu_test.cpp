@@ -2,8 +2,8 @@
 // selected instrument, and what initialising, copying, pasting, cloning and
 // exchanging with the single part write into which parts.
 // Cases that need no window; those that do are in tests/editor/multi_menu_test.cpp.
-#include "multi_menu_cases.h"
 #include "menu_rig.h"
+#include "multi_menu_cases.h"
 
 #include "synth/DSPParams.h"
 #include "ui/editor/MultiMenu.h"

@@ -4,12 +4,12 @@
 // the meters and voice LEDs follow the instruments as they play, and a peak
 // the audio thread raises is never lost to the page's reading.
 // Cases that need no window; those that do are in tests/editor/multi_page_test.cpp.
-#include "multi_page_cases.h"
 #include "browser_rig.h"
 #include "movementrig.h"
+#include "multi_page_cases.h"
 
-#include "ui/pages/MultiPane.h"
 #include "synth/factorydata.h"
+#include "ui/pages/MultiPane.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
@@ -23,9 +23,18 @@ namespace {
 
 // The widgets of a column that come and go with it.
 std::vector<juce::Component*> widgetsOf(MultiPane::InstControls& c) {
-    return {&c.presetSelector.bankBox, &c.presetSelector.programBox, &c.volumeKnob, &c.panKnob,
-            &c.detuneKnob, &c.panModButton, &c.transposeButton, &c.enableButton, &c.settingsButton,
-            &c.voiceLed, &c.settingsLed, &c.meter};
+    return {&c.presetSelector.bankBox,
+            &c.presetSelector.programBox,
+            &c.volumeKnob,
+            &c.panKnob,
+            &c.detuneKnob,
+            &c.panModButton,
+            &c.transposeButton,
+            &c.enableButton,
+            &c.settingsButton,
+            &c.voiceLed,
+            &c.settingsLed,
+            &c.meter};
 }
 
 int columnsShown(MultiPane& page) {
@@ -78,13 +87,12 @@ TEST_F(EditorTest, TheRangeSummaryNamesTheWindowsThatAreNotFull) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 127, 1, 127, ""},        {36, 59, 1, 127, "C1:B2 "},   {0, 127, 1, 64, "Velo 1-64"},
+        {0, 127, 1, 127, ""},           {36, 59, 1, 127, "C1:B2 "},     {0, 127, 1, 64, "Velo 1-64"},
         {36, 59, 1, 64, "C1:B2 v1-64"}, {0, 127, 0, 127, "Velo 0-127"}, {0, 126, 1, 127, "C-2:F#8 "},
         {60, 127, 1, 127, "C3:G8 "},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MultiPane::rangeSummary(c.keyLow, c.keyHigh, c.veloLow, c.veloHigh), juce::String(c.text))
-            << c.text;
+        EXPECT_EQ(MultiPane::rangeSummary(c.keyLow, c.keyHigh, c.veloLow, c.veloHigh), juce::String(c.text)) << c.text;
 
     // Each column's Settings button shows its own part's windows.
     PlayedEditor w;
@@ -108,12 +116,12 @@ TEST_F(EditorTest, TheMultiMetersShowTheLevelOnAFourDecadeScale) {
         float atLeast; // the held peak's display is at least this
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0.0f},                        // silent
-        {0.1f, 0.75f, 0.75f},                      // -20 dB
-        {0.0f, tul::VU::displayOf(0.07f), 0.75f},  // silence: 30 % of the way down per tick
-        {1.0f, 1.0f, 1.0f},                        // full scale
+        {0.0f, 0.0f, 0.0f},                       // silent
+        {0.1f, 0.75f, 0.75f},                     // -20 dB
+        {0.0f, tul::VU::displayOf(0.07f), 0.75f}, // silence: 30 % of the way down per tick
+        {1.0f, 1.0f, 1.0f},                       // full scale
         {0.0f, tul::VU::displayOf(0.7f), 1.0f},
-        {2.0f, 1.0f, tul::VU::displayOf(2.0f)},    // above full scale: the bar stops, the peak does not
+        {2.0f, 1.0f, tul::VU::displayOf(2.0f)}, // above full scale: the bar stops, the peak does not
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.peak);

@@ -13,9 +13,7 @@
 
 using namespace sv1test;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TEST_F(EditorTest, OverlaysDimTheWindowAndFollowItsSize) {
     ShownEditor w;
@@ -88,7 +86,7 @@ TEST_F(EditorTest, WithoutAnOpenEditorOverlaysShowNothing) {
     alert.show("Import failed", "OK", {}, {});
     help.show("after");
     EXPECT_EQ(alert.messageView.editor.getText(), "Import failed"); // the content changes all the same
-    EXPECT_EQ(help.helpView.editor.getText(), "before");             // the help's does not
+    EXPECT_EQ(help.helpView.editor.getText(), "before");            // the help's does not
     EXPECT_FALSE(putOverlayOnScreen(help));
     closeCurrentOverlay(*p);
 }

@@ -20,7 +20,9 @@ struct BindingProbe : GenComponent {
     }
     void setBipolar(bool b) override { bipolar = b; }
     void setTextFromValueFunction(std::function<juce::String(double)> f) override { textFromValue = std::move(f); }
-    void setValueFromTextFunction(std::function<double(const juce::String&)> f) override { valueFromText = std::move(f); }
+    void setValueFromTextFunction(std::function<double(const juce::String&)> f) override {
+        valueFromText = std::move(f);
+    }
 
     int attachedRecord = -2;
     juce::String id;

@@ -3,8 +3,8 @@
 // entry into the single part and into instruments, the Init items, and the
 // selection that follows what the preset manager recorded after each load.
 // Cases that need no window; those that do are in tests/editor/preset_browser_test.cpp.
-#include "preset_browser_cases.h"
 #include "browser_rig.h"
+#include "preset_browser_cases.h"
 
 #include "synth/DSPParams.h"
 #include "synth/factorydata.h"

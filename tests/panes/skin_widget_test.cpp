@@ -89,8 +89,8 @@ TEST_F(EditorTest, TextWidgetsTakeTheSkinsColoursAtTheNextPaint) {
     }
 
     // A text view shows its text from the top-left corner and takes no typing.
-    const juce::Rectangle<int> ink = inkOf(view.createComponentSnapshot(view.getLocalBounds()),
-                                           drawn(JadelineSV1Colors[17]));
+    const juce::Rectangle<int> ink =
+        inkOf(view.createComponentSnapshot(view.getLocalBounds()), drawn(JadelineSV1Colors[17]));
     EXPECT_LT(ink.getX(), 10);
     EXPECT_LT(ink.getY(), 10);
     EXPECT_TRUE(view.editor.isReadOnly());

@@ -50,8 +50,8 @@ TEST_F(EditorTest, SoundPagesBindTheirRecordsToTheirPartsParameters) {
         std::vector<int> single;     // part 0, in binding order
         std::vector<int> instrument; // parts 1 to 8, where they differ
     };
-    const std::vector<int> main = {0,   1,   2,   12,  25,  21,  50,  51,  52,  63,  77,  73,  11,  11,
-                                   132, 133, 142, 143, 144, 127, 180, 181, 187, 186, 185, 184};
+    const std::vector<int> main = {0,  1,   2,   12,  25,  21,  50,  51,  52,  63,  77,  73,  11,
+                                   11, 132, 133, 142, 143, 144, 127, 180, 181, 187, 186, 185, 184};
     std::vector<int> mainInstrument = main;
     mainInstrument[21] = 190; // InstPan
     mainInstrument[25] = 199; // InstTemperament
@@ -60,7 +60,8 @@ TEST_F(EditorTest, SoundPagesBindTheirRecordsToTheirPartsParameters) {
                                      162, 177, 175, 176, 179, 178, 181, 183, 182, 239};
     std::vector<int> filterInstrument = filter;
     filterInstrument[30] = 190;
-    const std::vector<int> osc1 = {0, 1, 2, 4, 3, 21, 7, 5, 6, 9, 8, 10, 11, 11, 12, 13, 14, 25, 26, 24, 18, 16, 17, 20, 19};
+    const std::vector<int> osc1 = {0,  1,  2,  4,  3,  21, 7,  5,  6,  9,  8,  10, 11,
+                                   11, 12, 13, 14, 25, 26, 24, 18, 16, 17, 20, 19};
     const std::vector<int> osc2 = {50, 51, 52, 54, 53, 73, 57, 55, 56, 59, 58, 60, 61, 11,
                                    11, 63, 64, 14, 77, 78, 76, 69, 67, 68, 71, 70, 72};
     const std::vector<int> filterEnv = {145, 146, 147, 148, 149, 151, 150, 153, 152, 155, 154, 157, 156, 159, 158};
@@ -155,8 +156,8 @@ TEST_F(EditorTest, SoundPagesPlaceTheirControlsAtTheirDesignRectanglesTimesTheSc
             page->setSize(static_cast<int>(1290 * s), static_cast<int>(page->designHeight * s));
         for (const Case& c : cases) {
             const juce::Rectangle<int>& d = c.design;
-            EXPECT_EQ(c.control->getBounds(), rect(int(d.getX() * s), int(d.getY() * s), int(d.getWidth() * s),
-                                                   int(d.getHeight() * s)))
+            EXPECT_EQ(c.control->getBounds(),
+                      rect(int(d.getX() * s), int(d.getY() * s), int(d.getWidth() * s), int(d.getHeight() * s)))
                 << s << " " << d.toString();
         }
     }
@@ -199,12 +200,12 @@ TEST_F(EditorTest, EnvelopePagesReadWhereTheVoicesOfTheirPartStand) {
     }
 
     // A short filter envelope, a long volume release.
-    pe.set(145, 0, 0.0f);  // filter delay
-    pe.set(146, 0, 0.0f);  // attack
-    pe.set(147, 0, 0.0f);  // decay
-    pe.set(148, 0, 0.0f);  // sustain
-    pe.set(149, 0, 0.0f);  // release
-    pe.set(166, 0, 1.0f);  // volume release
+    pe.set(145, 0, 0.0f); // filter delay
+    pe.set(146, 0, 0.0f); // attack
+    pe.set(147, 0, 0.0f); // decay
+    pe.set(148, 0, 0.0f); // sustain
+    pe.set(149, 0, 0.0f); // release
+    pe.set(166, 0, 1.0f); // volume release
     pe.rig.play(512, {on(0, 60)});
     pe.rig.run(0.1);
     int voice = -1;

@@ -3,9 +3,9 @@
 // of the single sound; the hardware link's device list, choice and dumps
 // through a test sink; the settings page's input list and switch.
 // Cases that need no window; those that do are in tests/editor/tool_pane_test.cpp.
-#include "tool_pane_cases.h"
 #include "browser_rig.h"
 #include "menu_rig.h"
+#include "tool_pane_cases.h"
 
 #include "recording.h"
 #include "synth/DSPParams.h"

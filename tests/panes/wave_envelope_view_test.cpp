@@ -4,8 +4,8 @@
 // without a gesture, the column walk and the voice markers kept inside the
 // preview, and the markers of a processor that plays a note.
 // Cases that need no window; those that do are in tests/editor/wave_envelope_view_test.cpp.
-#include "wave_envelope_view_cases.h"
 #include "viewrig.h"
+#include "wave_envelope_view_cases.h"
 
 #include "ui/editors/ViewSupport.h"
 #include "ui/editors/WaveEnvelopeView.h"
@@ -60,13 +60,13 @@ TEST_F(EditorTest, WaveEnvelopePreviewRunsTheEnginesStepInEachLayout) {
         bool tail;
     };
     const Case cases[] = {
-        {3, 7, false, 8, 3, 1, 0, true},    // loop off
-        {4, 4, true, 8, 4, 1, 0, true},     // loop on at the key-off point: as loop off
-        {3, 1, true, 14, 9, 4, 9, true},    // sustain loop, shown three times
-        {7, 0, true, 24, 23, 8, 23, true},  // the longest sustain loop
-        {2, 5, true, 15, 2, 3, 14, false},  // release loop: no tail
-        {0, 7, true, 25, 0, 1, 24, false},  // the longest release loop
-        {7, 7, false, 8, 7, 1, 0, true},    // key-off at the last point
+        {3, 7, false, 8, 3, 1, 0, true},   // loop off
+        {4, 4, true, 8, 4, 1, 0, true},    // loop on at the key-off point: as loop off
+        {3, 1, true, 14, 9, 4, 9, true},   // sustain loop, shown three times
+        {7, 0, true, 24, 23, 8, 23, true}, // the longest sustain loop
+        {2, 5, true, 15, 2, 3, 14, false}, // release loop: no tail
+        {0, 7, true, 25, 0, 1, 24, false}, // the longest release loop
+        {7, 7, false, 8, 7, 1, 0, true},   // key-off at the last point
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "K " << c.k << " L " << c.l << " loop " << c.loopOn);
@@ -83,7 +83,8 @@ TEST_F(EditorTest, WaveEnvelopePreviewRunsTheEnginesStepInEachLayout) {
             if (i > 0) {
                 EXPECT_GT(view.marks[i], view.marks[i - 1]);
             }
-            EXPECT_EQ(view.samples[static_cast<std::size_t>(view.marks[i])], s.levels[points[static_cast<std::size_t>(i)]])
+            EXPECT_EQ(view.samples[static_cast<std::size_t>(view.marks[i])],
+                      s.levels[points[static_cast<std::size_t>(i)]])
                 << "segment " << i;
         }
         const int steps = view.marks[view.markCount - 1] + 1;
@@ -103,15 +104,15 @@ TEST_F(EditorTest, WaveEnvelopeSegmentsAreFilledByTheirPlaceInTheLayout) {
         float alpha;
     };
     const Case cases[] = {
-        {3, 7, false, 1, 13, 0.6f}, {3, 7, false, 3, 13, 0.6f}, {3, 7, false, 5, 13, 0.4f},
-        {3, 1, true, 2, 13, 0.6f},  {3, 1, true, 6, 3, 0.6f},   {3, 1, true, 12, 13, 0.4f},
-        {2, 5, true, 1, 13, 0.6f},  {2, 5, true, 8, 3, 0.4f},
+        {3, 7, false, 1, 13, 0.6f}, {3, 7, false, 3, 13, 0.6f}, {3, 7, false, 5, 13, 0.4f}, {3, 1, true, 2, 13, 0.6f},
+        {3, 1, true, 6, 3, 0.6f},   {3, 1, true, 12, 13, 0.4f}, {2, 5, true, 1, 13, 0.6f},  {2, 5, true, 8, 3, 0.4f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "K " << c.k << " L " << c.l << " segment " << c.segment);
         view.loadPreview(settingsWith(c.k, c.l, c.loopOn));
         shown.paint();
-        const juce::Colour at = pixelAt(view, static_cast<int>(offTheGrid(view, shown.xOfSegment(c.segment))), kViewH - 4);
+        const juce::Colour at =
+            pixelAt(view, static_cast<int>(offTheGrid(view, shown.xOfSegment(c.segment))), kViewH - 4);
         EXPECT_TRUE(near(at, fillOf(c.entry, c.alpha))) << at.toString();
     }
     // The segment of a held knob's point is highlighted.
@@ -119,7 +120,8 @@ TEST_F(EditorTest, WaveEnvelopeSegmentsAreFilledByTheirPlaceInTheLayout) {
     view.loadPreview(settingsWith(3, 1, true));
     EXPECT_EQ(view.hoverMark, 11);
     shown.paint();
-    EXPECT_TRUE(near(pixelAt(view, static_cast<int>(offTheGrid(view, shown.xOfSegment(11))), kViewH - 4), fillOf(4, 0.7f)));
+    EXPECT_TRUE(
+        near(pixelAt(view, static_cast<int>(offTheGrid(view, shown.xOfSegment(11))), kViewH - 4), fillOf(4, 0.7f)));
 }
 
 TEST_F(EditorTest, WaveEnvelopeColumnWalkStaysWithinThePreview) {

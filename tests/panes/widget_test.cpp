@@ -2,8 +2,8 @@
 // positions, the right-press hook, popup options, and the image-button
 // wrapper the logos are built on.
 // Cases that need no window; those that do are in tests/editor/widget_test.cpp.
-#include "widget_cases.h"
 #include "rig.h"
+#include "widget_cases.h"
 
 #include "BinaryData.h"
 #include "ui/toolkit/SV1LookAndFeel.h"

@@ -27,8 +27,8 @@ TEST(HostDirect, TheDefaultActiveOutputIsWrittenWhetherOrNotTheHostActivatesIt) 
     for (const bool activate : {true, false}) {
         SCOPED_TRACE(activate ? "buses activated" : "no bus activated");
         const std::string out = tempPath("direct-buses.wav");
-        std::vector<std::string> args = {"direct-render", bundle(), "-o", out, "--seconds", "1", "--note",
-                                         "60:100:0.25:0.75"};
+        std::vector<std::string> args = {"direct-render", bundle(), "-o",     out,
+                                         "--seconds",     "1",      "--note", "60:100:0.25:0.75"};
         if (!activate)
             args.push_back("--skip-bus-activation");
         const HostResult r = runHost(args);

@@ -148,7 +148,7 @@ TEST(HostInfo, TreeParametersComeInHostOrderWithTheStartUpSoundAndAutomation) {
         // parts 1 to 8, then the records every part shares.
         constexpr std::size_t kSounds = 9 * DSPParams::kFirstInstrument;
         constexpr std::size_t kInstrument = DSPParams::kFirstMulti - DSPParams::kFirstInstrument;
-        const int part = i < kSounds ? static_cast<int>(i / DSPParams::kFirstInstrument)
+        const int part = i < kSounds                     ? static_cast<int>(i / DSPParams::kFirstInstrument)
                          : i < kSounds + 8 * kInstrument ? 1 + static_cast<int>((i - kSounds) / kInstrument)
                                                          : 0;
         SCOPED_TRACE(id);

@@ -83,15 +83,15 @@ TEST(HostRender, RatesAndBlockSizesGiveExactLengths) {
         int rate;
         int block;
     };
-    const Case cases[] = {{44100, 1}, {44100, 20}, {44100, 4096}, {48000, 1},  {48000, 20},
-                          {48000, 4096}, {96000, 1}, {96000, 20}, {96000, 4096}};
+    const Case cases[] = {{44100, 1},    {44100, 20}, {44100, 4096}, {48000, 1},   {48000, 20},
+                          {48000, 4096}, {96000, 1},  {96000, 20},   {96000, 4096}};
     for (const Case& c : cases) {
         SCOPED_TRACE("rate " + std::to_string(c.rate) + ", block " + std::to_string(c.block));
         const std::string out = tempPath("render-" + std::to_string(c.rate) + "-" + std::to_string(c.block) + ".wav");
         // 1.25 s is not a whole number of blocks at any of these sizes but 1.
         const HostResult r = runHost({"render", bundle(), "-o", out, "--rate", std::to_string(c.rate), "--block",
-                                      std::to_string(c.block), "--seconds", "1.25", "--note", "60:100:0:0.5",
-                                      "--note", "64:90:0.25:1.1", "--note", "67:127:1.2:3"});
+                                      std::to_string(c.block), "--seconds", "1.25", "--note", "60:100:0:0.5", "--note",
+                                      "64:90:0.25:1.1", "--note", "67:127:1.2:3"});
         ASSERT_EQ(r.status, 0) << r.err;
         // The last note-off lies past the end and is not sent.
         EXPECT_NE(r.out.find("MIDI events sent: 5"), std::string::npos) << r.out;
@@ -159,7 +159,8 @@ TEST(HostRender, TheDemoPhraseEndsInSilence) {
 
 TEST(HostRender, LengthDefaultsToOneSecondAfterTheLastEvent) {
     const std::string fromNotes = tempPath("notes.wav");
-    HostResult r = runHost({"render", bundle(), "-o", fromNotes, "--note", "60:100:0:0.5", "--note", "62:100:0.1:0.75"});
+    HostResult r =
+        runHost({"render", bundle(), "-o", fromNotes, "--note", "60:100:0:0.5", "--note", "62:100:0.1:0.75"});
     ASSERT_EQ(r.status, 0) << r.err;
     expectFloatStereoWav(fromNotes, 44100, 77175); // 1.75 s
 
@@ -237,8 +238,7 @@ TEST(HostRender, ACancelEndsTheNoteWaitingForAStolenVoice) {
         const std::string mid = tempPath("steal.mid");
         writeBytes(mid, midiFile(events));
         const std::string out = tempPath("steal.wav");
-        const HostResult r =
-            runHost({"render", bundle(), "-o", out, "--midi", mid, "--seconds", "2", "--block", "64"});
+        const HostResult r = runHost({"render", bundle(), "-o", out, "--midi", mid, "--seconds", "2", "--block", "64"});
         ASSERT_EQ(r.status, 0) << r.err;
         const Wav w = readWav(out);
         ASSERT_EQ(w.error, "");
@@ -255,7 +255,8 @@ TEST(HostRender, NotesStartWhereTheyLieInTheHostBlock) {
         const int at = 11264 + offset;
         const std::string out = tempPath("onset.wav");
         const std::string start = std::to_string(at / 44100.0);
-        const HostResult r = runHost({"render", bundle(), "-o", out, "--seconds", "0.5", "--note", "60:100:" + start + ":0.45"});
+        const HostResult r =
+            runHost({"render", bundle(), "-o", out, "--seconds", "0.5", "--note", "60:100:" + start + ":0.45"});
         ASSERT_EQ(r.status, 0) << r.err;
         const Wav w = readWav(out);
         ASSERT_EQ(w.error, "");
@@ -273,7 +274,10 @@ TEST(HostRender, SysExEventsOfImpossibleSizeAreDropped) {
     for (const auto& escape : escapes) {
         SCOPED_TRACE(static_cast<int>(escape[0]));
         const std::string mid = tempPath("lone-f0.mid");
-        writeBytes(mid, midiFile({{0, {0x90, 60, 100}}, {96, escape}, {480, {0x80, 60, 0}}, {576, {0x90, 64, 100}},
+        writeBytes(mid, midiFile({{0, {0x90, 60, 100}},
+                                  {96, escape},
+                                  {480, {0x80, 60, 0}},
+                                  {576, {0x90, 64, 100}},
                                   {960, {0x80, 64, 0}}}));
         const std::string out = tempPath("lone-f0.wav");
         const HostResult r = runHost({"render", bundle(), "-o", out, "--midi", mid, "--seconds", "1"});

@@ -171,8 +171,8 @@ TEST(HostState, ANewInstanceShowsTheHostTheValuesItPlays) {
 // Changed parameters saved by one host process come back in another with
 // the same values and the same sound.
 TEST(HostState, SavedParametersComeBackInANewProcess) {
-    const std::vector<std::string> settings = {"--set", "Osc1Detune=0.8", "--set", "FilterFreq=0.3", "--set",
-                                               "Osc1Octave_P2=1", "--set", "MasterVolume=0.5"};
+    const std::vector<std::string> settings = {"--set", "Osc1Detune=0.8",  "--set", "FilterFreq=0.3",
+                                               "--set", "Osc1Octave_P2=1", "--set", "MasterVolume=0.5"};
     auto with = [&settings](std::vector<std::string> args) {
         args.insert(args.end(), settings.begin(), settings.end());
         return args;
@@ -216,16 +216,15 @@ TEST(HostState, SavedParametersComeBackInANewProcess) {
 // state) and SoloOsc (switched off by every restore) may move.
 TEST(HostState, RandomisedStateRoundsMoveNoParameter) {
     std::vector<std::string> args = {"state-round", bundle()};
-    for (const int seed : {1, 2, 3, 7, 42, 99, 123, 777, 1000, 2024, 4711, 12345, 31337, 44021, 50000, 59859, 65535,
-                           99999, 123456, 2147483})
+    for (const int seed : {1,    2,     3,     7,     42,    99,    123,   777,   1000,   2024,
+                           4711, 12345, 31337, 44021, 50000, 59859, 65535, 99999, 123456, 2147483})
         args.insert(args.end(), {"--seed", std::to_string(seed)});
     const HostResult r = runHost(args);
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* seed : {"44021", "59859"})
         EXPECT_NE(r.out.find(std::string("seed ") + seed + ": 0 automatable parameters moved"), std::string::npos)
             << r.out.substr(0, 4000);
-    EXPECT_NE(r.out.find("automatable parameters moved in all rounds: 0 "), std::string::npos)
-        << r.out.substr(0, 4000);
+    EXPECT_NE(r.out.find("automatable parameters moved in all rounds: 0 "), std::string::npos) << r.out.substr(0, 4000);
     std::istringstream lines(r.out);
     std::string line;
     while (std::getline(lines, line)) {
@@ -243,14 +242,17 @@ TEST(HostState, RandomisedStateRoundsMoveNoParameter) {
 TEST(HostState, StatesOfOtherWritersAndDamagedTextThroughTheBundle) {
     auto blob = [](const std::string& text) {
         const auto n = static_cast<std::uint32_t>(text.size());
-        return "VC2!" + std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
-                                    static_cast<char>(n >> 24)} + text;
+        return "VC2!" +
+               std::string{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                           static_cast<char>(n >> 24)} +
+               text;
     };
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Sorvane1><state>";
     const HostResult fresh = runHost({"params", bundle()});
     ASSERT_EQ(fresh.status, 0) << fresh.err;
     for (const auto& [what, text] :
-         {std::pair<std::string, std::string>{"bytes FF in a closing tag", head + "</s" + std::string(1000000, '\xFF') + ">"},
+         {std::pair<std::string, std::string>{"bytes FF in a closing tag",
+                                              head + "</s" + std::string(1000000, '\xFF') + ">"},
           {"a value that is not UTF-8",
            head + "<PARAM id=\"FilterFreq\" value=\"O\x84\xA6\xBB\x9D\"/></state></Sorvane1>"}}) {
         SCOPED_TRACE(what);

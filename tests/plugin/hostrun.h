@@ -16,8 +16,8 @@ struct HostResult {
 
 struct HostEnv {
     bool unsetDisplay = false;
-    std::string display;           // set DISPLAY to this when not empty
-    long long fileSizeLimit = -1;  // RLIMIT_FSIZE for the child, in bytes
+    std::string display;                // set DISPLAY to this when not empty
+    long long fileSizeLimit = -1;       // RLIMIT_FSIZE for the child, in bytes
     std::vector<std::string> variables; // NAME=VALUE, set in the child
 };
 

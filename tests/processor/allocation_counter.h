@@ -42,11 +42,11 @@ void skipUncountedAllocations();
 
 // Expects no allocation where allocations are counted; elsewhere the test
 // reports itself skipped. count is evaluated in either case.
-#define SV1_EXPECT_NO_ALLOCATIONS(count)                   \
-    do {                                                   \
-        const long sv1AllocationCount = (count);           \
-        if (::sv1test::kCountsAllocations)                 \
-            EXPECT_EQ(sv1AllocationCount, 0);              \
-        else                                               \
-            ::sv1test::skipUncountedAllocations();         \
+#define SV1_EXPECT_NO_ALLOCATIONS(count)           \
+    do {                                           \
+        const long sv1AllocationCount = (count);   \
+        if (::sv1test::kCountsAllocations)         \
+            EXPECT_EQ(sv1AllocationCount, 0);      \
+        else                                       \
+            ::sv1test::skipUncountedAllocations(); \
     } while (false)

@@ -24,7 +24,8 @@ struct Embedded {
     sv1art::Size pixels;
 };
 
-#define SV1_EMBEDDED(label, symbol, pixels) Embedded{label, BinaryData::symbol, BinaryData::symbol##Size, pixels}
+#define SV1_EMBEDDED(label, symbol, pixels) \
+    Embedded { label, BinaryData::symbol, BinaryData::symbol##Size, pixels }
 
 Embedded fromStrip(const sv1test::EmbeddedStrip& s) { return {s.name, s.data, s.size, s.layout.size()}; }
 
@@ -116,10 +117,9 @@ std::vector<double> pointerAngles(const juce::Image& image, const sv1art::Strip&
                 const double dx = x + 0.5 - w * 0.5, dy = y + 0.5 - h * 0.5;
                 // Squared, so the pointer's strong change outweighs the
                 // fainter change of a turning grip.
-                const double change = std::pow(lum[size_t(f) * size_t(w * h) + size_t(y * w + x)] -
-                                                   median[size_t(y * w + x)],
-                                               2.0);
-                const double a = std::atan2(dx, -dy) * 180.0 / M_PI;  // clockwise from 12 o'clock
+                const double change =
+                    std::pow(lum[size_t(f) * size_t(w * h) + size_t(y * w + x)] - median[size_t(y * w + x)], 2.0);
+                const double a = std::atan2(dx, -dy) * 180.0 / M_PI; // clockwise from 12 o'clock
                 mass[size_t(int(std::floor(a + 360.0)) % kBins)] += change;
             }
         // The heaviest 15-degree sector, then the change-weighted mean
@@ -301,4 +301,4 @@ TEST(Artwork, SkinFontIsJostSemiBold) {
     EXPECT_GT(font.getStringWidthFloat("Sorvane 1"), 40.0f);
 }
 
-}  // namespace
+} // namespace

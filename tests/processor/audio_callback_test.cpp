@@ -117,7 +117,7 @@ TEST_F(AudioCallback, ACancelAlsoEndsTheNotesStillWaitingForAVoice) {
         int laterAt;           // a note after the cancel, or -1
     };
     const Case cases[] = {
-        {123, 0, 220, -1},  // 5 ms into the stolen voice's fade
+        {123, 0, 220, -1}, // 5 ms into the stolen voice's fade
         {120, 0, 220, -1},
         {123, 100, 100, -1}, // the same position: the note comes first
         {120, 300, 301, 400},
@@ -176,8 +176,8 @@ TEST_F(AudioCallback, EveryBlockSizeGivesTheSameSound) {
 
     const std::vector<float> reference = render({512});
     ASSERT_GT(PlayRig::peakOf(reference), 0.05f);
-    for (const std::vector<int>& pattern :
-         {std::vector<int>{1}, std::vector<int>{20}, std::vector<int>{4096}, std::vector<int>{0, 7, 0, 20, 1, 333, 4096}}) {
+    for (const std::vector<int>& pattern : {std::vector<int>{1}, std::vector<int>{20}, std::vector<int>{4096},
+                                            std::vector<int>{0, 7, 0, 20, 1, 333, 4096}}) {
         SCOPED_TRACE("blocks of " + std::to_string(pattern[0]) + (pattern.size() > 1 ? " and others" : ""));
         const std::vector<float> out = render(pattern);
         ASSERT_EQ(out.size(), reference.size());
@@ -203,9 +203,8 @@ TEST_F(AudioCallback, TheAntiAliasFilterBesideTheVoicesGivesTheFloatsOfTheFilter
         int voices; // one and two go beside the filter, three not
         int block;
     };
-    for (const Case c : {Case{44100.0, 1, 512}, Case{48000.0, 1, 512}, Case{48000.0, 2, 333},
-                         Case{96000.0, 1, 64}, Case{96000.0, 2, 512}, Case{48000.0, 3, 512},
-                         Case{250000.0, 1, 512}}) {
+    for (const Case c : {Case{44100.0, 1, 512}, Case{48000.0, 1, 512}, Case{48000.0, 2, 333}, Case{96000.0, 1, 64},
+                         Case{96000.0, 2, 512}, Case{48000.0, 3, 512}, Case{250000.0, 1, 512}}) {
         SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.voices) + " voices, blocks of " +
                      std::to_string(c.block));
         auto render = [&](bool beside) {
@@ -331,7 +330,8 @@ TEST_F(AudioCallback, EveryParameterChangeIsPolledEvenBackToAnEarlierValue) {
         const float* lastPushed;
     };
     const Case cases[] = {
-        {DSPParams::kOsc1Detune, rig.p.soundParams[0][DSPParams::kOsc1Detune], &rig.p.soundLastPushed[0][DSPParams::kOsc1Detune]},
+        {DSPParams::kOsc1Detune, rig.p.soundParams[0][DSPParams::kOsc1Detune],
+         &rig.p.soundLastPushed[0][DSPParams::kOsc1Detune]},
         {choice, rig.p.soundParams[0][choice], &rig.p.soundLastPushed[0][choice]},
         {DSPParams::kMasterTune, rig.p.globalParams[DSPParams::kMasterTune - DSPParams::kFirstGlobal],
          &rig.p.globalLastPushed[DSPParams::kMasterTune - DSPParams::kFirstGlobal]},
@@ -437,7 +437,8 @@ TEST_F(AudioCallback, QueuedEventsGoOutWithTheHostsMidi) {
         if (room == kBeyondReserve) {
             const std::vector<std::uint8_t> payload(40000, 0x11);
             for (int k = 0; k < 2; ++k)
-                midi.addEvent(juce::MidiMessage::createSysExMessage(payload.data(), static_cast<int>(payload.size())), 6);
+                midi.addEvent(juce::MidiMessage::createSysExMessage(payload.data(), static_cast<int>(payload.size())),
+                              6);
         }
         if (room == kToSpare)
             midi.ensureSize(1 << 17);
@@ -490,7 +491,8 @@ TEST_F(AudioCallback, PitchBendAndPressureValues) {
         rig.play(16, {{0, juce::MidiMessage(0xE5, b.lsb, b.msb)}});
         EXPECT_FLOAT_EQ(timbre(rig, 0).pitchBend, b.value) << b.lsb << " " << b.msb;
     }
-    rig.play(16, {{0, juce::MidiMessage::channelPressureChange(3, 127)}, {0, juce::MidiMessage::aftertouchChange(1, 61, 64)}});
+    rig.play(16, {{0, juce::MidiMessage::channelPressureChange(3, 127)},
+                  {0, juce::MidiMessage::aftertouchChange(1, 61, 64)}});
     EXPECT_FLOAT_EQ(timbre(rig, 0).channelPressure, 1.0f);
     EXPECT_FLOAT_EQ(timbre(rig, 0).pressurePerNote[61], 64 * 0.007874016f);
     // Program changes are not played.

@@ -22,7 +22,7 @@ const char* const kClockIds[] = {"Lfo1Clocked", "Lfo1Ratio", "Lfo2Clocked", "Lfo
 struct BankShape {
     const char* name;
     int count;
-    bool singleSound;  // the single sound without suffixes (else all nine parts)
+    bool singleSound; // the single sound without suffixes (else all nine parts)
 };
 const BankShape kShapes[] = {
     {"Zephyr Quill", 31, true},
@@ -51,8 +51,8 @@ TEST_F(ProcessorTest, TheNumberedBanksAreTheSixSetsAndTheThreeBuiltInBanks) {
     const auto owner = std::make_unique<PluginProcessor>();
     const PresetManager& pm = owner->presetManager;
     EXPECT_EQ(pm.numFactoryBanks, 9);
-    const juce::StringArray expected{"Factory",      "SoundSet 1",     "SoundSet 2",  "SoundSet 3", "SoundSet 4",
-                                     "SoundSet 5",   "Zephyr Quill", "9 Amber Vaults", "Corvin Hale"};
+    const juce::StringArray expected{"Factory",    "SoundSet 1",   "SoundSet 2",     "SoundSet 3", "SoundSet 4",
+                                     "SoundSet 5", "Zephyr Quill", "9 Amber Vaults", "Corvin Hale"};
     EXPECT_EQ(pm.getFactoryBankNames(), expected);
     ASSERT_EQ(pm.factoryBanks.size(), 3u);
     for (int b = 0; b < 3; ++b) {
@@ -101,8 +101,8 @@ TEST_F(ProcessorTest, EveryBuiltInPresetHasItsBanksStoredShape) {
                 EXPECT_EQ(ids.count("MultiMode"), 0u);
                 for (const juce::String& id : ids)
                     EXPECT_FALSE(id.contains("_P")) << id;
-                EXPECT_EQ(childNames(*root),
-                          juce::StringArray({"state", "UserWaves", "UserControlTables", "LastLoadedProgram", "Info", "Editor"}));
+                EXPECT_EQ(childNames(*root), juce::StringArray({"state", "UserWaves", "UserControlTables",
+                                                                "LastLoadedProgram", "Info", "Editor"}));
             } else {
                 EXPECT_TRUE(ids.size() == 1854u || ids.size() == 1837u) << ids.size();
                 earliest += ids.size() == 1837u;

@@ -51,7 +51,8 @@ TEST(CheckedText, VerdictsOfTheGate) {
          "\xEF\xBB\xBF <?xml version=\"1.0\"?><!-- <b> --><a x=\"&amp;&LT;&#233;&#x1F600;'>\" y='\"'>t &gt; "
          "<![CDATA[<b><b>]]><?pi <b>?></a>",
          Verdict::ok},
-        {"two- to four-byte characters", "<a v=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\"/>", Verdict::ok},
+        {"two- to four-byte characters", "<a v=\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\"/>",
+         Verdict::ok},
         {"a zero byte ends the text", std::string("<a/>\0\xFF<", 7), Verdict::ok},
         {"nested to the bound", nested(sv1text::kMaxDepth), Verdict::ok},
         {"a thousand siblings with start and end tags",
@@ -71,8 +72,8 @@ TEST(CheckedText, VerdictsOfTheGate) {
         {"a lone continuation byte", "<a v=\"\x80\"/>", Verdict::notUtf8},
         {"a document type", "<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY a \"&a;&a;\">]><s>&a;</s>",
          Verdict::declaration},
-        {"an external entity",
-         "<!DOCTYPE PROPERTIES [<!ENTITY z SYSTEM \"/dev/zero\">]><PROPERTIES>&z;</PROPERTIES>", Verdict::declaration},
+        {"an external entity", "<!DOCTYPE PROPERTIES [<!ENTITY z SYSTEM \"/dev/zero\">]><PROPERTIES>&z;</PROPERTIES>",
+         Verdict::declaration},
         {"a declaration inside", "<a><!ENTITY b \"c\"></a>", Verdict::declaration},
         {"no markup", "just some text", Verdict::malformed},
         {"text before the root", "x<a/>", Verdict::malformed},
@@ -88,8 +89,8 @@ TEST(CheckedText, VerdictsOfTheGate) {
         {"an entity of no declaration", "<a>&b;</a>", Verdict::malformed},
         // The parser would look for the ";" past the value's end quote,
         // reading the comment's nesting as elements.
-        {"an entity hiding markup from its value",
-         "<r b=\"&x\"><!-- ;\" >" + nested(100) + " --></r>", Verdict::malformed},
+        {"an entity hiding markup from its value", "<r b=\"&x\"><!-- ;\" >" + nested(100) + " --></r>",
+         Verdict::malformed},
         {"an entity without its ;", "<a>&amp</a>", Verdict::malformed},
         {"a reference to character zero", "<a>&#0;</a>", Verdict::malformed},
         {"a reference to a surrogate", "<a>&#xD800;</a>", Verdict::malformed},
@@ -133,9 +134,10 @@ TEST_F(ProcessorTest, ControllerMapFilesAreCheckedBeforeParsing) {
         return ccmapfile::read(f, any, out);
     };
     std::vector<ccmapfile::Mapping> out;
-    for (const std::string& damaged : {std::string("<PROPERTIES><VALUE name=\"CCMap1_0\" val=\"Filter\xE2\"/></PROPERTIES>"),
-                                       std::string("<PROPERTIES><VALUE name=\"CCMap1_0\" val=\"FilterFreq\"/></PROPERTIES>\xF0"),
-                                       std::string("<PROPERTIES><VALUE name=\"CCMap1_0\" val=\"FilterFreq\"/></PROPER\xF0")}) {
+    for (const std::string& damaged :
+         {std::string("<PROPERTIES><VALUE name=\"CCMap1_0\" val=\"Filter\xE2\"/></PROPERTIES>"),
+          std::string("<PROPERTIES><VALUE name=\"CCMap1_0\" val=\"FilterFreq\"/></PROPERTIES>\xF0"),
+          std::string("<PROPERTIES><VALUE name=\"CCMap1_0\" val=\"FilterFreq\"/></PROPER\xF0")}) {
         out = {{1, 0, "x"}};
         EXPECT_EQ(readBytes(damaged, out), ccmapfile::ReadResult::notAMapFile);
         EXPECT_TRUE(out.empty());
@@ -163,9 +165,10 @@ TEST_F(ProcessorTest, ADamagedSettingsFileIsSetAsideAndTheDefaultsTaken) {
     };
     const std::vector<Case> cases = {
         {"200,000 nested tags", head + nested(200000) + "</PROPERTIES>", true},
-        {"bytes FF in a closing tag", head + "<VALUE name=\"MidiOutput\" val=\"x\"></V" + std::string(1000, '\xFF') + ">",
+        {"bytes FF in a closing tag",
+         head + "<VALUE name=\"MidiOutput\" val=\"x\"></V" + std::string(1000, '\xFF') + ">", true},
+        {"a value that is not UTF-8", head + "<VALUE name=\"MidiOutput\" val=\"O\x84\xA6\xBB\x9D\"/></PROPERTIES>",
          true},
-        {"a value that is not UTF-8", head + "<VALUE name=\"MidiOutput\" val=\"O\x84\xA6\xBB\x9D\"/></PROPERTIES>", true},
         {"an external entity naming /dev/zero",
          "<?xml version=\"1.0\"?><!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\"><PROPERTIES>&z;</PROPERTIES>", true},
         {"the binary form", std::string("PROP\x01\x00\x00\x00", 8) + "MidiOutput", true},

@@ -30,11 +30,8 @@ struct FaultCase {
 // A disk that fills up before the first byte and in the middle of the
 // content, and one that fails to flush, to close and to rename.
 const FaultCase kFaults[] = {
-    {"full", {Step::write, 0, 0}},
-    {"fills up", {Step::write, 100, 0}},
-    {"flush", {Step::flush, 0, 0}},
-    {"close", {Step::close, 0, 0}},
-    {"rename", {Step::rename, 0, 0}},
+    {"full", {Step::write, 0, 0}},  {"fills up", {Step::write, 100, 0}}, {"flush", {Step::flush, 0, 0}},
+    {"close", {Step::close, 0, 0}}, {"rename", {Step::rename, 0, 0}},
 };
 
 juce::File scratchFolder(const juce::String& name) {
@@ -223,7 +220,8 @@ TEST_F(ProcessorTest, TheSettingsFileSurvivesAFailingDisk) {
             EXPECT_FALSE(p.settings.saveIfNeeded());
             EXPECT_TRUE(s.needsToBeSaved());
             EXPECT_EQ(bytesOf(settingsFile), saved);
-            EXPECT_EQ(entriesOf(settingsFile.getParentDirectory()), juce::StringArray({"Reference.props", "Sorvane1.props"}));
+            EXPECT_EQ(entriesOf(settingsFile.getParentDirectory()),
+                      juce::StringArray({"Reference.props", "Sorvane1.props"}));
         }
         // A change the disk does not take at the instance's end.
         p.deleteAllCCMappings();

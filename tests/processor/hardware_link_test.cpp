@@ -39,7 +39,6 @@ private:
     HardwareSendQueue queue;
 };
 
-
 // Sets a record of part 0 (or a record above the sound records) to an
 // engine value, as the preset loads do.
 void setEngineValue(PluginProcessor& p, int record, float value) {
@@ -54,7 +53,8 @@ void setEngineValue(PluginProcessor& p, int record, float value) {
 void loadImage(PluginProcessor& p, const std::uint8_t* image) {
     for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r) {
         const DSPParams::Info& info = DSPParams::Infos[r];
-        setEngineValue(p, r, info.hwNumber >= 0 ? DSPParams::ConvertFromHW(r, image[info.hwNumber]) : info.defaultValue);
+        setEngineValue(p, r,
+                       info.hwNumber >= 0 ? DSPParams::ConvertFromHW(r, image[info.hwNumber]) : info.defaultValue);
     }
     char name[17] = {};
     std::memcpy(name, image + 148, 16);
@@ -121,13 +121,13 @@ TEST_F(HardwareLink, LiveParameterMessagesOfRecords) {
         Bytes expected; // empty: nothing is sent
     };
     const Case cases[] = {
-        {2, 0.5f, hex({0xF0, 0x7D, 0x00, 0x00, 0x60, 0x00, 0x00, 0x02, 0x40, 0x42, 0xF7})},  // Osc1Detune
-        {0, 3.0f, hex({0xF0, 0x7D, 0x00, 0x00, 0x60, 0x00, 0x00, 0x00, 0x30, 0x30, 0xF7})},  // octave index x 16
+        {2, 0.5f, hex({0xF0, 0x7D, 0x00, 0x00, 0x60, 0x00, 0x00, 0x02, 0x40, 0x42, 0xF7})},   // Osc1Detune
+        {0, 3.0f, hex({0xF0, 0x7D, 0x00, 0x00, 0x60, 0x00, 0x00, 0x00, 0x30, 0x30, 0xF7})},   // octave index x 16
         {11, 87.0f, hex({0xF0, 0x7D, 0x00, 0x00, 0x60, 0x00, 0x01, 0x07, 0x57, 0x5F, 0xF7})}, // wavetable, number 23
         {22, 23.0f, hex({0xF0, 0x7D, 0x00, 0x00, 0x60, 0x00, 0x0A, 0x04, 0x17, 0x25, 0xF7})}, // number 164
         {23, 0.5f, hex({0xF0, 0x7D, 0x00, 0x00, 0x60, 0x00, 0x0A, 0x05, 0x40, 0x4F, 0xF7})},  // volume mod, steps of 8
         {126, 1.0f, hex({0xF0, 0x7D, 0x00, 0x00, 0x60, 0x00, 0x08, 0x0B, 0x5A, 0x6D, 0xF7})}, // LFO 2 phase: 139, 90
-        {216, 100.0f / 128.0f, hex({0xF0, 0x7D, 0x00, 0x00, 0x62, 0x00, 0x64, 0x64, 0xF7})}, // MasterVolume
+        {216, 100.0f / 128.0f, hex({0xF0, 0x7D, 0x00, 0x00, 0x62, 0x00, 0x64, 0x64, 0xF7})},  // MasterVolume
         {218, 1.0f, hex({0xF0, 0x7D, 0x00, 0x00, 0x62, 0x02, 0x7F, 0x01, 0xF7})},             // MasterTune
         {220, 7.0f, hex({0xF0, 0x7D, 0x00, 0x00, 0x62, 0x05, 0x07, 0x0C, 0xF7})},             // ControlX: number 5
         {15, 1.0f, {}},  // a sound record without hardware number
@@ -184,11 +184,11 @@ TEST_F(HardwareLink, ProgramImageFollowsTheTreeAtOnce) {
     for (std::uint8_t b : image)
         ASSERT_EQ(b, 0xEE);
 
-    setEngineValue(*p, 2, 0.25f);    // Osc1Detune, number 2: 32
-    setEngineValue(*p, 0, 4.0f);     // Osc1Octave, number 0: 64
-    setEngineValue(*p, 11, 40.0f);   // Osc1Wavetable, number 23
-    setEngineValue(*p, 126, 0.5f);   // Lfo2PhaseShift, number 139: 45
-    setEngineValue(*p, 216, 0.75f);  // a global record: not in the image
+    setEngineValue(*p, 2, 0.25f);   // Osc1Detune, number 2: 32
+    setEngineValue(*p, 0, 4.0f);    // Osc1Octave, number 0: 64
+    setEngineValue(*p, 11, 40.0f);  // Osc1Wavetable, number 23
+    setEngineValue(*p, 126, 0.5f);  // Lfo2PhaseShift, number 139: 45
+    setEngineValue(*p, 216, 0.75f); // a global record: not in the image
     p->fillBPRD(image, 180);
     EXPECT_EQ(image[2], 32);
     EXPECT_EQ(image[0], 64);
@@ -315,10 +315,8 @@ TEST_F(HardwareLink, WithoutOutputNothingIsSent) {
     Recording rec;
     std::atomic<int> deleted{0};
     const std::function<void()> choices[] = {
-        [&] { link.closeMidiOutput(); },
-        [&] { link.setMidiOutput("(disabled)"); },
-        [&] { link.setMidiOutput(""); },
-        [&] { link.setMidiOutput("SV1 No Such Port"); },
+        [&] { link.closeMidiOutput(); },  [&] { link.setMidiOutput("(disabled)"); },
+        [&] { link.setMidiOutput(""); },  [&] { link.setMidiOutput("SV1 No Such Port"); },
         [&] { link.setOutput(nullptr); },
     };
     int expectedDeletions = 0;

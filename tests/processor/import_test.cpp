@@ -103,7 +103,8 @@ TEST_F(ProcessorTest, EachFactorySetImportsIntoANewBank) {
         for (int n = 0; n < 64; ++n)
             expected.add(juce::String(n + 1).paddedLeft('0', 2) + " " + programName(reference->programs[n]));
         for (int m = 0; m < multis; ++m)
-            expected.add("M" + juce::String(m + 1).paddedLeft('0', 2) + " " + juce::String(tul::FactoryMultiNames[set][m]));
+            expected.add("M" + juce::String(m + 1).paddedLeft('0', 2) + " " +
+                         juce::String(tul::FactoryMultiNames[set][m]));
         expected.sort(false);
         EXPECT_EQ(presetNames(presetsRoot().getChildFile(name)), expected);
         EXPECT_TRUE(pm.userBankNames.contains(name));
@@ -139,7 +140,8 @@ TEST_F(ProcessorTest, ImportedMultisHoldTheirInstruments) {
     pm.loadUserProgram("Set 0", file);
     EXPECT_EQ(param(p, "MultiMode").getValue(), 1.0f);
     EXPECT_TRUE(pm.isMulti);
-    EXPECT_NEAR(PluginProcessor::engineValue(215, param(p, "MultiInstCount")), DSPParams::ConvertFromHW(215, multi[6]), 1e-6f);
+    EXPECT_NEAR(PluginProcessor::engineValue(215, param(p, "MultiInstCount")), DSPParams::ConvertFromHW(215, multi[6]),
+                1e-6f);
     for (int k = 1; k <= 8; ++k) {
         SCOPED_TRACE(k);
         const int program = multi[26 + 25 * (k - 1) + 2];
@@ -148,7 +150,8 @@ TEST_F(ProcessorTest, ImportedMultisHoldTheirInstruments) {
         EXPECT_NEAR(PluginProcessor::engineValue(193, param(p, "InstTranspose_P" + juce::String(k))),
                     DSPParams::ConvertFromHW(193, multi[34 + 25 * (k - 1)]), 1e-6f);
         EXPECT_EQ(pm.bankNames[k], "Set 0");
-        const juce::String single = juce::String(program + 1).paddedLeft('0', 2) + " " + programName(reference->programs[program]);
+        const juce::String single =
+            juce::String(program + 1).paddedLeft('0', 2) + " " + programName(reference->programs[program]);
         EXPECT_EQ(pm.programNames[k], single);
         EXPECT_TRUE(juce::File(pm.getUserProgramPath("Set 0", single)).existsAsFile());
     }
@@ -162,7 +165,8 @@ TEST_F(ProcessorTest, ImportingAgainMakesABracketedSecondBank) {
     const juce::File syx = writeFile("Pads.syx", factorySet(1));
     ASSERT_EQ(pm.importSysexFile(syx).bankName, "Pads");
     juce::MemoryBlock first;
-    const juce::File firstFile = presetsRoot().getChildFile("Pads").getChildFile("01 " + juce::String(tul::FactoryProgramNames[1][0]) + ".sv1");
+    const juce::File firstFile =
+        presetsRoot().getChildFile("Pads").getChildFile("01 " + juce::String(tul::FactoryProgramNames[1][0]) + ".sv1");
     ASSERT_TRUE(firstFile.loadFileAsData(first));
 
     const PresetManager::ImportResult again = pm.importSysexFile(syx);
@@ -219,18 +223,17 @@ TEST_F(ProcessorTest, FailedImportsChangeNothingOfTheUsers) {
         const char* alert;
     };
     const Case cases[] = {
-        {"waves.syx", waveOnly, kSyxError},         // no program dump, and a wave id no user wave has
-        {"junk.syx", junkAfter, kSyxError},         // ends with bytes that are no message
-        {"cut.syx", cutShort, kSyxError},           // the dump never ends
+        {"waves.syx", waveOnly, kSyxError}, // no program dump, and a wave id no user wave has
+        {"junk.syx", junkAfter, kSyxError}, // ends with bytes that are no message
+        {"cut.syx", cutShort, kSyxError},   // the dump never ends
         {"empty.syx", {}, kSyxError},
-        {"nomidi.mid", programs, kMidError},        // not a MIDI file
+        {"nomidi.mid", programs, kMidError}, // not a MIDI file
         {"waves.mid", midiFileCarrying(waveOnly), kMidError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const juce::File f = writeFile(c.file, c.bytes);
-        const PresetManager::ImportResult r =
-            f.hasFileExtension("mid") ? pm.importMidiFile(f) : pm.importSysexFile(f);
+        const PresetManager::ImportResult r = f.hasFileExtension("mid") ? pm.importMidiFile(f) : pm.importSysexFile(f);
         EXPECT_EQ(r.alert, c.alert);
         EXPECT_EQ(r.bankName, "");
         EXPECT_EQ(r.written, 0);
@@ -465,12 +468,12 @@ TEST_F(ProcessorTest, ImportedNamesStayVisibleAndInsideThePresetsFolder) {
         const char* bank;
     };
     const Case cases[] = {
-        {".hidden.syx", "hidden"},   // would never be listed
-        {"User.syx", "User(2)"},     // would be the presets folder itself
+        {".hidden.syx", "hidden"}, // would never be listed
+        {"User.syx", "User(2)"},   // would be the presets folder itself
         {"User.syx", "User(3)"},
         {"Factory.syx", "Factory(2)"}, // would be taken for the factory bank
         {"Corvin Hale.syx", "Corvin Hale(2)"},
-        {"..syx", "Import"},         // "." alone
+        {"..syx", "Import"}, // "." alone
         {"a:b*c?.syx", "a b c"},
     };
     for (const Case& c : cases) {
@@ -508,8 +511,8 @@ TEST_F(ProcessorTest, AnInstrumentNamingProgram64OrAboveGetsTheInitSound) {
     const auto reference = std::make_unique<tul::SynthData>();
     reference->getFactoryMultiData(0, 0, true);
     Bytes multi(reference->multis[0], reference->multis[0] + 226);
-    multi[26 + 2] = 70;        // instrument 1: program 71
-    multi[26 + 25 + 2] = 3;    // instrument 2: program 4
+    multi[26 + 2] = 70;     // instrument 1: program 71
+    multi[26 + 25 + 2] = 3; // instrument 2: program 4
     std::memcpy(multi.data() + 10, "Far Away\0", 9);
     Bytes file = programDump();
     for (const Bytes& m : {message(tul::sysex::kMulti, multi), message(tul::sysex::kStoreMulti, Bytes{0})})

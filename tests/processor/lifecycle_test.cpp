@@ -37,7 +37,8 @@ TEST_F(ProcessorTest, StartsWithTheFirstFactoryProgramAndTheInitSoundInTheInstru
     for (int r = DSPParams::kFirstSound; r < DSPParams::kFirstInstrument; ++r) {
         const DSPParams::Info& info = DSPParams::Infos[r];
         SCOPED_TRACE(info.id);
-        const float program = info.hwNumber >= 0 ? DSPParams::ConvertFromHW(r, image[info.hwNumber]) : info.defaultValue;
+        const float program =
+            info.hwNumber >= 0 ? DSPParams::ConvertFromHW(r, image[info.hwNumber]) : info.defaultValue;
         EXPECT_NEAR(engineValueOf(p, r, 0), program, 1e-5f);
         // The snapshot that "Set to Last Loaded" returns to is that program.
         EXPECT_NEAR(p.soundLastLoaded[0][r], program, 1e-5f);
@@ -48,7 +49,7 @@ TEST_F(ProcessorTest, StartsWithTheFirstFactoryProgramAndTheInitSoundInTheInstru
     EXPECT_EQ(engineValueOf(p, 7, 5), 0.65625f);  // Osc1Mod1Amount
     EXPECT_EQ(engineValueOf(p, 57, 8), 0.65625f); // Osc2Mod1Amount
 
-    EXPECT_EQ(engineValueOf(p, DSPParams::kFirstMulti, 0), 0.0f); // single mode
+    EXPECT_EQ(engineValueOf(p, DSPParams::kFirstMulti, 0), 0.0f);  // single mode
     EXPECT_EQ(engineValueOf(p, DSPParams::kFirstPlugin, 0), 0.0f); // SoloOsc
     EXPECT_EQ(p.presetManager.bankNames[0], "Factory");
     EXPECT_EQ(p.presetManager.programNames[0], juce::String(tul::FactoryProgramNames[0][0]));

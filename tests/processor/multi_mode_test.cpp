@@ -220,7 +220,7 @@ TEST_F(MultiMode, AMonoInstrumentAlreadySoundingTakesTheNoteAtOnce) {
 
 TEST_F(MultiMode, ValuesReachAnInstrumentWhenItComesIntoPlay) {
     PlayRig rig;
-    rig.set(DSPParams::kInstKeyLimitLow, 2, 30.0f);   // instrument values wait for multi mode
+    rig.set(DSPParams::kInstKeyLimitLow, 2, 30.0f); // instrument values wait for multi mode
     rig.set(DSPParams::kOsc1Detune, 3, 0.9f);
     rig.play(64);
     EXPECT_EQ(rig.part(2).keyLow, 0);

@@ -77,10 +77,18 @@ TEST(ParameterTree, FullParamNames) {
     };
     // No check beyond the id rules: some results name no parameter.
     const Case cases[] = {
-        {0, 0, "Osc1Octave"},       {0, 3, "Osc1Octave_P3"},         {187, 8, "GlideRate_P8"},
-        {188, 1, "InstEnable_P1"},  {208, 8, "InstVoiceAllocMode_P8"}, {188, 0, "InstEnable"},
-        {188, 9, "InstEnable_P9"},  {215, 4, "MultiInstCount"},      {259, 2, "Dev3"},
-        {0, -2, "Osc1Octave_P-2"},  {260, 2, "unknown"},            {-1, 2, "unknown"},
+        {0, 0, "Osc1Octave"},
+        {0, 3, "Osc1Octave_P3"},
+        {187, 8, "GlideRate_P8"},
+        {188, 1, "InstEnable_P1"},
+        {208, 8, "InstVoiceAllocMode_P8"},
+        {188, 0, "InstEnable"},
+        {188, 9, "InstEnable_P9"},
+        {215, 4, "MultiInstCount"},
+        {259, 2, "Dev3"},
+        {0, -2, "Osc1Octave_P-2"},
+        {260, 2, "unknown"},
+        {-1, 2, "unknown"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.record) + ", " + std::to_string(c.part));
@@ -96,7 +104,8 @@ TEST_F(ProcessorTest, ParameterValuesAndTexts) {
     for (int k = 0; k < 3; ++k) {
         enable.setValueNotifyingHost(enable.convertTo0to1(static_cast<float>(k)));
         EXPECT_FLOAT_EQ(enable.getValue(), 0.5f * static_cast<float>(k));
-        EXPECT_EQ(enable.getCurrentValueAsText().toStdString(), recordText(DSPParams::kFirstInstrument, static_cast<float>(k)));
+        EXPECT_EQ(enable.getCurrentValueAsText().toStdString(),
+                  recordText(DSPParams::kFirstInstrument, static_cast<float>(k)));
     }
     // A continuous record's text is the table's text of the normalised value.
     for (const char* id : {"Osc1Detune_P5", "InstPan_P1", "MasterVolume", "KeyboardOffset"}) {
@@ -149,7 +158,8 @@ TEST_F(ProcessorTest, AFreshInstanceIsWhatAHostExpectsAndPlaysAtOnce) {
             EXPECT_EQ(p.soundParams[part][i], p.parameters.getParameter(PluginProcessor::getFullParamName(i, part)));
     for (int part = 1; part < 9; ++part)
         for (int i = 0; i < PluginProcessor::kNumInstrumentRecords; ++i)
-            EXPECT_EQ(p.instParams[part - 1][i], p.parameters.getParameter(PluginProcessor::getFullParamName(188 + i, part)));
+            EXPECT_EQ(p.instParams[part - 1][i],
+                      p.parameters.getParameter(PluginProcessor::getFullParamName(188 + i, part)));
     struct Group {
         juce::RangedAudioParameter* const* params;
         const float* pushed;
@@ -178,7 +188,8 @@ TEST_F(ProcessorTest, AFreshInstanceIsWhatAHostExpectsAndPlaysAtOnce) {
     rig.play(512, {on(0, 60, 100, 5)});
     for (const Group& g : {sound, global, plugin})
         for (int i = 0; i < g.count; ++i)
-            EXPECT_EQ(g.pushed[i], PluginProcessor::engineValue(g.first + i, *g.params[i])) << DSPParams::Infos[g.first + i].id;
+            EXPECT_EQ(g.pushed[i], PluginProcessor::engineValue(g.first + i, *g.params[i]))
+                << DSPParams::Infos[g.first + i].id;
     ASSERT_NE(rig.voiceWith(0, 60), nullptr);
     for (int part = 1; part < 9; ++part)
         EXPECT_EQ(rig.sounding(part), 0) << part;

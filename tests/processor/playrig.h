@@ -29,7 +29,8 @@ public:
     // step index or a normalised value), as a control does.
     void set(int record, int part, float engineValue) {
         const DSPParams::Info& info = DSPParams::Infos[record];
-        const float normalised = info.numValues >= 2 ? engineValue / static_cast<float>(info.numValues - 1) : engineValue;
+        const float normalised =
+            info.numValues >= 2 ? engineValue / static_cast<float>(info.numValues - 1) : engineValue;
         param(p, PluginProcessor::getFullParamName(record, part)).setValueNotifyingHost(normalised);
     }
 

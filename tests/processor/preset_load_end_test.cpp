@@ -62,16 +62,16 @@ TEST_F(ProcessorTest, EndOfLoadLeavesACleanPlayingState) {
 TEST_F(ProcessorTest, SnapshotHoldsEngineValuesOfTheLoadedSound) {
     const auto pOwner = std::make_unique<PluginProcessor>();
     PluginProcessor& p = *pOwner;
-    setIndex(p, "Osc1Octave", 4);            // 5 values
+    setIndex(p, "Osc1Octave", 4); // 5 values
     setIndex(p, "Osc1Octave_P2", 3);
     param(p, "Osc1Detune_P8").setValueNotifyingHost(0.25f);
-    setIndex(p, "InstEnable_P3", 2);          // 3 values
+    setIndex(p, "InstEnable_P3", 2); // 3 values
     param(p, "InstPan_P4").setValueNotifyingHost(0.75f);
-    setIndex(p, "MultiInstCount", 5);         // 8 values: the index, not 5/7
+    setIndex(p, "MultiInstCount", 5); // 8 values: the index, not 5/7
     setIndex(p, "MultiMode", 1);
     setIndex(p, "SV1Revision", 1);
     param(p, "MasterVolume").setValueNotifyingHost(0.5f);
-    setIndex(p, "KeyboardScale", 9);          // plug-in record: no snapshot
+    setIndex(p, "KeyboardScale", 9); // plug-in record: no snapshot
 
     p.saveParamsToLastLoaded();
 

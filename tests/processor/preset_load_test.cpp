@@ -94,11 +94,12 @@ TEST_F(ProcessorTest, LoadsWithNumbersOutOfRangeDoNothing) {
         int bank, program, part;
     };
     // The built-in banks end at their last preset: 30, 31 and 22.
-    const Case cases[] = {{0, 64, 0}, {9, 0, 0}, {0, 0, 9}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1},
-                          {6, 31, 0}, {7, 32, 4}, {8, 23, 0}, {5, 64, 3}, {6, 0, 9}, {7, 0, -1}};
+    const Case cases[] = {{0, 64, 0}, {9, 0, 0},  {0, 0, 9},  {-1, 0, 0}, {0, -1, 0}, {0, 0, -1},
+                          {6, 31, 0}, {7, 32, 4}, {8, 23, 0}, {5, 64, 3}, {6, 0, 9},  {7, 0, -1}};
     for (const Case& c : cases) {
         p.presetManager.loadFactoryProgram(c.bank, c.program, c.part);
-        EXPECT_NEAR(engineValueOf(p, DSPParams::kOsc1Detune, 0), 0.123f, 1e-6f) << c.bank << " " << c.program << " " << c.part;
+        EXPECT_NEAR(engineValueOf(p, DSPParams::kOsc1Detune, 0), 0.123f, 1e-6f)
+            << c.bank << " " << c.program << " " << c.part;
     }
     p.presetManager.loadInit(-1);
     p.presetManager.loadInit(9);

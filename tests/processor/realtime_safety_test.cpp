@@ -37,7 +37,8 @@ juce::MidiBuffer busyMidi(int block, int n) {
         midi.addEvent(juce::MidiMessage::noteOff(1, 36 + (block * 7 + k * 3) % 60), at(k + 5));
     }
     for (int controller : {1, 7, 10, 11, 64, 74})
-        midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, (block * 13 + controller) % 128), at(controller));
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, (block * 13 + controller) % 128),
+                      at(controller));
     if (block % 25 == 24)
         midi.addEvent(juce::MidiMessage::controllerEvent(3, block % 50 == 49 ? 120 : 123, 0), last);
     midi.addEvent(juce::MidiMessage::pitchWheel(1, (block * 997) % 16384), at(3));
@@ -111,13 +112,13 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
     // plug-in values, mode switches, requests, notes from the editor side.
     for (int step = 0; blocksDone.load() < kBlocks; ++step) {
         const float x = static_cast<float>(step % 97) / 96.0f;
-        setEngineValue(p, 2, 0, x);                        // Osc1Detune: a live message in single mode
-        setEngineValue(p, 137, step % 9, x);               // a sound record of any part
-        setEngineValue(p, 194, 1 + step % 8, static_cast<float>(step % 40));  // key windows
-        setEngineValue(p, 188, 1 + step % 4, static_cast<float>(step % 3));   // off, on, solo
-        setEngineValue(p, 218, 0, 1.0f - x);               // MasterTune: a global live message
+        setEngineValue(p, 2, 0, x);          // Osc1Detune: a live message in single mode
+        setEngineValue(p, 137, step % 9, x); // a sound record of any part
+        setEngineValue(p, 194, 1 + step % 8, static_cast<float>(step % 40)); // key windows
+        setEngineValue(p, 188, 1 + step % 4, static_cast<float>(step % 3));  // off, on, solo
+        setEngineValue(p, 218, 0, 1.0f - x);                                 // MasterTune: a global live message
         setEngineValue(p, 215, 0, static_cast<float>(step % 8));
-        setEngineValue(p, 249, 0, x);                      // a plug-in record
+        setEngineValue(p, 249, 0, x); // a plug-in record
         if (step % 10 == 0)
             setEngineValue(p, 209, 0, (step / 10) % 2 == 1 ? 1.0f : 0.0f); // MultiMode
         if (step % 7 == 0) {

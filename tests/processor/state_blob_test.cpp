@@ -4,8 +4,8 @@
 #include "fixture.h"
 
 #include "plugin/StateBlob.h"
-#include "tests/support/starttags.h"
 #include "synth/synthdata.h"
+#include "tests/support/starttags.h"
 
 #include <cmath>
 #include <cstring>
@@ -75,8 +75,8 @@ void editUserData(PluginProcessor& p, int seed) {
             m.userWaves[w][i] = static_cast<std::uint8_t>((w * 31 + i * 7 + seed) & 0xFF);
     for (int u = 0; u < dsp::kNumUserTables; ++u)
         for (int i = 0; i < dsp::kTablePositions; ++i)
-            m.userControlTables[u][i] = i % 5 == 0 ? static_cast<std::uint16_t>((u * 13 + i * 3 + seed) % 422)
-                                                   : dsp::kEmptyWaveId;
+            m.userControlTables[u][i] =
+                i % 5 == 0 ? static_cast<std::uint16_t>((u * 13 + i * 3 + seed) % 422) : dsp::kEmptyWaveId;
     m.generateAllUserWavetables(true);
     for (int t = 0; t < tul::kNumUserTuningTables; ++t) {
         std::uint8_t pairs[tul::kUserTuningBytes];
@@ -106,8 +106,8 @@ bool sameWaveData(const PluginProcessor& a, const PluginProcessor& b) {
     const dsp::SV1Wavetable& y = b.kernel.synthData.wavetable;
     return std::memcmp(x.userWaves, y.userWaves, sizeof x.userWaves) == 0 &&
            std::memcmp(x.userControlTables, y.userControlTables, sizeof x.userControlTables) == 0 &&
-           std::memcmp(x.waveData[kFirstTable], y.waveData[kFirstTable],
-                       sizeof x.waveData[0] * dsp::kNumUserTables) == 0 &&
+           std::memcmp(x.waveData[kFirstTable], y.waveData[kFirstTable], sizeof x.waveData[0] * dsp::kNumUserTables) ==
+               0 &&
            std::memcmp(x.present[kFirstTable], y.present[kFirstTable], sizeof x.present[0] * dsp::kNumUserTables) == 0;
 }
 
@@ -332,11 +332,11 @@ TEST_F(ProcessorTest, EarlyVersionBlobRestoresOnlyWhatItHolds) {
 
     EXPECT_EQ(valueOf(p, "Osc1Detune"), 0.75f);
     EXPECT_EQ(valueOf(p, "Osc1Octave"), 1.0f);
-    EXPECT_EQ(valueOf(p, "MultiVolume"), 0.75f);   // a multi record it holds
+    EXPECT_EQ(valueOf(p, "MultiVolume"), 0.75f); // a multi record it holds
     EXPECT_EQ(valueOf(p, "MultiControlZ"), 1.0f);
     EXPECT_FLOAT_EQ(valueOf(p, "Osc1Detune_P3"), 0.3f);
     EXPECT_EQ(valueOf(p, "InstEnable_P2"), 1.0f);
-    EXPECT_FLOAT_EQ(valueOf(p, "MasterVolume"), 0.2f);  // record 216, beyond the 193
+    EXPECT_FLOAT_EQ(valueOf(p, "MasterVolume"), 0.2f); // record 216, beyond the 193
     EXPECT_EQ(valueOf(p, "KeyboardScale"), 1.0f);
     EXPECT_EQ(p.kernel.synthData.userTunings[2][17].note, tuningBefore.note);
     EXPECT_EQ(p.kernel.synthData.userTunings[2][17].fine, tuningBefore.fine);
@@ -521,14 +521,15 @@ TEST_F(ProcessorTest, HostileBlobsChangeNothingOrOnlyWhatIsValid) {
         {"negative count", [&](juce::XmlElement& r) { waveAttr(r, "UserWave246", "-1.A"); }, checkWaves},
         {"huge count", [&](juce::XmlElement& r) { waveAttr(r, "UserWave246", "4294967296.AAAA"); }, checkWaves},
         {"count beyond the text", [&](juce::XmlElement& r) { waveAttr(r, "UserWave246", "64.AAAA"); }, checkWaves},
-        {"count of another size", [&](juce::XmlElement& r) { waveAttr(r, "UserWave246", goodWave.replace("64.", "63.")); },
-         checkWaves},
-        {"no count", [&](juce::XmlElement& r) { waveAttr(r, "UserWave246", goodWave.fromFirstOccurrenceOf(".", true, false)); },
+        {"count of another size",
+         [&](juce::XmlElement& r) { waveAttr(r, "UserWave246", goodWave.replace("64.", "63.")); }, checkWaves},
+        {"no count",
+         [&](juce::XmlElement& r) { waveAttr(r, "UserWave246", goodWave.fromFirstOccurrenceOf(".", true, false)); },
          checkWaves},
         {"character outside the alphabet",
          [&](juce::XmlElement& r) { waveAttr(r, "UserWave246", goodWave.replaceSection(10, 1, "*")); }, checkWaves},
-        {"text longer than the count",
-         [&](juce::XmlElement& r) { waveAttr(r, "UserWave246", goodWave + "AA"); }, checkWaves},
+        {"text longer than the count", [&](juce::XmlElement& r) { waveAttr(r, "UserWave246", goodWave + "AA"); },
+         checkWaves},
         {"empty", [&](juce::XmlElement& r) { waveAttr(r, "UserWave246", ""); }, checkWaves},
         {"wave of 65 bytes",
          [&](juce::XmlElement& r) {
@@ -564,7 +565,8 @@ TEST_F(ProcessorTest, HostileBlobsChangeNothingOrOnlyWhatIsValid) {
              EXPECT_EQ(m.userControlTables[0][5], 0x5A5A);
              EXPECT_EQ(m.userControlTables[1][5], 0);
          }},
-        {"unknown ids", [&](juce::XmlElement& r) {
+        {"unknown ids",
+         [&](juce::XmlElement& r) {
              auto* state = r.getChildByName("state");
              state->createNewChildElement("PARAM")->setAttribute("id", "NoSuchParameter");
              state->getChildByAttribute("id", "Osc1Detune")->setAttribute("id", "Osc1Detune_P9");
@@ -579,7 +581,8 @@ TEST_F(ProcessorTest, HostileBlobsChangeNothingOrOnlyWhatIsValid) {
              r.getChildByName("state")->getChildByAttribute("id", "Osc1Detune")->removeAttribute("value");
          },
          checkParams},
-        {"huge attribute value", [&](juce::XmlElement& r) { paramValues(r, juce::String::repeatedString("9", 100000)); },
+        {"huge attribute value",
+         [&](juce::XmlElement& r) { paramValues(r, juce::String::repeatedString("9", 100000)); },
          [](PluginProcessor& q) {
              EXPECT_EQ(q.parameters.getParameter("Osc1Detune")->getValue(), 1.0f); // a finite number, limited
              EXPECT_FLOAT_EQ(q.parameters.getParameter("Osc2Detune")->getValue(), 0.25f);
@@ -642,8 +645,9 @@ TEST_F(ProcessorTest, MutatedBlobsLeaveAUsableInstance) {
             switch (next(5)) {
             case 0: m[at] = static_cast<std::uint8_t>(next(256)); break;
             case 1: m.resize(at); break;
-            case 2: m.erase(m.begin() + static_cast<std::ptrdiff_t>(at),
-                            m.begin() + static_cast<std::ptrdiff_t>(std::min(m.size(), at + next(64))));
+            case 2:
+                m.erase(m.begin() + static_cast<std::ptrdiff_t>(at),
+                        m.begin() + static_cast<std::ptrdiff_t>(std::min(m.size(), at + next(64))));
                 break;
             case 3: {
                 const char* t = tokens[next(sizeof tokens / sizeof tokens[0])];

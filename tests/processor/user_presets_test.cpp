@@ -36,7 +36,8 @@ void save(PresetManager& pm, const juce::String& bank, const juce::String& name,
     const juce::File f = presetFile(pm, bank, name);
     ASSERT_TRUE(f.getParentDirectory().createDirectory().wasOk());
     // (An empty write deletes the file: an empty file is created instead.)
-    ASSERT_TRUE(block.isEmpty() ? f.deleteFile() && f.create().wasOk() : f.replaceWithData(block.getData(), block.getSize()));
+    ASSERT_TRUE(block.isEmpty() ? f.deleteFile() && f.create().wasOk()
+                                : f.replaceWithData(block.getData(), block.getSize()));
 }
 
 } // namespace
@@ -215,10 +216,10 @@ TEST_F(ProcessorTest, LoadFromMemorySendsTheLoadedSoundInSingleMode) {
 // without a suffix, scaled to the part's parameters; nothing else.
 TEST_F(ProcessorTest, SingleSoundOfAStoredStateIntoAnInstrument) {
     const auto source = std::make_unique<PluginProcessor>();
-    setPlain(*source, "Osc1Octave", 4.0f);          // discrete, 5 steps
-    setPlain(*source, "FilterFreq", 0.25f);         // continuous
-    setPlain(*source, "Osc1Wave_P6", 0.75f);        // another part's: ignored
-    setPlain(*source, "InstTranspose_P6", 40.0f);   // an instrument record: ignored
+    setPlain(*source, "Osc1Octave", 4.0f);        // discrete, 5 steps
+    setPlain(*source, "FilterFreq", 0.25f);       // continuous
+    setPlain(*source, "Osc1Wave_P6", 0.75f);      // another part's: ignored
+    setPlain(*source, "InstTranspose_P6", 40.0f); // an instrument record: ignored
     source->kernel.synthData.wavetable.userWaves[0][0] = 77;
     const juce::MemoryBlock blob = stateOf(*source);
 

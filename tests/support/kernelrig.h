@@ -28,8 +28,7 @@ public:
     alignas(16) float right[DSPKernel::kBlock] = {};
 
     static constexpr int kFirstOfGroup[5] = {DSPParams::kFirstSound, DSPParams::kFirstInstrument,
-                                             DSPParams::kFirstMulti, DSPParams::kFirstGlobal,
-                                             DSPParams::kFirstPlugin};
+                                             DSPParams::kFirstMulti, DSPParams::kFirstGlobal, DSPParams::kFirstPlugin};
 
     // partUnderTest 1 to 8 switches the kernel into multi mode.
     explicit KernelRig(int partUnderTest = 0) : kernel(std::make_unique<DSPKernel>()), part(partUnderTest) {

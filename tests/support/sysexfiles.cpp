@@ -4,8 +4,8 @@
 #include "synth/synthdata.h"
 #include "synth/sysexloader.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cstring>
@@ -48,8 +48,10 @@ Bytes midiFileCarrying(const Bytes& syx) {
     double t = 0.0;
     track.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), t);
     for (std::size_t i = 0; i < syx.size();) {
-        const std::size_t end = static_cast<std::size_t>(std::find(syx.begin() + static_cast<long>(i), syx.end(), 0xF7) - syx.begin());
-        track.addEvent(juce::MidiMessage::createSysExMessage(syx.data() + i + 1, static_cast<int>(end - i - 1)), t += 10);
+        const std::size_t end =
+            static_cast<std::size_t>(std::find(syx.begin() + static_cast<long>(i), syx.end(), 0xF7) - syx.begin());
+        track.addEvent(juce::MidiMessage::createSysExMessage(syx.data() + i + 1, static_cast<int>(end - i - 1)),
+                       t += 10);
         track.addEvent(juce::MidiMessage::controllerEvent(1, 7, 100), t += 1);
         i = end + 1;
     }

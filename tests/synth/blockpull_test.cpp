@@ -22,8 +22,8 @@ TEST(BlockPull, PullsOfAnySizeHandOutEveryFrameOnceInOrder) {
         int carriedAfter;
         int blocksAfter;
     };
-    const Step steps[] = {{1, 15, 1}, {15, 0, 1}, {16, 0, 2}, {17, 15, 4}, {0, 15, 4}, {-3, 15, 4},
-                          {40, 7, 6}, {5, 2, 6},  {2, 0, 6},  {3, 13, 7}};
+    const Step steps[] = {{1, 15, 1},  {15, 0, 1}, {16, 0, 2}, {17, 15, 4}, {0, 15, 4},
+                          {-3, 15, 4}, {40, 7, 6}, {5, 2, 6},  {2, 0, 6},   {3, 13, 7}};
     int next = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.frames);

@@ -82,9 +82,9 @@ TEST(DSPParamsTable, GroupsAndStoredIds) {
 
     // First and last record of each group.
     const std::pair<int, const char*> bounds[] = {
-        {0, "Osc1Octave"},     {187, "GlideRate"},          {188, "InstEnable"}, {208, "InstVoiceAllocMode"},
-        {209, "MultiMode"},    {215, "MultiInstCount"},     {216, "MasterVolume"}, {240, "SV1OriginalMode"},
-        {241, "SoloOsc"},      {259, "Dev3"},
+        {0, "Osc1Octave"},  {187, "GlideRate"},      {188, "InstEnable"},   {208, "InstVoiceAllocMode"},
+        {209, "MultiMode"}, {215, "MultiInstCount"}, {216, "MasterVolume"}, {240, "SV1OriginalMode"},
+        {241, "SoloOsc"},   {259, "Dev3"},
     };
     for (const auto& b : bounds)
         EXPECT_STREQ(R[b.first].id, b.second) << b.first;
@@ -459,8 +459,8 @@ TEST(DSPParamsHw, ConvertedValuesStayInTheRecordsRange) {
         int index;
         int byte;
         float value;
-    } clamped[] = {{0, 255, 4.0f}, {0, 80, 4.0f}, {1, 255, 12.0f}, {3, 100, 12.0f}, {11, 88, 87.0f},
-                   {188, 5, 2.0f}, {194, 200, 127.0f}, {215, 8, 7.0f}, {208, 255, 6.0f}};
+    } clamped[] = {{0, 255, 4.0f}, {0, 80, 4.0f},      {1, 255, 12.0f}, {3, 100, 12.0f}, {11, 88, 87.0f},
+                   {188, 5, 2.0f}, {194, 200, 127.0f}, {215, 8, 7.0f},  {208, 255, 6.0f}};
     for (const auto& c : clamped)
         EXPECT_EQ(DSPParams::ConvertFromHW(c.index, static_cast<unsigned char>(c.byte)), c.value) << c.index;
 
@@ -560,7 +560,7 @@ TEST(DSPParamsTool, Conversions) {
         EXPECT_EQ(r.status, 0) << c.first;
         EXPECT_EQ(r.out, c.second) << c.first;
     }
-    for (const char* bad : {"text 260 0", "text -1 0", "text 0", "tohw 0 x", "fromhw 2 256", "fromhw 2 -1",
-                            "fromhw 2", "tohw"})
+    for (const char* bad :
+         {"text 260 0", "text -1 0", "text 0", "tohw 0 x", "fromhw 2 256", "fromhw 2 -1", "fromhw 2", "tohw"})
         EXPECT_EQ(runSv1tool(bad).status, 2) << bad;
 }

@@ -111,9 +111,9 @@ TEST(ProgramLevels, PlayStylesComeFromTheSources) {
     };
     const Case cases[] = {
         {0, "First Light", PlayStyle::Chord, {60, 64, 67, 72}}, // its own line
-        {0, "Round Bass", PlayStyle::Note, {48}},              // its patch's, with a key
-        {2, "Classic Lead", PlayStyle::Note, {60}},            // its patch's
-        {4, "Storm Lead", PlayStyle::Note, {60}},              // its own, over its patch's chord
+        {0, "Round Bass", PlayStyle::Note, {48}},               // its patch's, with a key
+        {2, "Classic Lead", PlayStyle::Note, {60}},             // its patch's
+        {4, "Storm Lead", PlayStyle::Note, {60}},               // its own, over its patch's chord
         {5, "Ocean Waves", PlayStyle::Background, {60}},
     };
     for (const Case& c : cases) {

@@ -135,7 +135,7 @@ TEST_F(Ladder, PassBandStopBandAndResonancePeak) {
     f.setMidiPitchAndNormReso(pitch, 0.0f);
     // Small signals see the input stage's gain of 10 x drive.
     const float low = sineGain(f, 20.0, 0.001f);
-    EXPECT_NEAR(low, 2.3f, 0.02f); // less the clip curve and the poles at 1/25 of the cutoff
+    EXPECT_NEAR(low, 2.3f, 0.02f);                 // less the clip curve and the poles at 1/25 of the cutoff
     const float far = sineGain(f, 8000.0, 0.001f); // four octaves up
     EXPECT_LT(far / low, 1e-4f);
     const float flat = sineGain(f, cutoffHz(pitch), 0.001f);
@@ -289,7 +289,7 @@ TEST_F(VoiceFilter, RevisionMaps) {
         {1, 0.2f, 0.092, 0.24f},
         {1, 0.5f, 0.71 * 0.5 - 0.075, 0.24f},
         {1, 1.0f, 0.71 * 95.0 / 127.0 - 0.075, 0.24f}, // limited to 95/127 first: 0.456
-        {0.99995f, 0.2f, 0.092, 0.24f},                 // integer part of value + 0.0001
+        {0.99995f, 0.2f, 0.092, 0.24f},                // integer part of value + 0.0001
     };
     for (const Case& k : cases) {
         set(pid::SV1Revision, k.revision);
@@ -384,7 +384,7 @@ TEST_F(VoiceFilter, SmoothersAreSeededOnlyOnTheFirstBlock) {
     const auto after = update();
     EXPECT_NEAR(after.first, 122.7 + 22.2, 1e-4);
     EXPECT_EQ(voice->cutoffSmoother.y1, r.first); // states untouched
-    voice->cutoffSmoother.run(12500); // the smoother's lag is a few ms
+    voice->cutoffSmoother.run(12500);             // the smoother's lag is a few ms
     EXPECT_NEAR(voice->cutoffSmoother.y1, after.first, 1e-3);
 }
 

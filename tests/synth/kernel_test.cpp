@@ -133,7 +133,7 @@ TEST(Kernel, UpdateIndexIsFifteenOrNone) {
         float timer;
         float period;
     } cases[] = {
-        {0.0f, T},                       // r = 0 exactly: 16 - 0
+        {0.0f, T},                         // r = 0 exactly: 16 - 0
         {0.0023f - T + 0.00003f, 0.0023f}, // passes the period by 0.00003 s
     };
     for (const Case& c : cases) {
@@ -490,8 +490,8 @@ TEST(KernelParams, VoiceModeSetsMonoAndTheAllocator) {
         int mode;
         bool returnToHeld;
         int priority;
-    } cases[] = {{2, false, -1}, {3, false, 1}, {1, false, 0}, {5, true, -1}, {6, true, 1}, {4, true, 0},
-                 {9, true, 0},   {0, false, 0}};
+    } cases[] = {{2, false, -1}, {3, false, 1}, {1, false, 0}, {5, true, -1},
+                 {6, true, 1},   {4, true, 0},  {9, true, 0},  {0, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         rig.timbre().values[tul::Performer::kMonoPid] = -5.0f; // marks whether the mono switch was sent

@@ -45,8 +45,8 @@ struct Pitch {
     int noteOffset = 0;
 
     void apply(dsp::SV1WavetableOsc& o, bool integerPath = true) const {
-        o.update_pitch(integerPath, note, octave, semitone, detune, pitchMod, randomByte, bendRange, bend,
-                       temperament, glideType, glideMode, glideRate, glideRateAdd, tune, noteOffset);
+        o.update_pitch(integerPath, note, octave, semitone, detune, pitchMod, randomByte, bendRange, bend, temperament,
+                       glideType, glideMode, glideRate, glideRateAdd, tune, noteOffset);
     }
     std::int32_t increment(bool integerPath = true) const {
         dsp::SV1WavetableOsc o;
@@ -129,7 +129,7 @@ TEST(Oscillator, SmoothModeChangesWaveOnlyAtTheCycleWrap) {
         dsp::SV1WavetableOsc o = oscOn(mem.wt(), 3, 0, 2);
         o.waveMode = mode;
         o.phaseIncrement = 1 << 18; // 16 indices per sample: 8 samples per cycle
-        EXPECT_EQ(o.calc(), 10); // note start takes the target at once
+        EXPECT_EQ(o.calc(), 10);    // note start takes the target at once
         o.waveTarget = 1;
         EXPECT_EQ(o.calc(), mode == 0 ? 20 : 10) << mode;
         for (int i = 0; i < 2; ++i) // rest of the first half
@@ -304,8 +304,8 @@ TEST(OscillatorPitch, NonFiniteInputsGiveAValidIncrement) {
 
 TEST(OscillatorGlide, EqualDistanceAtTheFastestRateArrivesAtOnce) {
     Pitch p;
-    p.glideType = 2; // "Portamento"
-    p.glideMode = 1; // "Equal Distance"
+    p.glideType = 2;      // "Portamento"
+    p.glideMode = 1;      // "Equal Distance"
     p.glideRate = 0.001f; // TIMT[0] = 32767: 32767 x 1024 per update, more than a semitone
     dsp::SV1WavetableOsc o;
     p.apply(o);

@@ -182,8 +182,8 @@ TEST(Clamp, WideClampLimits) {
         bool counted;
     };
     const Case cases[] = {
-        {99.0f, 99.0f, false}, {250.0f, 100.0f, true},  {-100.0f, -100.0f, false},
-        {-100.5f, -100.0f, true}, {1.5f, 1.5f, false}, {-kInf, -100.0f, true},
+        {99.0f, 99.0f, false},    {250.0f, 100.0f, true}, {-100.0f, -100.0f, false},
+        {-100.5f, -100.0f, true}, {1.5f, 1.5f, false},    {-kInf, -100.0f, true},
     };
     alignas(16) float b[16] = {};
     int expected = 0;

@@ -216,8 +216,8 @@ TEST(Render, HostRatesKeepPitchAndLevel) {
     const double f0 = expectedFundamental(kNote);
     for (int rate : {44100, 48000, 96000}) {
         SCOPED_TRACE(rate);
-        const Rendered r = render("rate" + std::to_string(rate) + ".wav", std::string(kNoteArgs) + " --rate " +
-                                                                         std::to_string(rate));
+        const Rendered r =
+            render("rate" + std::to_string(rate) + ".wav", std::string(kNoteArgs) + " --rate " + std::to_string(rate));
         const Wav& w = r.wav;
         ASSERT_EQ(w.error, "");
         EXPECT_EQ(w.rate, rate);
@@ -263,30 +263,30 @@ TEST(Render, OptionsReachThePart) {
 TEST(Render, BadArgumentsExitWithTwo) {
     const std::string out = "-o '" + std::string(std::getenv("HOME")) + "/bad.wav' ";
     const char* cases[] = {
-        "",                                   // no -o
-        "--seconds 1",                        // still no -o
-        "--seconds",                          // option without value
-        "--seconds 0",                        // nothing to render
-        "--seconds -1",                       //
-        "--seconds nan",                      //
-        "--seconds 1x",                       //
-        "--part 9",                           //
-        "--part -1",                          //
-        "--note 60:100:0",                    // three fields
-        "--note 128:100:0:1",                 // note
-        "--note 60:0:0:1",                    // velocity 0
-        "--note 60:128:0:1",                  //
-        "--note 60:100:1:0.5",                // ends before it starts
-        "--note 60:100::1",                   // empty field
-        "--set 1503=0.5",                     // pid
-        "--set 12",                           // no value
-        "--set 12=inf",                       //
-        "--rate 100",                         //
-        "--rate 44100.5",                     //
-        "--program 6:0",                      //
-        "--program 0:64",                     //
-        "--program 0:1 --program 0:2",        // twice
-        "--frobnicate 1",                     //
+        "",                            // no -o
+        "--seconds 1",                 // still no -o
+        "--seconds",                   // option without value
+        "--seconds 0",                 // nothing to render
+        "--seconds -1",                //
+        "--seconds nan",               //
+        "--seconds 1x",                //
+        "--part 9",                    //
+        "--part -1",                   //
+        "--note 60:100:0",             // three fields
+        "--note 128:100:0:1",          // note
+        "--note 60:0:0:1",             // velocity 0
+        "--note 60:128:0:1",           //
+        "--note 60:100:1:0.5",         // ends before it starts
+        "--note 60:100::1",            // empty field
+        "--set 1503=0.5",              // pid
+        "--set 12",                    // no value
+        "--set 12=inf",                //
+        "--rate 100",                  //
+        "--rate 44100.5",              //
+        "--program 6:0",               //
+        "--program 0:64",              //
+        "--program 0:1 --program 0:2", // twice
+        "--frobnicate 1",              //
     };
     for (const char* c : cases) {
         const std::string args = std::string(c).empty() || std::string(c) == "--seconds 1" ? c : out + c;

@@ -1,6 +1,6 @@
+#include "support/capture.h"
 #include "synth/dsp.h"
 #include "synth/resample.h"
-#include "support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,8 @@ std::uint32_t bitsOf(float x) {
 double sincEntry(double x) {
     const double sinc = x == 0.0 ? 0.7 : std::sin(0.7 * kPi * x) / (kPi * x);
     const double h = x / 10.0;
-    const double window = std::fabs(h) <= 1.0 ? std::cyl_bessel_i(0.0, 9.0 * std::sqrt(1.0 - h * h)) / std::cyl_bessel_i(0.0, 9.0) : 0.0;
+    const double window =
+        std::fabs(h) <= 1.0 ? std::cyl_bessel_i(0.0, 9.0 * std::sqrt(1.0 - h * h)) / std::cyl_bessel_i(0.0, 9.0) : 0.0;
     return window * sinc;
 }
 
@@ -481,7 +482,8 @@ TEST(HostRateOutput, AntiAliasFilterComesToRestAfterANote) {
             auto* s = static_cast<Tone*>(self);
             for (int i = 0; i < n; ++i, ++s->frame) {
                 const double f = static_cast<double>(s->frame);
-                const float x = s->frame < 4000 ? static_cast<float>(0.8 * std::exp(-f / 900.0) * std::sin(0.05 * f)) : 0.0f;
+                const float x =
+                    s->frame < 4000 ? static_cast<float>(0.8 * std::exp(-f / 900.0) * std::sin(0.05 * f)) : 0.0f;
                 l[i] = x;
                 r[i] = -x;
             }

@@ -32,7 +32,8 @@ std::string readFile(const std::string& path) {
 }
 
 std::string embedded(int set) {
-    return std::string(reinterpret_cast<const char*>(tul::FactorySyx[set]), static_cast<std::size_t>(tul::FactorySyxSize[set]));
+    return std::string(reinterpret_cast<const char*>(tul::FactorySyx[set]),
+                       static_cast<std::size_t>(tul::FactorySyxSize[set]));
 }
 
 struct Message {
@@ -427,11 +428,13 @@ TEST(SoundSets, WaveSweepsStayInsideTheirTables) {
                 const int wave = static_cast<int>(v(o + "Wave") * 64);
                 if (wave > 60)
                     continue; // a fixed wave, chosen as such
-                const double depth = std::min(1.0, 2.0 * (v(o + "WaveEnvAmnt") - 0.5 + std::max(0.0f, v(o + "WaveEnvVelAmnt") - 0.5f)));
+                const double depth =
+                    std::min(1.0, 2.0 * (v(o + "WaveEnvAmnt") - 0.5 + std::max(0.0f, v(o + "WaveEnvVelAmnt") - 0.5f)));
                 const std::string mods = osc == 1 || v("Osc2WaveLinkMode") > 0 ? "Osc1" : "Osc2";
                 const double keys = std::max(0.0, (v(o + "WaveKeytrkAmnt") * 4.0 - 2.0) * 67 / 128);
-                const double reach = wave + std::max(0.0, depth) * envMax * 64 +
-                                     (curve(v(mods + "WaveMod1Amount")) + curve(v(mods + "WaveMod2Amount")) + keys) * 64;
+                const double reach =
+                    wave + std::max(0.0, depth) * envMax * 64 +
+                    (curve(v(mods + "WaveMod1Amount")) + curve(v(mods + "WaveMod2Amount")) + keys) * 64;
                 EXPECT_LE(reach, 60.99) << "set " << s << " program " << p << " oscillator " << osc;
             }
         }

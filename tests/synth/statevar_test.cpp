@@ -201,9 +201,10 @@ TEST(AntiAliasFilter, PitchAndResonanceSetting) {
         double hz;
     };
     // 8.1758 Hz x 2^(pitch / 12); pitches outside -100..200 are limited.
-    for (const Case& c : {Case{-24.0f, 2.04395}, Case{0.0f, 8.17580}, Case{69.0f, 440.0}, Case{127.0f, 12543.85},
-                          Case{-300.0f, 8.1758 * std::pow(2.0, -100.0 / 12)}, Case{NAN, 8.1758 * std::pow(2.0, -100.0 / 12)},
-                          Case{250.0f, 8.1758 * std::pow(2.0, 200.0 / 12)}}) {
+    for (const Case& c :
+         {Case{-24.0f, 2.04395}, Case{0.0f, 8.17580}, Case{69.0f, 440.0}, Case{127.0f, 12543.85},
+          Case{-300.0f, 8.1758 * std::pow(2.0, -100.0 / 12)}, Case{NAN, 8.1758 * std::pow(2.0, -100.0 / 12)},
+          Case{250.0f, 8.1758 * std::pow(2.0, 200.0 / 12)}}) {
         f.setMidiPitchAndNormReso(c.pitch, 0.0f);
         EXPECT_NEAR(f.cutoff() * 250000.0 / c.hz, 1.0, 2e-3) << c.pitch;
     }

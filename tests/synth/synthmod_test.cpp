@@ -65,11 +65,11 @@ TEST_F(Pool, AmountsRunThroughTheCurve) {
     };
     const Case cases[] = {
         {0.5f, 0.0f},
-        {1.0f, 65534.0f / 65536.0f},   // 32767/32768 after the 16-bit fraction: 0.99997
+        {1.0f, 65534.0f / 65536.0f}, // 32767/32768 after the 16-bit fraction: 0.99997
         {0.0f, -65534.0f / 65536.0f},
-        {0.75f, 0.25f},                // entry 96 = 8192
+        {0.75f, 0.25f},                        // entry 96 = 8192
         {6.0f / 128.0f, -59824.0f / 65536.0f}, // the dip at entry 6: -29912/32768
-        {2.0f, 65534.0f / 65536.0f},   // limited to entry 127
+        {2.0f, 65534.0f / 65536.0f},           // limited to entry 127
     };
     for (const Case& c : cases) {
         set(pid::Osc1Mod2Amount, c.amount);

@@ -388,7 +388,7 @@ TEST(SynthVoice, FingeredGlideOnlyFromASoundingNote) {
     };
     const int fromSounding = glideStart(true);
     EXPECT_GT(fromSounding, 48 * 256);
-    EXPECT_LT(fromSounding, 60 * 256); // one update on its way up
+    EXPECT_LT(fromSounding, 60 * 256);      // one update on its way up
     EXPECT_EQ(glideStart(false), 60 * 256); // no glide after the note ended
 }
 

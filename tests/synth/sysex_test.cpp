@@ -158,9 +158,8 @@ TEST(SysexFamily, LengthsOfEveryType) {
     const struct {
         std::uint8_t type;
         int length;
-    } lengths[] = {{'B', 187},   {'C', 233},   {'D', 139},  {'E', 264},   {'F', 264},
-                   {'G', 136},   {'P', 11527}, {'Q', 14471}, {'R', 1031}, {'S', 10887},
-                   {'T', 38023}, {0x60, 11},   {0x62, 9},   {'p', 8}};
+    } lengths[] = {{'B', 187},   {'C', 233},  {'D', 139},   {'E', 264},   {'F', 264}, {'G', 136}, {'P', 11527},
+                   {'Q', 14471}, {'R', 1031}, {'S', 10887}, {'T', 38023}, {0x60, 11}, {0x62, 9},  {'p', 8}};
     for (const auto& l : lengths)
         EXPECT_EQ(sx::messageLength(l.type), l.length) << l.type;
     for (int type : {0, int{'A'}, int{'H'}, int{'O'}, int{'U'}, 0x61, int{'o'}, int{'q'}, 0x7F, 0x80, 0xFF})
@@ -201,8 +200,12 @@ TEST(SysexReader, EveryTypeChecksLengthChecksumAndHeader) {
         Bytes badMaker = valid, badInstrument = valid;
         badMaker[1] = 0x7E;
         badInstrument[2] = 0x01;
-        const Bytes bad[] = {message(c.type, shortPayload), message(c.type, longPayload), badSum,
-                             message(c.type, c.payload, 1), badMaker, badInstrument};
+        const Bytes bad[] = {message(c.type, shortPayload),
+                             message(c.type, longPayload),
+                             badSum,
+                             message(c.type, c.payload, 1),
+                             badMaker,
+                             badInstrument};
         for (const Bytes& m : bad) {
             Reader r;
             if (c.type == 'p')
@@ -360,8 +363,8 @@ TEST(SysexReader, UserWaveIdsInRange) {
     }
     // No dirty flag and no rebuild.
     EXPECT_EQ(std::memcmp(r.data->wavetable.dirty, r.reference->wavetable.dirty, 24), 0);
-    EXPECT_EQ(std::memcmp(r.data->wavetable.waveData, r.reference->wavetable.waveData,
-                          sizeof r.data->wavetable.waveData), 0);
+    EXPECT_EQ(
+        std::memcmp(r.data->wavetable.waveData, r.reference->wavetable.waveData, sizeof r.data->wavetable.waveData), 0);
 }
 
 TEST(SysexReader, WaveDumpStoresAndRebuildsTables32To43) {
@@ -642,8 +645,14 @@ TEST(FactoryNames, FilledOnceFromTheSixSets) {
     EXPECT_FALSE(tul::FactoryData_didInit.load());
     // Two instances constructed at once: both wait for the complete tables.
     bool seen[2] = {false, false};
-    std::thread a([&] { tul::initFactoryNames(); seen[0] = tul::FactoryData_didInit.load(); });
-    std::thread b([&] { tul::initFactoryNames(); seen[1] = tul::FactoryData_didInit.load(); });
+    std::thread a([&] {
+        tul::initFactoryNames();
+        seen[0] = tul::FactoryData_didInit.load();
+    });
+    std::thread b([&] {
+        tul::initFactoryNames();
+        seen[1] = tul::FactoryData_didInit.load();
+    });
     a.join();
     b.join();
     EXPECT_TRUE(seen[0]);

@@ -46,11 +46,11 @@ TEST(VelocityCurve, AUserCurvePlaysTheVelocityItsTableGives) {
         double level; // relative to the plain note
     };
     const Case cases[] = {
-        {6, 0, 50, 0.25},  // "User 1": velocity 100 plays as 50, a quarter of the level
-        {9, 3, 50, 0.25},  // "User 4" reads table 4
+        {6, 0, 50, 0.25},    // "User 1": velocity 100 plays as 50, a quarter of the level
+        {9, 3, 50, 0.25},    // "User 4" reads table 4
         {7, 1, 127, 1.6129}, // "User 2": (127 / 100)^2
-        {6, 1, 50, 1.0},   // "User 1" with table 2 changed: table 1 still plays 100
-        {0, 0, 50, 1.0},   // "Linear+" never reads the tables
+        {6, 1, 50, 1.0},     // "User 1" with table 2 changed: table 1 still plays 100
+        {0, 0, 50, 1.0},     // "Linear+" never reads the tables
         {6, 0, 200, 1.6129}, // an entry above 127 plays as 127
     };
     for (const Case& c : cases) {

@@ -149,8 +149,8 @@ TEST(WaveData, FamiliesChangeBrightnessStepByStep) {
         int direction; // +1 brighter with each wave, -1 darker
     };
     const Case cases[] = {
-        {"saw", 0, 15, 1},           {"pulse", 32, 47, 1},       {"harmonic series", 102, 111, 1},
-        {"clipped sine", 262, 273, 1}, {"square", 17, 31, 1},
+        {"saw", 0, 15, 1},     {"pulse", 32, 47, 1}, {"harmonic series", 102, 111, 1}, {"clipped sine", 262, 273, 1},
+        {"square", 17, 31, 1},
     };
     for (const Case& c : cases)
         for (int k = c.first; k < c.last; ++k)

@@ -182,16 +182,19 @@ TEST(WaveMemoryConstruction, FormulaTablesByteForByte) {
         {64, sinSync(2071, 256)},
         {65, [](int w, int i) { return i < 60 - w ? 255 : 0; }},
         {66, [](int w, int i) { return i < 60 - w ? 128 + 2 * i : 2 * (i - (60 - w)); }},
-        {67, [](int w, int i) {
+        {67,
+         [](int w, int i) {
              int y = 0;
              for (int j = 0; j <= i; ++j)
                  y = (y + dsp::WLOAD_DATA[w + j]) / 2;
              return (y + 128) % 256;
          }},
-        {68, [](int w, int i) {
+        {68,
+         [](int w, int i) {
              return i < w + 4 ? static_cast<std::uint8_t>(dsp::SPWTSIN[61 + i]) : dsp::FIXEDWT_DATA[i - w - 4];
          }},
-        {88, [](int w, int i) {
+        {88,
+         [](int w, int i) {
              switch (w) {
              case 0: return 130 + 3 * std::min(i, 63 - i);
              case 1: return 192;
@@ -203,7 +206,8 @@ TEST(WaveMemoryConstruction, FormulaTablesByteForByte) {
     for (const Case& c : cases)
         for (int w = 0; w < 61; ++w)
             for (int i = 0; i < 64; ++i)
-                ASSERT_EQ(m.sample(c.table, w, i), c.rule(w, i)) << "table " << c.table << " pos " << w << " sample " << i;
+                ASSERT_EQ(m.sample(c.table, w, i), c.rule(w, i))
+                    << "table " << c.table << " pos " << w << " sample " << i;
 
     // The pinned figures.
     EXPECT_EQ(m.sample(28, 0, 63), 132);
@@ -355,11 +359,11 @@ TEST(WaveMemoryConstruction, PartialsTablesFollowTheirRows) {
 }
 
 TEST_F(UserTables, MidpointFillBisectsNearestGapFirstAndRoundsDown) {
-    ids(32)[0] = 246; // all 0
+    ids(32)[0] = 246;  // all 0
     ids(32)[60] = 247; // all 255
     m.generateWavetableFromControltable(32);
     // Order 30, 15, 7, 3, 1, 2, 5, 4, 6, ...: not a linear ramp.
-    const std::pair<int, int> expected[] = {{30, 127}, {15, 63}, {7, 31}, {3, 15}, {1, 7}, {2, 11},
+    const std::pair<int, int> expected[] = {{30, 127}, {15, 63}, {7, 31}, {3, 15},   {1, 7},   {2, 11},
                                             {5, 23},   {4, 19},  {6, 27}, {45, 191}, {59, 251}};
     for (const auto& e : expected)
         EXPECT_EQ(waveAt(m, 32, e.first), filled(e.second)) << "position " << e.first;
@@ -410,9 +414,9 @@ TEST_F(UserTables, WaveIdsNameTheirWaves) {
         m.userWaves[121][i] = static_cast<std::uint8_t>(200 - i);
     }
     const std::pair<std::uint16_t, const std::uint8_t*> cases[] = {
-        {0, dsp::WAVE_SAMPLES[0]},      {245, dsp::WAVE_SAMPLES[245]}, {246, m.userWaves[0]},
-        {367, m.userWaves[121]},        {368, dsp::WAVE_SAMPLES[246]}, {421, dsp::WAVE_SAMPLES[299]},
-        {422, dsp::WAVE_SAMPLES[101]},  {65534, dsp::WAVE_SAMPLES[101]},
+        {0, dsp::WAVE_SAMPLES[0]},     {245, dsp::WAVE_SAMPLES[245]},   {246, m.userWaves[0]},
+        {367, m.userWaves[121]},       {368, dsp::WAVE_SAMPLES[246]},   {421, dsp::WAVE_SAMPLES[299]},
+        {422, dsp::WAVE_SAMPLES[101]}, {65534, dsp::WAVE_SAMPLES[101]},
     };
     for (int w = 0; w < 61; ++w)
         ids(35)[w] = 0;

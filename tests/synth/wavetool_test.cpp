@@ -32,8 +32,8 @@ TEST(Sv1toolWave, PrintsBytesAndPresentFlags) {
 }
 
 TEST(Sv1toolWave, RejectsBadArguments) {
-    for (const char* args : {"wave 89 0", "wave 0 61", "wave -1 0", "wave x 0", "wave 0", "wave 0 0 0",
-                             "present 89", "present", "present 1 2", "present 3.5"}) {
+    for (const char* args : {"wave 89 0", "wave 0 61", "wave -1 0", "wave x 0", "wave 0", "wave 0 0 0", "present 89",
+                             "present", "present 1 2", "present 3.5"}) {
         const auto r = runSv1tool(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(r.out, "") << args;

@@ -12,11 +12,11 @@
 namespace artgen {
 
 struct ArtContext {
-    juce::Typeface::Ptr font;  // the skin font every text is set in
+    juce::Typeface::Ptr font; // the skin font every text is set in
 };
 
 struct ArtImage {
-    const char* fileName;  // the embedded resource is named after it
+    const char* fileName; // the embedded resource is named after it
     sv1art::Size size;
     juce::Image (*draw)(const ArtContext&);
     // A filmstrip's frame height: the PNG is written with a band index
@@ -45,8 +45,7 @@ juce::Image drawStrip(const sv1art::Strip& strip, DrawFrame&& drawFrame) {
         juce::Graphics::ScopedSaveState saved(g);
         const int column = f / strip.framesPerColumn;
         const int row = f % strip.framesPerColumn;
-        g.reduceClipRegion(column * strip.frameWidth, row * strip.frameHeight, strip.frameWidth,
-                           strip.frameHeight);
+        g.reduceClipRegion(column * strip.frameWidth, row * strip.frameHeight, strip.frameWidth, strip.frameHeight);
         g.setOrigin(column * strip.frameWidth, row * strip.frameHeight);
         drawFrame(g, f);
     }
@@ -76,4 +75,4 @@ juce::Image makerLogoClassic(const ArtContext&);
 juce::Image productLogo(const ArtContext&);
 juce::Image jadelineLogo(const ArtContext&);
 
-}  // namespace artgen
+} // namespace artgen

@@ -16,7 +16,7 @@ struct CapColours {
 const CapColours kGrayCap{rgb(0x969ba1), rgb(0x686d73), rgb(0x3a3d41)};
 const CapColours kRedCap{rgb(0xd8452c), rgb(0xa52914), rgb(0x5a1409)};
 
-constexpr float kTravel = 6.0f;  // how far a pressed cap sinks
+constexpr float kTravel = 6.0f; // how far a pressed cap sinks
 
 // The cap's outline at a given top edge: a rounded rectangle or a circle.
 using Outline = juce::Path (*)(juce::Rectangle<float>);
@@ -34,8 +34,8 @@ juce::Path roundOutline(juce::Rectangle<float> r) {
 }
 
 // cap: the cap's top face when out; recess: the opening it stands in.
-juce::Image button(sv1art::Size size, const CapColours& k, bool pressed, Outline outline,
-                   juce::Rectangle<float> recess, juce::Rectangle<float> cap) {
+juce::Image button(sv1art::Size size, const CapColours& k, bool pressed, Outline outline, juce::Rectangle<float> recess,
+                   juce::Rectangle<float> cap) {
     juce::Image image = blankImage(size);
     juce::Graphics g(image);
 
@@ -146,7 +146,7 @@ const Colour kLedRed = rgb(0xff2d1e);
 const Colour kLedGreen = rgb(0x3dff4e);
 const Colour kLedAmber = rgb(0xffae1f);
 
-}  // namespace
+} // namespace
 
 juce::Image grayHorizontalOut(const ArtContext&) { return horizontal(kGrayCap, false); }
 juce::Image grayHorizontalIn(const ArtContext&) { return horizontal(kGrayCap, true); }
@@ -161,4 +161,4 @@ juce::Image ledRedOn(const ArtContext&) { return led(&kLedRed); }
 juce::Image ledGreenOn(const ArtContext&) { return led(&kLedGreen); }
 juce::Image ledAmberOn(const ArtContext&) { return led(&kLedAmber); }
 
-}  // namespace artgen
+} // namespace artgen

@@ -37,4 +37,4 @@ const std::vector<ArtImage>& catalogue() {
     return images;
 }
 
-}  // namespace artgen
+} // namespace artgen

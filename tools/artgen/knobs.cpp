@@ -108,7 +108,7 @@ void gripRidges(juce::Graphics& g, Point<float> c, float r0, float r1, int count
     const float half = kPi / float(count) * 0.45f;
     for (int i = 0; i < count; ++i) {
         const float a = rotation + kTwoPi * float(i) / float(count);
-        const float facing = std::cos(a);  // 1 at the top, -1 at the bottom
+        const float facing = std::cos(a); // 1 at the top, -1 at the bottom
         juce::Path ridge;
         ridge.startNewSubPath(polar(c, r0, a - half * 0.6f));
         ridge.lineTo(polar(c, r1, a - half));
@@ -171,7 +171,7 @@ juce::Image bigKnobClassicBody() {
     });
 }
 
-}  // namespace
+} // namespace
 
 juce::Image grayKnobStrip(const ArtContext&) { return parameterKnob(kGrayKnob); }
 juce::Image redKnobStrip(const ArtContext&) { return parameterKnob(kRedKnob); }
@@ -216,4 +216,4 @@ juce::Image bigKnobClassicStrip(const ArtContext&) {
     });
 }
 
-}  // namespace artgen
+} // namespace artgen

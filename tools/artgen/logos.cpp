@@ -84,20 +84,20 @@ juce::Image nameplate(const ArtContext& ctx, sv1art::Size size, const Nameplate&
     const juce::Path name = fitted(textOutline(ctx, "SV1", 0.06f), {0.02f * w, 0.03f * h, 0.96f * w, 0.64f * h});
     const auto nb = name.getBounds();
     const juce::Path subtitle = justifiedText(ctx, n.subtitle, {nb.getX(), 0.74f * h, nb.getWidth(), 0.17f * h});
-    const float shadow = h / 400.0f;  // shadows keep their size on screen
+    const float shadow = h / 400.0f; // shadows keep their size on screen
     fillWithShadow(g, name, metal(name, n.nameTop, n.nameBottom), int(8 * shadow), int(6 * shadow));
     fillWithShadow(g, subtitle, metal(subtitle, n.subtitleTop, n.subtitleBottom), int(5 * shadow), int(4 * shadow));
     return image;
 }
 
-}  // namespace
+} // namespace
 
 juce::Image makerLogo(const ArtContext& ctx) {
     const auto size = sv1art::kMakerLogo;
     juce::Image image = blankImage(size);
     juce::Graphics g(image);
-    const juce::Path word =
-        fitted(textOutline(ctx, "VELMORA", 0.32f), {8.0f, 10.0f, float(size.width) - 16.0f, float(size.height) - 24.0f});
+    const juce::Path word = fitted(textOutline(ctx, "VELMORA", 0.32f),
+                                   {8.0f, 10.0f, float(size.width) - 16.0f, float(size.height) - 24.0f});
     fillWithShadow(g, word, metal(word, rgb(0xffffff), rgb(0xb9c1ca)), 4, 3);
     return image;
 }
@@ -110,8 +110,8 @@ juce::Image makerLogoClassic(const ArtContext& ctx) {
     const juce::Rectangle<float> badge(10.0f, 8.0f, float(size.width) - 20.0f, float(size.height) - 26.0f);
     juce::Path shape;
     shape.addRoundedRectangle(badge, badge.getHeight() * 0.22f);
-    const juce::Path word = fitted(textOutline(ctx, "VELMORA", 0.30f), badge.reduced(badge.getHeight() * 0.62f,
-                                                                                      badge.getHeight() * 0.27f));
+    const juce::Path word =
+        fitted(textOutline(ctx, "VELMORA", 0.30f), badge.reduced(badge.getHeight() * 0.62f, badge.getHeight() * 0.27f));
 
     softShadow(g, shape, 0.55f, 8, 6);
     g.setGradientFill(verticalGradient(rgb(0xf1f3f5), rgb(0xa7aeb6), badge.getY(), badge.getBottom()));
@@ -129,11 +129,13 @@ juce::Image makerLogoClassic(const ArtContext& ctx) {
 }
 
 juce::Image productLogo(const ArtContext& ctx) {
-    return nameplate(ctx, sv1art::kProductLogo, {"SORVANE 1", rgb(0xffffff), rgb(0x9db3cd), rgb(0xffc878), rgb(0xf0a245)});
+    return nameplate(ctx, sv1art::kProductLogo,
+                     {"SORVANE 1", rgb(0xffffff), rgb(0x9db3cd), rgb(0xffc878), rgb(0xf0a245)});
 }
 
 juce::Image jadelineLogo(const ArtContext& ctx) {
-    return nameplate(ctx, sv1art::kJadelineLogo, {"JADELINE", rgb(0xfbfdf4), rgb(0xc9d8b0), rgb(0xd9ff8a), rgb(0x9fd94a)});
+    return nameplate(ctx, sv1art::kJadelineLogo,
+                     {"JADELINE", rgb(0xfbfdf4), rgb(0xc9d8b0), rgb(0xd9ff8a), rgb(0x9fd94a)});
 }
 
-}  // namespace artgen
+} // namespace artgen

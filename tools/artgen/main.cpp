@@ -42,7 +42,7 @@ bool namesMatchCatalogue(int count, char** names) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const bool sheet = argc == 5 && juce::String(argv[1]) == "--sheet";
@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
     for (const auto& art : artgen::catalogue()) {
         const juce::Image image = art.draw(ctx);
         if (image.getWidth() != art.size.width || image.getHeight() != art.size.height) {
-            std::fprintf(stderr, "sv1artgen: %s drawn at %dx%d instead of %dx%d\n", art.fileName,
-                         image.getWidth(), image.getHeight(), art.size.width, art.size.height);
+            std::fprintf(stderr, "sv1artgen: %s drawn at %dx%d instead of %dx%d\n", art.fileName, image.getWidth(),
+                         image.getHeight(), art.size.width, art.size.height);
             return 1;
         }
         if (sheet) {

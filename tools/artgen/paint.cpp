@@ -41,7 +41,7 @@ juce::Image spunMetalDisc(int size, Point<float> centre, float radius, Colour ba
             const float lobes = std::pow(std::abs(std::cos(a)), 3.0f);
             const float ring = 0.5f + 0.5f * std::cos(a * 6.0f);
             const float light = sheen * (0.75f * lobes + 0.25f * ring * lobes) - 0.35f * sheen;
-            const float top = -dy / radius * 0.12f;  // a touch lighter towards the top
+            const float top = -dy / radius * 0.12f; // a touch lighter towards the top
             const Colour c = light + top >= 0.0f ? base.brighter(light + top) : base.darker(-(light + top));
             data.setPixelColour(x, y, c.withMultipliedAlpha(coverage));
         }
@@ -50,19 +50,20 @@ juce::Image spunMetalDisc(int size, Point<float> centre, float radius, Colour ba
 }
 
 void rimLight(juce::Graphics& g, Point<float> c, float r, float width, float light, float shade) {
-    juce::ColourGradient grad(juce::Colours::white.withAlpha(light), c.x, c.y - r, juce::Colours::black.withAlpha(shade),
-                              c.x, c.y + r, false);
+    juce::ColourGradient grad(juce::Colours::white.withAlpha(light), c.x, c.y - r,
+                              juce::Colours::black.withAlpha(shade), c.x, c.y + r, false);
     grad.addColour(0.5, juce::Colours::transparentBlack);
     g.setGradientFill(grad);
     g.drawEllipse(circleBounds(c, r - width * 0.5f), width);
 }
 
 void glow(juce::Graphics& g, Point<float> c, float r, Colour colour, float strength) {
-    juce::ColourGradient grad(colour.withMultipliedAlpha(strength), c.x, c.y, colour.withAlpha(0.0f), c.x + r, c.y, true);
+    juce::ColourGradient grad(colour.withMultipliedAlpha(strength), c.x, c.y, colour.withAlpha(0.0f), c.x + r, c.y,
+                              true);
     grad.addColour(0.25, colour.withMultipliedAlpha(strength * 0.55f));
     grad.addColour(0.55, colour.withMultipliedAlpha(strength * 0.18f));
     g.setGradientFill(grad);
     g.fillEllipse(circleBounds(c, r));
 }
 
-}  // namespace artgen
+} // namespace artgen

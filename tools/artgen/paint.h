@@ -17,9 +17,7 @@ inline Colour rgb(juce::uint32 rrggbb) { return Colour(0xff000000u | rrggbb); }
 
 // The point at radius r and angle a (radians, clockwise from 12 o'clock)
 // around c.
-inline Point<float> polar(Point<float> c, float r, float a) {
-    return {c.x + r * std::sin(a), c.y - r * std::cos(a)};
-}
+inline Point<float> polar(Point<float> c, float r, float a) { return {c.x + r * std::sin(a), c.y - r * std::cos(a)}; }
 
 juce::Path circlePath(Point<float> c, float r);
 juce::Rectangle<float> circleBounds(Point<float> c, float r);
@@ -48,4 +46,4 @@ void rimLight(juce::Graphics& g, Point<float> c, float r, float width, float lig
 // nothing at radius r.
 void glow(juce::Graphics& g, Point<float> c, float r, Colour colour, float strength);
 
-}  // namespace artgen
+} // namespace artgen

@@ -22,8 +22,8 @@ const Skin kSkins[] = {
 void drawPart(juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> src, juce::Rectangle<float> dst,
               float opacity = 1.0f) {
     g.setOpacity(opacity);
-    g.drawImage(image, dst.getX(), dst.getY(), dst.getWidth(), dst.getHeight(), float(src.getX()),
-                float(src.getY()), float(src.getWidth()), float(src.getHeight()));
+    g.drawImage(image, dst.getX(), dst.getY(), dst.getWidth(), dst.getHeight(), float(src.getX()), float(src.getY()),
+                float(src.getWidth()), float(src.getHeight()));
     g.setOpacity(1.0f);
 }
 
@@ -38,8 +38,8 @@ void drawKnob(juce::Graphics& g, const Skin& skin, const juce::Image& strip, int
     const float s = side / 65.0f;
     const float d = side - 12 * s, r = d / 2, cx = x + 6 * s + r, cy = y + 6 * s + r;
     juce::Path ring;
-    ring.addCentredArc(cx, cy, r, r, 0, -0.68f * juce::MathConstants<float>::pi,
-                       0.68f * juce::MathConstants<float>::pi, true);
+    ring.addCentredArc(cx, cy, r, r, 0, -0.68f * juce::MathConstants<float>::pi, 0.68f * juce::MathConstants<float>::pi,
+                       true);
     g.setColour(skin.page.overlaidWith(skin.ringBase.withAlpha(0.35f)));
     g.strokePath(ring, juce::PathStrokeType(1.6f * s));
     const float p = float(f) / 127.0f;
@@ -54,7 +54,7 @@ void drawKnob(juce::Graphics& g, const Skin& skin, const juce::Image& strip, int
              {x + 7 * s, y + 7 * s, side - 14 * s, side - 14 * s});
 }
 
-}  // namespace
+} // namespace
 
 juce::Image contactSheet(const ArtContext& ctx, const std::map<juce::String, juce::Image>& art,
                          const juce::String& page) {
@@ -78,8 +78,8 @@ juce::Image contactSheet(const ArtContext& ctx, const std::map<juce::String, juc
 
         if (page == "knobs") {
             const int frames[] = {0, 32, 64, 96, 127};
-            for (const char* name : {"regular_gray_knob_280degree_incl_shade.png",
-                                     "regular_red_knob_280degree_incl_shade.png"}) {
+            for (const char* name :
+                 {"regular_gray_knob_280degree_incl_shade.png", "regular_red_knob_280degree_incl_shade.png"}) {
                 const juce::Image strip = image(name);
                 x = x0 + 20;
                 for (int f : frames) {
@@ -100,8 +100,7 @@ juce::Image contactSheet(const ArtContext& ctx, const std::map<juce::String, juc
                 const juce::Image strip = image(name);
                 x = x0 + 20;
                 for (int f : bigFrames) {
-                    drawPart(g, strip, frameRect(sv1art::kBigKnobStrip, f, sv1art::kBigKnobInset),
-                             {x, y, 125, 125});
+                    drawPart(g, strip, frameRect(sv1art::kBigKnobStrip, f, sv1art::kBigKnobInset), {x, y, 125, 125});
                     x += 150;
                 }
                 y += 150;
@@ -116,8 +115,8 @@ juce::Image contactSheet(const ArtContext& ctx, const std::map<juce::String, juc
             drawPart(g, wheel, frameRect(sv1art::kWheelStrip, 105, 0), {x + 100, y + 320, 40, 95}, 0.65f);
             y += 140;
             x = x0 + 20;
-            const char* horizontal[] = {"gray_horizontal_out.png", "gray_horizontal_in.png",
-                                        "red_horizontal_out.png", "red_horizontal_in.png"};
+            const char* horizontal[] = {"gray_horizontal_out.png", "gray_horizontal_in.png", "red_horizontal_out.png",
+                                        "red_horizontal_in.png"};
             for (int i = 0; i < 4; ++i) {
                 const juce::Image b = image(horizontal[i]);
                 drawPart(g, b, b.getBounds(), {x + float(i % 2) * 95, y + float(i / 2) * 55, 90, 48});
@@ -125,8 +124,8 @@ juce::Image contactSheet(const ArtContext& ctx, const std::map<juce::String, juc
             }
             y += 120;
             x = x0 + 20;
-            for (const char* name : {"gray_round_out.png", "gray_round_in.png", "red_round_out.png",
-                                     "red_round_in.png"}) {
+            for (const char* name :
+                 {"gray_round_out.png", "gray_round_in.png", "red_round_out.png", "red_round_in.png"}) {
                 const juce::Image b = image(name);
                 drawPart(g, b, b.getBounds(), {x, y, 64, 64});
                 drawPart(g, b, b.getBounds(), {x + 70, y + 20, 24, 24});
@@ -149,13 +148,13 @@ juce::Image contactSheet(const ArtContext& ctx, const std::map<juce::String, juc
             }
             x = x0 + 20;
             y += 270;
-            for (const char* name : {"regular_gray_knob_280degree_incl_shade.png",
-                                     "regular_red_knob_280degree_incl_shade.png"}) {
+            for (const char* name :
+                 {"regular_gray_knob_280degree_incl_shade.png", "regular_red_knob_280degree_incl_shade.png"}) {
                 drawKnob(g, skin, image(name), 40, x, y, 142);
                 x += 150;
             }
-            drawPart(g, image("temp_binary_data_121"), frameRect(sv1art::kWheelStrip, 40, 0),
-                     {x0 + 460, y, 160, 300}, 0.65f);
+            drawPart(g, image("temp_binary_data_121"), frameRect(sv1art::kWheelStrip, 40, 0), {x0 + 460, y, 160, 300},
+                     0.65f);
             x = x0 + 20;
             y += 160;
             for (const char* name : {"gray_horizontal_out.png", "gray_horizontal_in.png"}) {
@@ -173,8 +172,8 @@ juce::Image contactSheet(const ArtContext& ctx, const std::map<juce::String, juc
         } else {
             g.setColour(skin.bar);
             g.fillRect(x0, 0.0f, float(halfWidth), float(height));
-            for (const char* name : {"maker_logo.png", "maker_logo_classic.png", "product_logo.png",
-                                     "jadeline_logo.png"}) {
+            for (const char* name :
+                 {"maker_logo.png", "maker_logo_classic.png", "product_logo.png", "jadeline_logo.png"}) {
                 const juce::Image b = image(name);
                 const float h = float(b.getHeight()) / float(b.getWidth());
                 drawPart(g, b, b.getBounds(), {x, y, 140, 140 * h});
@@ -189,4 +188,4 @@ juce::Image contactSheet(const ArtContext& ctx, const std::map<juce::String, juc
     return sheet;
 }
 
-}  // namespace artgen
+} // namespace artgen

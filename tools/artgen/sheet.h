@@ -12,4 +12,4 @@ namespace artgen {
 juce::Image contactSheet(const ArtContext& ctx, const std::map<juce::String, juce::Image>& art,
                          const juce::String& page);
 
-}  // namespace artgen
+} // namespace artgen

@@ -12,10 +12,10 @@ constexpr float kDegree = juce::MathConstants<float>::pi / 180.0f;
 
 // Geometry in frame pixels.
 constexpr float kCentreY = 150.0f;
-constexpr float kRadius = 140.0f;            // of the wheel
-constexpr float kVisibleHalf = 128.0f;       // half the height of the slot's opening
+constexpr float kRadius = 140.0f;      // of the wheel
+constexpr float kVisibleHalf = 128.0f; // half the height of the slot's opening
 constexpr float kWheelLeft = 36.0f, kWheelRight = 124.0f;
-constexpr float kTravel = 80.0f * kDegree;   // turn from value 0 to value 1
+constexpr float kTravel = 80.0f * kDegree; // turn from value 0 to value 1
 constexpr float kRibSpacing = 6.0f * kDegree;
 
 // Brightness of the wheel's surface at angle phi above the axis, under the
@@ -83,7 +83,7 @@ juce::Image wheelOverlay() {
     });
 }
 
-}  // namespace
+} // namespace
 
 juce::Image wheelStrip(const ArtContext&) {
     const auto& s = sv1art::kWheelStrip;
@@ -106,7 +106,7 @@ juce::Image wheelStrip(const ArtContext&) {
             if (std::abs(phi) > phiMax)
                 continue;
             const float y = yAt(phi);
-            const float depth = std::cos(phi);  // ribs foreshorten towards the edges
+            const float depth = std::cos(phi); // ribs foreshorten towards the edges
             const float light = surfaceLight(phi);
             if (k == 0) {
                 // The centre mark: a light painted groove, level with the
@@ -125,4 +125,4 @@ juce::Image wheelStrip(const ArtContext&) {
     });
 }
 
-}  // namespace artgen
+} // namespace artgen

@@ -55,10 +55,10 @@ std::array<std::uint8_t, 64> oktWtData() {
 // symmetry: 1-60 mirror them about 62.5, 125-249 are the negated 0-124, and
 // 250-255 start the next period.
 std::array<std::int8_t, 256> spwtSin() {
-    static const int fallingQuarter[64] = {
-        50, 50, 50, 50, 50, 50, 50, 49, 49, 49, 49, 48, 48, 48, 47, 47, 47, 46, 46, 45, 45, 44,
-        43, 43, 42, 41, 41, 40, 39, 38, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25,
-        24, 23, 22, 21, 19, 18, 17, 16, 15, 14, 12, 11, 10, 9, 7, 6, 5, 4, 2, 1};
+    static const int fallingQuarter[64] = {50, 50, 50, 50, 50, 50, 50, 49, 49, 49, 49, 48, 48, 48, 47, 47,
+                                           47, 46, 46, 45, 45, 44, 43, 43, 42, 41, 41, 40, 39, 38, 38, 37,
+                                           36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21,
+                                           19, 18, 17, 16, 15, 14, 12, 11, 10, 9,  7,  6,  5,  4,  2,  1};
     std::array<int, 256> v{};
     for (int e = 61; e <= 124; ++e)
         v[e] = fallingQuarter[e - 61];
@@ -175,7 +175,7 @@ std::array<std::uint8_t, 1024> defaultTunings() {
             if (p > 127 * 64 * n)
                 p = 127 * 64 * n;
             const long note = (p + 32 * n - 1) / (64 * n); // nearest, ties down
-            const long rem = p - note * 64 * n;             // -32N..32N
+            const long rem = p - note * 64 * n;            // -32N..32N
             const long fine = 64 + (rem >= 0 ? (2 * rem + n) / (2 * n) : -((-2 * rem + n) / (2 * n)));
             d[table * 256 + key * 2] = static_cast<std::uint8_t>(note);
             d[table * 256 + key * 2 + 1] = static_cast<std::uint8_t>(fine);

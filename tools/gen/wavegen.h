@@ -33,18 +33,16 @@ struct ControlRow {
 std::vector<ControlRow> controlRows();
 
 // Wave id of a factory wave number (waves 246-299 are ids 368-421).
-inline std::uint16_t factoryWaveId(int wave) {
-    return static_cast<std::uint16_t>(wave < 246 ? wave : wave + 122);
-}
+inline std::uint16_t factoryWaveId(int wave) { return static_cast<std::uint16_t>(wave < 246 ? wave : wave + 122); }
 
 // Generator constants of the computed tables.
-std::array<std::uint8_t, 128> wloadData();     // "FuzzWave"
-std::array<std::uint8_t, 64> fixedWtData();    // "Distortd"
-std::array<std::uint8_t, 64> oktWtData();      // "FuzzSync"
-std::array<std::int8_t, 256> spwtSin();        // sine table of "Distortd"
+std::array<std::uint8_t, 128> wloadData();  // "FuzzWave"
+std::array<std::uint8_t, 64> fixedWtData(); // "Distortd"
+std::array<std::uint8_t, 64> oktWtData();   // "FuzzSync"
+std::array<std::int8_t, 256> spwtSin();     // sine table of "Distortd"
 using PartialRows = std::array<std::array<std::uint8_t, 8>, 61>;
-PartialRows sparam1();                         // "from1to5"
-PartialRows sparam2();                         // "19 / 20 "
+PartialRows sparam1(); // "from1to5"
+PartialRows sparam2(); // "19 / 20 "
 
 // Default user tuning tables: 4 x 128 x {note, fine}.
 std::array<std::uint8_t, 1024> defaultTunings();

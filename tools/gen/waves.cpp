@@ -16,8 +16,8 @@
 // table's name: a sweep through one family, a path through several, or a slow
 // back-and-forth for the "Drift" tables. Positions 0 and 60 are always keys.
 #include "detmath.h"
-#include "wavegen.h"
 #include "harmonics.h"
+#include "wavegen.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -222,17 +222,17 @@ std::vector<Family> factoryFamilies() {
         return a;
     }));
     // 64-79
-    f.push_back(family("resonant low-pass", "saw through a 24 dB low-pass, Q 6, cutoff harmonic 1.5 to 30", 16,
-                       [](double t) {
-                           const double c = geom(1.5, 30.0, t);
-                           Spectrum a = emptySpectrum();
-                           for (int n = 1; n <= kMaxHarmonic; ++n)
-                               a[n] = lanczos(n) / n * lowpass2(n / c, 6.0) * lowpass2(n / c, 0.7);
-                           return a;
-                       }));
+    f.push_back(
+        family("resonant low-pass", "saw through a 24 dB low-pass, Q 6, cutoff harmonic 1.5 to 30", 16, [](double t) {
+            const double c = geom(1.5, 30.0, t);
+            Spectrum a = emptySpectrum();
+            for (int n = 1; n <= kMaxHarmonic; ++n)
+                a[n] = lanczos(n) / n * lowpass2(n / c, 6.0) * lowpass2(n / c, 0.7);
+            return a;
+        }));
     // 80-95
-    f.push_back(family("resonant high-pass", "saw through a 3-pole high-pass with a Q 5 peak, cutoff 2 to 36",
-                       16, [](double t) {
+    f.push_back(family("resonant high-pass", "saw through a 3-pole high-pass with a Q 5 peak, cutoff 2 to 36", 16,
+                       [](double t) {
                            const double c = geom(2.0, 36.0, t);
                            Spectrum a = emptySpectrum();
                            for (int n = 1; n <= kMaxHarmonic; ++n) {
@@ -308,9 +308,8 @@ std::vector<Family> factoryFamilies() {
     }));
     // 176-187
     f.push_back(family("organ", "drawbar registrations from flute to full organ", 12, [](double t) {
-        static const char* const settings[12] = {"8400000", "8600000", "8630000", "8640000",
-                                                 "8743000", "8754100", "8865200", "8866300",
-                                                 "8876400", "8886510", "8888620", "8888888"};
+        static const char* const settings[12] = {"8400000", "8600000", "8630000", "8640000", "8743000", "8754100",
+                                                 "8865200", "8866300", "8876400", "8886510", "8888620", "8888888"};
         return drawbars(settings[roundHalfAway(t * 11)]);
     }));
     // 188-199
@@ -340,15 +339,13 @@ std::vector<Family> factoryFamilies() {
         return sineSeries([index](double x) { return dsin(x + index * dsin(x)); });
     }));
     // 246-261
-    f.push_back(family("fm piano", "1:1 body plus a 1:14 tine, from the strike to the mellow tail", 16,
-                       [](double t) {
-                           const double body = lerp(1.4, 0.3, t);
-                           const double tine = 1.6 * (1.0 - t) * (1.0 - t);
-                           const double tineLevel = 0.5 * (1.0 - t);
-                           return sineSeries([=](double x) {
-                               return dsin(x + body * dsin(x)) + tineLevel * dsin(x + tine * dsin(14.0 * x));
-                           });
-                       }));
+    f.push_back(family("fm piano", "1:1 body plus a 1:14 tine, from the strike to the mellow tail", 16, [](double t) {
+        const double body = lerp(1.4, 0.3, t);
+        const double tine = 1.6 * (1.0 - t) * (1.0 - t);
+        const double tineLevel = 0.5 * (1.0 - t);
+        return sineSeries(
+            [=](double x) { return dsin(x + body * dsin(x)) + tineLevel * dsin(x + tine * dsin(14.0 * x)); });
+    }));
     // 262-273
     f.push_back(family("clipped sine", "tanh(D sin t), drive D from 1.2 to 20", 12, [](double t) {
         const double drive = geom(1.2, 20.0, t);
@@ -360,14 +357,14 @@ std::vector<Family> factoryFamilies() {
         return sineSeries([b](double x) { return feedbackShape(x, b); });
     }));
     // 286-299
-    f.push_back(family("saw pair", "two saws offset by +-d/2 (cos(n d/2)/n), d from 0 to half a cycle", 14,
-                       [](double t) {
-                           const double d = kPi * t;
-                           Spectrum a = emptySpectrum();
-                           for (int n = 1; n <= kMaxHarmonic; ++n)
-                               a[n] = dcos(n * d / 2) / n * lanczos(n);
-                           return a;
-                       }));
+    f.push_back(
+        family("saw pair", "two saws offset by +-d/2 (cos(n d/2)/n), d from 0 to half a cycle", 14, [](double t) {
+            const double d = kPi * t;
+            Spectrum a = emptySpectrum();
+            for (int n = 1; n <= kMaxHarmonic; ++n)
+                a[n] = dcos(n * d / 2) / n * lanczos(n);
+            return a;
+        }));
     return f;
 }
 

@@ -93,8 +93,8 @@ struct Builder {
         char* end = nullptr;
         const long v = b.args.empty() ? -1 : std::strtol(b.args[0].c_str(), &end, 10);
         if (b.args.size() < 2 || b.quoted[0] || !b.quoted[1] || end == nullptr || *end != 0 || v < lo || v > hi)
-            fail(file(), b.line, b.kind + " takes a number " + std::to_string(lo) + "-" + std::to_string(hi) +
-                                     " and a \"Label\"");
+            fail(file(), b.line,
+                 b.kind + " takes a number " + std::to_string(lo) + "-" + std::to_string(hi) + " and a \"Label\"");
         return static_cast<int>(v);
     }
 
@@ -111,7 +111,8 @@ struct Builder {
     void table(const Block& b) {
         if (number(b, 1, 24) != numTables + 1)
             fail(file(), b.line, "user tables are numbered 1, 2, 3 ... in order");
-        bank.userTables[static_cast<std::size_t>(numTables++)] = soundgen::controlTable(recipe(b), numWaves, file(), b.line);
+        bank.userTables[static_cast<std::size_t>(numTables++)] =
+            soundgen::controlTable(recipe(b), numWaves, file(), b.line);
     }
 
     void tuning(const Block& b) {
@@ -161,7 +162,8 @@ struct Builder {
             return;
         checkName(bank.number, name, file(), b.line);
         if (!s.hasPlay)
-            fail(file(), b.line, "preset '" + name + "' does not say how it is played (Play = Chord, Note or Background)");
+            fail(file(), b.line,
+                 "preset '" + name + "' does not say how it is played (Play = Chord, Note or Background)");
         Preset p;
         p.name = name;
         p.sound = s.values;
@@ -186,8 +188,9 @@ struct Builder {
         const std::string& f = file();
         const int index = bank.number - kFirstBank;
         if (static_cast<int>(bank.presets.size()) != kBankSizes[index])
-            fail(f, 0, "this bank has " + std::to_string(kBankSizes[index]) + " presets, the source " +
-                           std::to_string(bank.presets.size()));
+            fail(f, 0,
+                 "this bank has " + std::to_string(kBankSizes[index]) + " presets, the source " +
+                     std::to_string(bank.presets.size()));
         std::set<int> usedTables, usedTunings;
         for (std::size_t i = 0; i < bank.presets.size(); ++i) {
             const Preset& p = bank.presets[i];
@@ -209,7 +212,8 @@ struct Builder {
             if (i > 0) {
                 int differences = 0;
                 for (int r = 0; r < kNumSoundRecords; ++r)
-                    differences += p.sound[static_cast<std::size_t>(r)] != bank.presets[i - 1].sound[static_cast<std::size_t>(r)];
+                    differences +=
+                        p.sound[static_cast<std::size_t>(r)] != bank.presets[i - 1].sound[static_cast<std::size_t>(r)];
                 if (differences < 3)
                     fail(f, 0, "'" + p.name + "' is too close to the preset before it");
             }

@@ -57,7 +57,8 @@ std::vector<StoredValue> storedValues(const Bank& bank, const Preset& preset) {
     for (int part = 0; part < kNumParts; ++part)
         for (int r = 0; r < kFirstInstrument; ++r)
             if (!isClockRecord(r))
-                out.push_back({suffixed(r, part), part == 0 ? preset.sound[static_cast<std::size_t>(r)] : initValue(r)});
+                out.push_back(
+                    {suffixed(r, part), part == 0 ? preset.sound[static_cast<std::size_t>(r)] : initValue(r)});
     for (int part = 1; part < kNumParts; ++part)
         for (int r = kFirstInstrument; r < kFirstMulti; ++r)
             out.push_back({suffixed(r, part), DSPParams::Infos[r].defaultValue});

@@ -80,12 +80,9 @@ void keepExtremes(Levels& kept, const Levels& l) {
 
 const char* styleName(PlayStyle s) {
     switch (s) {
-    case PlayStyle::Chord:
-        return "chord";
-    case PlayStyle::Note:
-        return "note";
-    case PlayStyle::Background:
-        return "backgr";
+    case PlayStyle::Chord: return "chord";
+    case PlayStyle::Note: return "note";
+    case PlayStyle::Background: return "backgr";
     }
     return "?";
 }
@@ -200,7 +197,8 @@ int main(int argc, char** argv) {
     if (wanted.empty())
         for (int s = 0; s < kNumSets; ++s)
             wanted.emplace_back(s, -1);
-    const bool banksWanted = std::any_of(wanted.begin(), wanted.end(), [](const auto& w) { return w.first >= kFirstBank; });
+    const bool banksWanted =
+        std::any_of(wanted.begin(), wanted.end(), [](const auto& w) { return w.first >= kFirstBank; });
 
 #if SV1_LEVELS_OF_BANKS
     TemporaryHome home;

@@ -26,7 +26,8 @@ Levels measureLevels(const std::vector<float>& left, const std::vector<float>& r
             out.finite = false;
             return out;
         }
-        out.peak = std::max({out.peak, std::fabs(static_cast<double>(left[i])), std::fabs(static_cast<double>(right[i]))});
+        out.peak =
+            std::max({out.peak, std::fabs(static_cast<double>(left[i])), std::fabs(static_cast<double>(right[i]))});
     }
     // Whole windows only.
     const auto window = static_cast<std::size_t>(std::lround(kWindowSeconds * rate));
@@ -68,8 +69,8 @@ Levels measureLevels(const std::vector<float>& left, const std::vector<float>& r
     return out;
 }
 
-Levels measureProgram(const std::uint8_t* setBytes, std::size_t size, int program, const Play& play,
-                      double holdSeconds, double renderSeconds) {
+Levels measureProgram(const std::uint8_t* setBytes, std::size_t size, int program, const Play& play, double holdSeconds,
+                      double renderSeconds) {
     if (program < 0 || program >= tul::kNumPrograms) {
         Levels none;
         none.finite = false;

@@ -18,11 +18,11 @@ namespace soundgen {
 // The library's level rules.
 constexpr int kLevelRate = 48000;
 constexpr int kPlayVelocity = 100;
-constexpr double kTargetRmsDb = -20.0;        // one RMS target for every program
-constexpr double kRmsToleranceDb = 4.0;       // how far a program's RMS may lie from it
+constexpr double kTargetRmsDb = -20.0;         // one RMS target for every program
+constexpr double kRmsToleranceDb = 4.0;        // how far a program's RMS may lie from it
 constexpr double kBackgroundToleranceDb = 8.0; // the same for a background sound
-constexpr double kPeakCeilingDb = -1.0;       // no sample above this
-constexpr double kMaxDcOffset = 0.01;         // of full scale
+constexpr double kPeakCeilingDb = -1.0;        // no sample above this
+constexpr double kMaxDcOffset = 0.01;          // of full scale
 
 // The excerpt: keys held from the start for kHoldSeconds, then released,
 // and the release heard until kRenderSeconds.

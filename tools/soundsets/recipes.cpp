@@ -220,8 +220,8 @@ std::vector<double> waveSpectrum(const std::vector<std::string>& r, const WaveRe
     } else if (kind == "mix") {
         for (const std::string& s : variableArgs()) {
             std::vector<double> t;
-            if (!parseTuple(s, t) || t.size() != 2 || t[0] < 0 ||
-                t[0] >= static_cast<double>(ctx.earlier->size()) || t[0] != std::floor(t[0]))
+            if (!parseTuple(s, t) || t.size() != 2 || t[0] < 0 || t[0] >= static_cast<double>(ctx.earlier->size()) ||
+                t[0] != std::floor(t[0]))
                 fail(file, line, "mix takes k:w with k an earlier user wave, got '" + s + "'");
             const Spectrum& b = (*ctx.earlier)[static_cast<std::size_t>(t[0])];
             for (int n = 1; n <= kMaxHarmonic; ++n)

@@ -30,7 +30,7 @@ using tul::kProgramNameOffset;
 constexpr int kInstrumentBlock = 26;
 constexpr int kInstrumentProgram = 2; // byte of a block holding the program number
 
-constexpr int kVeloCurveUser1 = 6;    // "User 1" .. "User 4" = 6..9
+constexpr int kVeloCurveUser1 = 6; // "User 1" .. "User 4" = 6..9
 
 // Trimmed, blanks collapsed, lower case.
 std::string normal(const std::string& s) {
@@ -67,7 +67,8 @@ bool textMatches(int record, const std::string& want, const std::string& shown) 
     // Wavetables show "NN name": the name alone or the number will do.
     if (record == DSPParams::kOsc1Wavetable || record == DSPParams::kOsc2Wavetable) {
         const std::size_t blank = b.find(' ');
-        if (blank != std::string::npos && (a == b.substr(blank + 1) || (asNumber(a, x) && asNumber(b.substr(0, blank), y) && x == y)))
+        if (blank != std::string::npos &&
+            (a == b.substr(blank + 1) || (asNumber(a, x) && asNumber(b.substr(0, blank), y) && x == y)))
             return true;
     }
     return false;
@@ -182,7 +183,8 @@ struct Builder {
                 fail(file(), a.line, "'" + a.key + "' is not a sound parameter");
             if (DSPParams::Infos[r].hwNumber < 0)
                 fail(file(), a.line, "'" + a.key + "' has no byte in a program; it cannot be stored");
-            values[r] = DSPParams::ConvertFromHW(r, static_cast<unsigned char>(byteForText(r, a.value, file(), a.line)));
+            values[r] =
+                DSPParams::ConvertFromHW(r, static_cast<unsigned char>(byteForText(r, a.value, file(), a.line)));
         }
         sounds[n] = values;
         if (hasPlay)
@@ -191,7 +193,8 @@ struct Builder {
             if (set.programs.size() == 64)
                 fail(file(), b.line, "more than 64 programs");
             if (!hasPlay)
-                fail(file(), b.line, "program '" + n + "' does not say how it is played (Play = Chord, Note or Background)");
+                fail(file(), b.line,
+                     "program '" + n + "' does not say how it is played (Play = Chord, Note or Background)");
             set.programPlays.push_back(play);
             programIndex[n] = static_cast<int>(set.programs.size());
             set.programs.push_back(programImage(n, values, b.line));
@@ -226,7 +229,8 @@ struct Builder {
                 fail(file(), b.line, "a multi named '" + n + "' exists already");
         Image img(kMultiBytes, 0);
         auto put = [&](int record, int inst, int byte) {
-            const int at = DSPParams::Infos[record].hwNumber + (inst > 0 ? DSPParams::kInstrumentStride * (inst - 1) : 0);
+            const int at =
+                DSPParams::Infos[record].hwNumber + (inst > 0 ? DSPParams::kInstrumentStride * (inst - 1) : 0);
             img[at] = static_cast<std::uint8_t>(byte);
         };
         for (int r = DSPParams::kFirstMulti; r < DSPParams::kFirstGlobal; ++r)
@@ -348,7 +352,8 @@ struct Builder {
         const bool tuningsCarried[2] = {s == 0 || s == 1, s == 0};
         for (int t = 0; t < 2; ++t) {
             if (set.hasTuning[t] != tuningsCarried[t])
-                fail(f, 0, "tuning table " + std::to_string(t) + (tuningsCarried[t] ? " is needed" : " has no message here"));
+                fail(f, 0,
+                     "tuning table " + std::to_string(t) + (tuningsCarried[t] ? " is needed" : " has no message here"));
             if (set.hasVelocity[t] != (s == 0))
                 fail(f, 0, "velocity table " + std::to_string(t) + (s == 0 ? " is needed" : " has no message here"));
         }
@@ -395,7 +400,7 @@ struct Builder {
 
 SoundSet buildSet(const Source& src) {
     Builder b(src);
-    static const char* const bankNames[6] = {"Factory", "SoundSet 1", "SoundSet 2",
+    static const char* const bankNames[6] = {"Factory",    "SoundSet 1", "SoundSet 2",
                                              "SoundSet 3", "SoundSet 4", "SoundSet 5"};
     if (src.setIndex < 0 || src.setIndex > 5)
         fail(src.file, 1, "the instrument's sound sets are 0-5");

@@ -34,11 +34,11 @@ struct Assign {
 
 // A header line and the assignments that follow it.
 struct Block {
-    std::string kind;               // tuning, velocity, wave, table, patch, program, multi
-    std::vector<std::string> args;  // the header's words after the kind (quotes removed)
-    std::vector<bool> quoted;       // which args were quoted
-    std::string base;               // "from" a patch or program (patch and program)
-    std::vector<Assign> assigns;    // patch, program, multi (multi: keys "N:" prefix for instruments)
+    std::string kind;              // tuning, velocity, wave, table, patch, program, multi
+    std::vector<std::string> args; // the header's words after the kind (quotes removed)
+    std::vector<bool> quoted;      // which args were quoted
+    std::string base;              // "from" a patch or program (patch and program)
+    std::vector<Assign> assigns;   // patch, program, multi (multi: keys "N:" prefix for instruments)
     int line = 0;
 };
 
@@ -85,16 +85,16 @@ struct TuningTable {
 // Everything a set's messages carry, built and checked.
 struct SoundSet {
     int index = -1;
-    std::vector<Image> programs;            // 64 x 180
-    std::vector<Image> multis;              // count x 226
+    std::vector<Image> programs; // 64 x 180
+    std::vector<Image> multis;   // count x 226
     std::vector<std::string> programNames;
-    std::vector<Play> programPlays;         // 64, how each program is meant to be played
+    std::vector<Play> programPlays; // 64, how each program is meant to be played
     std::vector<std::string> multiNames;
     bool hasTuning[2] = {false, false};
     TuningTable tunings[2];
     bool hasVelocity[2] = {false, false};
     std::array<std::uint8_t, 128> velocities[2]{};
-    std::vector<Wave> userWaves;            // user waves 0..n-1
+    std::vector<Wave> userWaves;                           // user waves 0..n-1
     std::vector<std::array<std::uint16_t, 61>> userTables; // user tables 32.. in order
 };
 
@@ -108,8 +108,7 @@ std::vector<double> waveSpectrum(const std::vector<std::string>& recipe, const W
                                  const std::string& file, int line);
 Wave renderWave(const std::vector<double>& spectrum);
 TuningTable tuningTable(const std::vector<std::string>& recipe, const std::string& file, int line);
-std::array<std::uint8_t, 128> velocityTable(const std::vector<std::string>& recipe, const std::string& file,
-                                            int line);
+std::array<std::uint8_t, 128> velocityTable(const std::vector<std::string>& recipe, const std::string& file, int line);
 
 // The set's file: its messages in the set's fixed order (syxwriter.cpp).
 std::vector<std::uint8_t> assembleSet(const SoundSet& set);
@@ -122,7 +121,7 @@ constexpr int kSetUserWaves[6] = {61, 0, 0, 0, 61, 56};
 
 // Shared with the built-in preset banks' generator (tools/presets).
 // The values of records the sources' checks name.
-constexpr int kTemperamentUser1 = 4;  // "User 1" .. "User 4" = 4..7
+constexpr int kTemperamentUser1 = 4; // "User 1" .. "User 4" = 4..7
 // The record whose id this is, -1 for none.
 int recordOfId(const std::string& id);
 // A record's value in the init sound (step index or normalised value).

@@ -150,8 +150,7 @@ Source parseSource(const std::string& file, const std::string& text) {
         if (s.empty())
             continue;
         const std::vector<Token> tokens = tokenize(s, file, line);
-        const bool header = !tokens.front().quoted && isHeader(tokens.front().text) &&
-                            s.find('=') == std::string::npos;
+        const bool header = !tokens.front().quoted && isHeader(tokens.front().text) && s.find('=') == std::string::npos;
         if (header && tokens.front().text == "set") {
             if (tokens.size() != 3 || !tokens[2].quoted)
                 fail(file, line, "expected: set NUMBER \"Name\"");
@@ -210,7 +209,7 @@ Source parseSource(const std::string& file, const std::string& text) {
 }
 
 const char* const kSourceFiles[6] = {
-    "set0-factory.txt", "set1-pads.txt", "set2-basses-leads.txt",
+    "set0-factory.txt",    "set1-pads.txt",     "set2-basses-leads.txt",
     "set3-keys-bells.txt", "set4-evolving.txt", "set5-effects.txt",
 };
 

@@ -110,9 +110,7 @@ std::vector<std::uint8_t> assembleSet(const SoundSet& s) {
         message(out, sx::kTuning, f);
         break;
     }
-    case 2:
-        multiPairs(out, s);
-        break;
+    case 2: multiPairs(out, s); break;
     case 3:
         message(out, sx::kMulti, s.multis.at(0));
         multiPairs(out, s);
@@ -136,8 +134,7 @@ std::vector<std::uint8_t> assembleSet(const SoundSet& s) {
             message(out, sx::kUserWave, d);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return out;
 }

@@ -401,7 +401,8 @@ int runSnapshot(const Args& args) {
     // largest window.
     VirtualDisplay virtualDisplay;
     const char* display = std::getenv("DISPLAY");
-    if ((display == nullptr || *display == 0) && !virtualDisplay.start(kVirtualScreenWidth, kVirtualScreenHeight, error))
+    if ((display == nullptr || *display == 0) &&
+        !virtualDisplay.start(kVirtualScreenWidth, kVirtualScreenHeight, error))
         return failure(error);
     if (!prepareDisplay(error))
         return failure(error);

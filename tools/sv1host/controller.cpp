@@ -97,7 +97,7 @@ int runController(const Args& args) {
                 ++differing;
                 lines += "differs\t" + idText(infos[k].id) + "\t" +
                          juce::String(juce::CharPointer_UTF16(
-                             reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(infos[k].title)))
+                                          reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(infos[k].title)))
                              .toStdString() +
                          "\t" + std::to_string(start[k]) + "\t" + std::to_string(after) + "\n";
             }

@@ -20,8 +20,8 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <thread>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace sv1host {
@@ -276,8 +276,8 @@ int runDirectRender(const Args& args) {
     stopProcessing(*component, *processor);
     if (!written || !wav.close())
         return failure(wav.error());
-    std::printf("rendered %lld frames at %ld Hz in blocks of %ld; samples left as the host filled them: %lld\n",
-                frames, rate, block, untouched);
+    std::printf("rendered %lld frames at %ld Hz in blocks of %ld; samples left as the host filled them: %lld\n", frames,
+                rate, block, untouched);
     return 0;
 }
 

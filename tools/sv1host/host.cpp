@@ -49,9 +49,8 @@ bool getComponentState(juce::AudioPluginInstance& instance, juce::MemoryBlock& o
     juce::MemoryBlock hostState;
     instance.getStateInformation(hostState);
     const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
-    const juce::XmlElement* component = xml != nullptr && xml->hasTagName(kHostStateTag)
-                                            ? xml->getChildByName(kComponentTag)
-                                            : nullptr;
+    const juce::XmlElement* component =
+        xml != nullptr && xml->hasTagName(kHostStateTag) ? xml->getChildByName(kComponentTag) : nullptr;
     out.reset();
     if (component == nullptr || !out.fromBase64Encoding(component->getAllSubText())) {
         error = "the plug-in returned no component state";
@@ -120,7 +119,8 @@ std::vector<juce::String> getUnitProgramNames(juce::AudioPluginInstance& instanc
             if (units->getProgramName(info.id, i, name) != Steinberg::kResultOk)
                 name[0] = 0;
             name[127] = 0;
-            names.emplace_back(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(name)));
+            names.emplace_back(
+                juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(name)));
         }
     }
     units->release();
@@ -189,8 +189,8 @@ bool prepareDisplay(std::string& error) {
 std::unique_ptr<juce::DocumentWindow> openHostWindow(std::string& error) {
     // The window comes first: JUCE's embedding of the plug-in's view crashes
     // when there is no X connection behind it.
-    auto window = std::make_unique<juce::DocumentWindow>("sv1host", juce::Colours::black,
-                                                         juce::DocumentWindow::closeButton);
+    auto window =
+        std::make_unique<juce::DocumentWindow>("sv1host", juce::Colours::black, juce::DocumentWindow::closeButton);
     window->setUsingNativeTitleBar(true);
     window->setVisible(true);
     const juce::ComponentPeer* peer = window->getPeer();

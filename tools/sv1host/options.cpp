@@ -62,8 +62,8 @@ bool parseRateAndBlock(const ParsedArgs& p, long& rate, long& block, std::string
            (!p.has("--block") || parseInt(p.value("--block"), 1, 65536, "--block", block, error));
 }
 
-bool parseSeconds(const std::string& text, double min, bool minExclusive, double max, const char* what,
-                  double& out, std::string& error) {
+bool parseSeconds(const std::string& text, double min, bool minExclusive, double max, const char* what, double& out,
+                  std::string& error) {
     // strtod alone would also take hex, "inf", "nan" and leading blanks.
     const bool plain = !text.empty() && text.find_first_not_of("0123456789.+-eE") == std::string::npos;
     errno = 0;
@@ -75,8 +75,8 @@ bool parseSeconds(const std::string& text, double min, bool minExclusive, double
     }
     if (v < min || (minExclusive && v == min) || v > max) {
         char range[96];
-        std::snprintf(range, sizeof range, " must be %s %g and at most %g: '", minExclusive ? "above" : "at least",
-                      min, max);
+        std::snprintf(range, sizeof range, " must be %s %g and at most %g: '", minExclusive ? "above" : "at least", min,
+                      max);
         error = std::string(what) + range + text + "'";
         return false;
     }

@@ -31,18 +31,18 @@ bool parseArgs(const std::vector<std::string>& args, const std::vector<OptionSpe
 bool parseInt(const std::string& text, long min, long max, const char* what, long& out, std::string& error);
 // Plain decimal notation only (no hex, inf or nan), within [min, max]; with
 // minExclusive the value must be above min.
-bool parseSeconds(const std::string& text, double min, bool minExclusive, double max, const char* what,
-                  double& out, std::string& error);
+bool parseSeconds(const std::string& text, double min, bool minExclusive, double max, const char* what, double& out,
+                  std::string& error);
 
 // The host's own block loop: --rate HZ (8,000 to 384,000, default 44,100)
 // and --block N (1 to 65,536, default 512).
 bool parseRateAndBlock(const ParsedArgs& p, long& rate, long& block, std::string& error);
 
 struct NoteSpec {
-    int note;        // 0..127
-    int velocity;    // 1..127
-    double start;    // seconds
-    double end;      // seconds, above start
+    int note;     // 0..127
+    int velocity; // 1..127
+    double start; // seconds
+    double end;   // seconds, above start
 };
 
 // NOTE:VEL:START:END

@@ -62,8 +62,14 @@ int runRender(const Args& args) {
     ParsedArgs p;
     std::string error;
     if (!parseArgs(args,
-                   {{"-o", false}, {"--rate", false}, {"--block", false}, {"--seconds", false}, {"--note", true},
-                    {"--midi", false}, {"--state", false}, {"--set", true}},
+                   {{"-o", false},
+                    {"--rate", false},
+                    {"--block", false},
+                    {"--seconds", false},
+                    {"--note", true},
+                    {"--midi", false},
+                    {"--state", false},
+                    {"--set", true}},
                    p, error))
         return usageError(kName, error);
     if (p.positional.size() != 1)

@@ -43,8 +43,8 @@ bool Vst3Module::open(const std::string& bundlePath, std::string& error) {
         error = "not a VST3 bundle (a folder named *.vst3): " + bundlePath;
         return false;
     }
-    const juce::File file = bundle.getChildFile("Contents/x86_64-linux")
-                                .getChildFile(bundle.getFileNameWithoutExtension() + ".so");
+    const juce::File file =
+        bundle.getChildFile("Contents/x86_64-linux").getChildFile(bundle.getFileNameWithoutExtension() + ".so");
     library = dlopen(file.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         error = "cannot load " + file.getFullPathName().toStdString();

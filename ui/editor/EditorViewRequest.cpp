@@ -3,8 +3,8 @@
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/DisplayPreviewPane.h"
 #include "ui/editor/VelmoraASICEditor.h"
-#include "ui/editor/WidgetGallery.h"
 #include "ui/editor/ViewPreviewPane.h"
+#include "ui/editor/WidgetGallery.h"
 
 #include <cstdio>
 
@@ -182,8 +182,8 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
         WidgetGallery::showIn(editor);
     if (request.views >= 0) {
         const int width = editor.upperAreaPanes.front()->designWidth;
-        const int height = editor.upperLeftPane.designHeight + VelmoraASICEditor::kAreaGap +
-                           editor.lowerLeftPane.designHeight;
+        const int height =
+            editor.upperLeftPane.designHeight + VelmoraASICEditor::kAreaGap + editor.lowerLeftPane.designHeight;
         editor.viewPreview = std::make_unique<ViewPreviewPane>(editor.processor, request.views, width, height);
         editor.addAndMakeVisible(*editor.viewPreview);
         editor.resized();

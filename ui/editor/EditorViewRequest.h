@@ -43,8 +43,8 @@ namespace EditorViewRequest {
 inline constexpr const char* kEnvironmentVariable = "SV1_EDITOR_VIEW";
 
 struct Request {
-    int green = -1;   // -1 unchanged, 0 classic blue, 1 Jadeline
-    int classic = -1; // -1 unchanged, 0 off, 1 on
+    int green = -1;     // -1 unchanged, 0 classic blue, 1 Jadeline
+    int classic = -1;   // -1 unchanged, 0 off, 1 on
     float scale = 0.0f; // 0 unchanged
     EditorPane* upper = nullptr;
     EditorPane* lower = nullptr;
@@ -52,10 +52,10 @@ struct Request {
     int lowerButton = -1; // -1 for a page without one
     bool preview = false; // the display preview in the lower area
     bool widgets = false;
-    int views = -1; // -1 none, else the part whose views are shown
+    int views = -1;      // -1 none, else the part whose views are shown
     int presetBank = -1; // with presetProgram: a factory program to load
     int presetProgram = -1;
-    int openList = 0; // 1 the browser's bank list, 2 its program list
+    int openList = 0;   // 1 the browser's bank list, 2 its program list
     bool press = false; // the preview's playing surface pressed
 };
 

@@ -162,10 +162,9 @@ void FunctionsMenu::deletePreset(const juce::String& bank, const juce::String& p
     VelmoraASICEditor* e = VelmoraASICEditor::activeEditorOf(processor);
     if (e == nullptr)
         return;
-    e->alertDialog.show("Delete Preset " + quoted(program) + " from " + quoted(bank) + kCannotBeUndone, "Delete",
-                        "Cancel", whileAlive(*this, [this, bank, program](bool confirmed) {
-                            deletePresetConfirmed(confirmed, bank, program);
-                        }));
+    e->alertDialog.show(
+        "Delete Preset " + quoted(program) + " from " + quoted(bank) + kCannotBeUndone, "Delete", "Cancel",
+        whileAlive(*this, [this, bank, program](bool confirmed) { deletePresetConfirmed(confirmed, bank, program); }));
 }
 
 void FunctionsMenu::deleteBank(const juce::String& bank) {

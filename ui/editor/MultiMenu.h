@@ -41,7 +41,7 @@ public:
 
     float clipboard[kClipboardSize] = {}; // normalised values by record
     bool clipboardFilled = false;
-    bool clipboardHasSettings = false;    // records 188 to 208 were copied
+    bool clipboardHasSettings = false; // records 188 to 208 were copied
     PluginProcessor& processor;
 
 private:

@@ -111,7 +111,8 @@ int PluginEditor::maximumHeight() const { return std::max(minimumHeight(), scale
 void PluginEditor::lockAspectAndLimits() {
     setResizable(true, true);
     auto* constrainer = getConstrainer();
-    const float aspect = naturalHeight != 0 ? static_cast<float>(naturalWidth) / static_cast<float>(naturalHeight) : 0.0f;
+    const float aspect =
+        naturalHeight != 0 ? static_cast<float>(naturalWidth) / static_cast<float>(naturalHeight) : 0.0f;
     constrainer->setFixedAspectRatio(aspect > 0.0f ? static_cast<double>(aspect) : 0.0);
     constrainer->setSizeLimits(minimumWidth(), minimumHeight(), maximumWidth(), maximumHeight());
 }

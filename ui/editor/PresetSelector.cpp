@@ -101,7 +101,7 @@ const PresetSelector::BankItem* PresetSelector::selectedBankItem() const {
 juce::String PresetSelector::selectedProgramName() const {
     const int id = programBox.comboBox.getSelectedId();
     return id >= 1 && id <= static_cast<int>(programItems.size()) ? programItems[static_cast<std::size_t>(id - 1)].name
-                                                                   : juce::String();
+                                                                  : juce::String();
 }
 
 void PresetSelector::refreshBanks() {
@@ -181,7 +181,8 @@ juce::StringArray PresetSelector::programNamesOf(const BankItem& item) {
     } else if (i >= factoryCount && !item.isMulti) {
         // The preset files directly in the bank's folder, hidden ones left out.
         const int k = i - factoryCount;
-        const juce::String bank = k < presetManager.userBankNames.size() ? presetManager.userBankNames[k] : juce::String();
+        const juce::String bank =
+            k < presetManager.userBankNames.size() ? presetManager.userBankNames[k] : juce::String();
         const juce::String folder = presetManager.getUserBankPath(bank);
         if (folder.isNotEmpty())
             for (const juce::File& file :

@@ -104,8 +104,8 @@ public:
     SV1MenuButton initMenu;
     SaveDialogOverlay saveDialog;
     PresetManager& presetManager;
-    std::vector<BankItem> bankItems;   // entry id n is item n - 1
-    int selectedBankIndex = -1;        // position in bankItems of the bank last chosen
+    std::vector<BankItem> bankItems; // entry id n is item n - 1
+    int selectedBankIndex = -1;      // position in bankItems of the bank last chosen
     std::vector<ProgramItem> programItems;
     const int part;
     const bool inTopBar;

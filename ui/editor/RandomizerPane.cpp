@@ -21,18 +21,12 @@ enum class Amount {
 
 float amountOf(Amount kind, float a) {
     switch (kind) {
-    case Amount::kFull:
-        return a;
-    case Amount::kHalf:
-        return a / 2.0f;
-    case Amount::kOn:
-        return a > 0.0f ? 1.0f : 0.0f;
-    case Amount::kFifth:
-        return 0.2f * a;
-    case Amount::kSquare:
-        return 0.3f * a * a;
-    case Amount::kAboveHalf:
-        return a > 0.5f ? 1.0f : 0.0f;
+    case Amount::kFull: return a;
+    case Amount::kHalf: return a / 2.0f;
+    case Amount::kOn: return a > 0.0f ? 1.0f : 0.0f;
+    case Amount::kFifth: return 0.2f * a;
+    case Amount::kSquare: return 0.3f * a * a;
+    case Amount::kAboveHalf: return a > 0.5f ? 1.0f : 0.0f;
     }
     return a;
 }
@@ -191,9 +185,9 @@ float RandomizerPane::mutatedValue(float v, int numValues, float amount, int mod
         // A step index within `amount` of the range around the current one,
         // below `limit` of the range.
         const int last = numValues - 1;
-        const int current = std::clamp(static_cast<int>(std::clamp(v * static_cast<float>(last) + 0.0001f, 0.0f,
-                                                                   static_cast<float>(last))),
-                                       0, last);
+        const int current = std::clamp(
+            static_cast<int>(std::clamp(v * static_cast<float>(last) + 0.0001f, 0.0f, static_cast<float>(last))), 0,
+            last);
         const int span = static_cast<int>(std::clamp(amount, 0.0f, 1.0f) * static_cast<float>(last));
         const int top = std::min(last, static_cast<int>(std::clamp(limit, 0.0f, 1.0f) * static_cast<float>(last)));
         const int lo = std::max(0, std::min(current - span, top));
@@ -225,7 +219,8 @@ void RandomizerPane::randomizeParam(int recordIndex, float amount, int mode, flo
 void RandomizerPane::resetParam(int recordIndex) {
     if (!isRecord(recordIndex))
         return;
-    if (juce::RangedAudioParameter* p = parameterwrites::find(processor, recordIndex, parameterwrites::shownPart(processor)))
+    if (juce::RangedAudioParameter* p =
+            parameterwrites::find(processor, recordIndex, parameterwrites::shownPart(processor)))
         p->setValueNotifyingHost(p->getDefaultValue());
 }
 

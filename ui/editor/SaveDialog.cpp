@@ -26,7 +26,8 @@ constexpr float kLabelColumn = 150.0f;
 constexpr int kPanelEntry = 2;
 
 bool isOn(PluginProcessor& processor, int record) {
-    const juce::RangedAudioParameter* p = processor.parameters.getParameter(PluginProcessor::getFullParamName(record, 0));
+    const juce::RangedAudioParameter* p =
+        processor.parameters.getParameter(PluginProcessor::getFullParamName(record, 0));
     return p != nullptr && p->getValue() == 1.0f;
 }
 
@@ -92,7 +93,8 @@ void SaveDialogOverlay::paint(juce::Graphics& g) {
 }
 
 bool SaveDialogOverlay::keyPressed(const juce::KeyPress& key) {
-    return takeOverlayKey(key, [this] { saveConfirmed(); }, [this] { cancelClicked(); });
+    return takeOverlayKey(
+        key, [this] { saveConfirmed(); }, [this] { cancelClicked(); });
 }
 
 // --- Opening ---------------------------------------------------------------------
@@ -213,7 +215,8 @@ void SaveDialogOverlay::saveConfirmed() {
     // The file lies in the presets folder or in a folder directly in it.
     PresetManager& presets = processor.presetManager;
     const juce::String path = presets.getUserProgramPath(bank, name);
-    const juce::File root = presets.userPresetsFolder.isNotEmpty() ? juce::File(presets.userPresetsFolder) : juce::File();
+    const juce::File root =
+        presets.userPresetsFolder.isNotEmpty() ? juce::File(presets.userPresetsFolder) : juce::File();
     const juce::File file = path.isNotEmpty() ? juce::File(path) : juce::File();
     const juce::File folder = file.getParentDirectory();
     if (path.isEmpty() || root == juce::File() || !(folder == root || folder.getParentDirectory() == root)) {

@@ -18,8 +18,7 @@ constexpr int kHorizontalX = 460, kVerticalX = 545, kRangeX = 672, kScaleX = 799
 
 } // namespace
 
-SettingsPane::SettingsPane(PluginProcessor& processor)
-    : ParameterPane(processor, 0), inputNames(systemMidiInputNames) {
+SettingsPane::SettingsPane(PluginProcessor& processor) : ParameterPane(processor, 0), inputNames(systemMidiInputNames) {
     designWidth = kHeaders[2].x + kHeaders[2].width + 15;
     designHeight = headerHeight + 2 * cellHeight + 30;
 
@@ -45,7 +44,8 @@ SettingsPane::SettingsPane(PluginProcessor& processor)
 
 void SettingsPane::willShow() {
     updateMidiDevices();
-    backgroundAudioSwitch.setState(processor.settings.getUserSettings()->getBoolValue(sv1settings::kBackgroundAudio, false));
+    backgroundAudioSwitch.setState(
+        processor.settings.getUserSettings()->getBoolValue(sv1settings::kBackgroundAudio, false));
 }
 
 void SettingsPane::updateMidiDevices() {

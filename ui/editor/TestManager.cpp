@@ -21,8 +21,8 @@ struct Sound {
 };
 constexpr Sound kSounds[TestManager::kNumSounds] = {{-1, -1}, {0, 0}, {0, 4}, {0, 13}};
 
-const char* const kChordLabels[TestManager::kNumNotes] = {"1 Note: ",  "2 Notes: ", "3 Notes: ", "4 Notes: ",
-                                                          "5 Notes: ", "6 Notes: ", "7 Notes: ", "8 Notes: "};
+const char* const kChordLabels[TestManager::kNumNotes] = {
+    "1 Note: ", "2 Notes: ", "3 Notes: ", "4 Notes: ", "5 Notes: ", "6 Notes: ", "7 Notes: ", "8 Notes: "};
 
 } // namespace
 

@@ -238,11 +238,11 @@ juce::Rectangle<int> VelmoraASICEditor::initialSize(bool& haveElement, bool& ele
     // Stored scales and sizes come from settings files and host projects.
     // Values no window can have (not a number, zero, negative) are ignored;
     // the rest are limited to what the resize limits and the display allow.
-    const double storedScale = processor.settings.getUserSettings()->getDoubleValue(
-        sv1settings::kLayoutScale, static_cast<double>(layoutScale));
+    const double storedScale = processor.settings.getUserSettings()->getDoubleValue(sv1settings::kLayoutScale,
+                                                                                    static_cast<double>(layoutScale));
     if (std::isfinite(storedScale) && storedScale > 0.0)
-        layoutScale = static_cast<float>(std::clamp(storedScale, static_cast<double>(kMinimumScale),
-                                                    static_cast<double>(kMaximumScale)));
+        layoutScale = static_cast<float>(
+            std::clamp(storedScale, static_cast<double>(kMinimumScale), static_cast<double>(kMaximumScale)));
     const int scaledWidth = sizeForScale(naturalWidth, layoutScale);
     const int scaledHeight = sizeForScale(naturalHeight, layoutScale);
 
@@ -293,7 +293,8 @@ void VelmoraASICEditor::resized() {
     if (viewPreview != nullptr)
         place(*viewPreview, areaX, yUt);
     place(topPane, 0.0f, std::trunc(o));
-    place(bottomPane, 0.0f, std::trunc(static_cast<float>(naturalHeight) + o - static_cast<float>(bottomPane.designHeight)));
+    place(bottomPane, 0.0f,
+          std::trunc(static_cast<float>(naturalHeight) + o - static_cast<float>(bottomPane.designHeight)));
 
     storeGeometry();
 }

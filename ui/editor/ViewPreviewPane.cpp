@@ -20,8 +20,9 @@ constexpr DesignRect kAmpEnvPlace{445, 355, 405, 150};
 constexpr DesignRect kWaveEnvPlace{870, 355, 405, 80};
 
 constexpr ParameterPane::SectionHeader kHeaders[] = {
-    {"FILTER", 20, 20, 482},          {"WAVETABLE", 522, 20, 544},      {"FILTER ENVELOPE", 20, 325, 405},
-    {"VOLUME ENVELOPE", 445, 325, 405}, {"WAVE ENVELOPE", 870, 325, 405},
+    {"FILTER", 20, 20, 482},           {"WAVETABLE", 522, 20, 544},
+    {"FILTER ENVELOPE", 20, 325, 405}, {"VOLUME ENVELOPE", 445, 325, 405},
+    {"WAVE ENVELOPE", 870, 325, 405},
 };
 
 // Wave and start position: 64 steps over the continuous range.
@@ -58,8 +59,8 @@ ViewPreviewPane::ViewPreviewPane(PluginProcessor& p, int partNumber, int width, 
     ampEnvelope.playPositionFunction = [&p, n](int v) { return p.kernel.parts[n].ampEnvPlayPos(v); };
     waveEnvelope.playPositionFunction = [&p, n](int v) { return p.kernel.parts[n].waveEnvPlayPos(v); };
 
-    for (juce::Component* view : std::initializer_list<juce::Component*>{
-             &filterView, &stackView, &singleView, &filterEnvelope, &ampEnvelope, &waveEnvelope})
+    for (juce::Component* view : std::initializer_list<juce::Component*>{&filterView, &stackView, &singleView,
+                                                                         &filterEnvelope, &ampEnvelope, &waveEnvelope})
         addAndMakeVisible(view);
     refresh();
     startTimer(kTimerMs);

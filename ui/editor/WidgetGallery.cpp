@@ -82,8 +82,10 @@ WidgetGallery::WidgetGallery(PluginProcessor& processor) : ParameterPane(process
     menuButton.addItem("First item", [] {});
     menuButton.addItem("Second item", [] {});
     ctButton.setLabel("CT");
-    for (auto [led, label] : {std::pair<SV1LED*, const char*>{&ledOff, "Off"}, {&redLed, "Red"},
-                              {&greenLed, "Green"}, {&amberLed, "Amber"}}) {
+    for (auto [led, label] : {std::pair<SV1LED*, const char*>{&ledOff, "Off"},
+                              {&redLed, "Red"},
+                              {&greenLed, "Green"},
+                              {&amberLed, "Amber"}}) {
         led->setLabel(label);
         led->labelMode = 4;
         led->labelOffset = 24.0f;

@@ -11,12 +11,12 @@ bool EnvelopeView::ticksTableInitialized = false;
 
 namespace {
 
-constexpr float kMargin = 8.0f;      // design units on every side of the curve area
+constexpr float kMargin = 8.0f;              // design units on every side of the curve area
 constexpr float kSettingStep = 0.007874016f; // one of 127 steps of a setting
-constexpr float kFillAlpha = 0.6f;        // delay to sustain
-constexpr float kReleaseFillAlpha = 0.4f; // release
-constexpr float kAttackRegion = 0.1f;     // presses left of this share of the width move the attack
-constexpr float kReleaseRegion = 0.9f;    // presses right of this share move the release
+constexpr float kFillAlpha = 0.6f;           // delay to sustain
+constexpr float kReleaseFillAlpha = 0.4f;    // release
+constexpr float kAttackRegion = 0.1f;        // presses left of this share of the width move the attack
+constexpr float kReleaseRegion = 0.9f;       // presses right of this share move the release
 
 // A setting 0 to 1 as a table index 0 to 127 (the model's own rule).
 int settingIndex(float v) {
@@ -240,9 +240,9 @@ void EnvelopeView::paintMarkers(tul::UXDrawContext& ctx, tul::UXColor colour) {
             float x = 0.0f, y = columnY[0];
             if (c > 0) {
                 const int before = columnTicks[i - 1];
-                const float f = columnTicks[i] > before ? static_cast<float>(step - before) /
-                                                              static_cast<float>(columnTicks[i] - before)
-                                                        : 0.0f;
+                const float f = columnTicks[i] > before
+                                    ? static_cast<float>(step - before) / static_cast<float>(columnTicks[i] - before)
+                                    : 0.0f;
                 const float t = std::clamp(f, 0.0f, 1.0f);
                 x = static_cast<float>(c - 1) + t;
                 y = columnY[i - 1] + (columnY[i] - columnY[i - 1]) * t;
@@ -257,23 +257,17 @@ void EnvelopeView::paintMarkers(tul::UXDrawContext& ctx, tul::UXColor colour) {
 
 float* EnvelopeView::cachedValueOf(int target) {
     switch (target) {
-    case kDragAttack:
-        return &attackValue;
-    case kDragRelease:
-        return &releaseValue;
-    default:
-        return &decayValue;
+    case kDragAttack: return &attackValue;
+    case kDragRelease: return &releaseValue;
+    default: return &decayValue;
     }
 }
 
 juce::ParameterAttachment* EnvelopeView::attachmentOf(int target) const {
     switch (target) {
-    case kDragAttack:
-        return attackAttachment.get();
-    case kDragRelease:
-        return releaseAttachment.get();
-    default:
-        return decayAttachment.get();
+    case kDragAttack: return attackAttachment.get();
+    case kDragRelease: return releaseAttachment.get();
+    default: return decayAttachment.get();
     }
 }
 

@@ -44,8 +44,8 @@ public:
     // in the order attack, decay, sustain, release, delay; each stage's
     // current value is taken at once. A delay of -1 binds no delay (it stays
     // 0). A record the tree does not hold leaves that stage unbound.
-    void attachEnvelopeParams(juce::AudioProcessorValueTreeState& tree, int attack, int decay, int sustain,
-                              int release, int delay, juce::String suffix);
+    void attachEnvelopeParams(juce::AudioProcessorValueTreeState& tree, int attack, int decay, int sustain, int release,
+                              int delay, juce::String suffix);
 
     // The design rectangle times scale; the curve is recomputed at the next
     // paint.
@@ -95,8 +95,8 @@ private:
     float* cachedValueOf(int target);
     juce::ParameterAttachment* attachmentOf(int target) const;
 
-    std::unique_ptr<juce::ParameterAttachment> attackAttachment, decayAttachment, sustainAttachment,
-        releaseAttachment, delayAttachment;
+    std::unique_ptr<juce::ParameterAttachment> attackAttachment, decayAttachment, sustainAttachment, releaseAttachment,
+        delayAttachment;
     juce::Point<float> lastMouse;
 
     float cacheWidth = -1.0f;

@@ -19,8 +19,8 @@ constexpr float kPlotLeft = 45.0f, kPlotTop = 25.0f, kPlotRight = 10.0f, kPlotBo
 const float kLogSpan = std::log(6000.0f);
 
 // The frequency labels' boxes (PlotStyle.h) start this far down.
-constexpr float kLabelTop = 10.0f;           // design units
-constexpr float kDbLabelRight = 45.0f;       // design units, less 6 pixels: the labels' right edge
+constexpr float kLabelTop = 10.0f;     // design units
+constexpr float kDbLabelRight = 45.0f; // design units, less 6 pixels: the labels' right edge
 constexpr float kGridDb[] = {-36.0f, -24.0f, -12.0f, 12.0f, 24.0f};
 
 } // namespace

@@ -134,7 +134,7 @@ juce::File MIDICCTable::proposedSaveFile() const {
 }
 
 void MIDICCTable::openChooser(bool save, bool add) {
-    const juce::File start = save ? proposedSaveFile()
+    const juce::File start = save                      ? proposedSaveFile()
                              : lastFolder.isNotEmpty() ? juce::File(lastFolder)
                                                        : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
     chooser = makeFileChooser(save ? kSaveTitle : kLoadTitle, start, kFilePattern);
@@ -175,8 +175,7 @@ bool MIDICCTable::saveMappings(const juce::File& file) {
 bool MIDICCTable::loadMappings(const juce::File& file, bool add) {
     std::vector<ccmapfile::Mapping> mappings;
     const ccmapfile::ReadResult result = ccmapfile::read(
-        file, [this](const juce::String& id) { return processor.parameters.getParameter(id) != nullptr; },
-        mappings);
+        file, [this](const juce::String& id) { return processor.parameters.getParameter(id) != nullptr; }, mappings);
     if (result != ccmapfile::ReadResult::ok) {
         report(file.getFileName() + ": " + ccmapfile::describe(result) + " The controller mappings are unchanged.");
         return false;

@@ -63,7 +63,7 @@ public:
     bool undoAvailable = false;
     std::vector<MapItem> undoRows;
     std::unique_ptr<juce::FileChooser> chooser; // the last one opened
-    juce::String lastFolder;                     // of the last file chosen
+    juce::String lastFolder;                    // of the last file chosen
 
 private:
     // The processor's map, in controller and slot order.

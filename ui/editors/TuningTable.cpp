@@ -24,25 +24,17 @@ TuningTable::TuningTable(PluginProcessor& p)
 // is half gone for its rows.
 TuningTable::~TuningTable() { table.setModel(nullptr); }
 
-std::uint8_t* TuningTable::liveTableBytes(int t) {
-    return &processor.kernel.synthData.userTunings[t][0].note;
-}
+std::uint8_t* TuningTable::liveTableBytes(int t) { return &processor.kernel.synthData.userTunings[t][0].note; }
 
 // Every key plays its own note exactly.
-std::uint8_t TuningTable::initialByte(int k) const {
-    return static_cast<std::uint8_t>(k % 2 == 0 ? k / 2 : kNoOffset);
-}
+std::uint8_t TuningTable::initialByte(int k) const { return static_cast<std::uint8_t>(k % 2 == 0 ? k / 2 : kNoOffset); }
 
 juce::String TuningTable::cellText(int row, int column) const {
     switch (column) {
-    case kKey:
-        return noteName(row);
-    case kPitch:
-        return noteName(localByte(2 * row));
-    case kDetune:
-        return juce::String(static_cast<int>(localByte(2 * row + 1)) - kNoOffset);
-    default:
-        return {};
+    case kKey: return noteName(row);
+    case kPitch: return noteName(localByte(2 * row));
+    case kDetune: return juce::String(static_cast<int>(localByte(2 * row + 1)) - kNoOffset);
+    default: return {};
     }
 }
 

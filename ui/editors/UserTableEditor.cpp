@@ -14,7 +14,7 @@ using namespace tableeditor;
 constexpr int kColumnWidth = 60;
 constexpr int kColumnMinimumWidth = 30;
 constexpr int kCreateButtonY = 70;
-constexpr int kKnobRowHeight = 58;    // the list is this much shorter while a row is selected
+constexpr int kKnobRowHeight = 58; // the list is this much shorter while a row is selected
 // The knobs' range and label.
 constexpr double kKnobMaximum = 127.0;
 constexpr float kKnobLabelOffset = 50.0f;
@@ -55,7 +55,9 @@ void UserTableEditor::addColumnsAndKnobs(std::initializer_list<const char*> colu
     }
 }
 
-std::uint8_t* UserTableEditor::liveTable() { return liveTableBytes(((tableNumber % kNumTables) + kNumTables) % kNumTables); }
+std::uint8_t* UserTableEditor::liveTable() {
+    return liveTableBytes(((tableNumber % kNumTables) + kNumTables) % kNumTables);
+}
 
 // --- Hooks -------------------------------------------------------------------
 

@@ -26,12 +26,9 @@ std::uint8_t VeloTable::initialByte(int k) const { return static_cast<std::uint8
 
 juce::String VeloTable::cellText(int row, int column) const {
     switch (column) {
-    case kInVelo:
-        return juce::String(row + 1);
-    case kOutVelo:
-        return juce::String(localByte(row + 1));
-    default:
-        return {};
+    case kInVelo: return juce::String(row + 1);
+    case kOutVelo: return juce::String(localByte(row + 1));
+    default: return {};
     }
 }
 

@@ -7,7 +7,8 @@
 namespace viewsupport {
 
 std::unique_ptr<juce::ParameterAttachment> attachRecord(juce::AudioProcessorValueTreeState& tree, int record,
-                                                        const juce::String& suffix, std::function<void(float)> onValue) {
+                                                        const juce::String& suffix,
+                                                        std::function<void(float)> onValue) {
     juce::RangedAudioParameter* parameter = tree.getParameter(PluginProcessor::getFullParamName(record, 0) + suffix);
     if (parameter == nullptr)
         return nullptr;

@@ -131,8 +131,7 @@ bool WaveControlTable::readTable(int t, Table& out) const {
     case TableClass::Factory:
         source = dsp::WAVE_IDS[t < dsp::kFirstLateFactoryTable ? t : t - dsp::kLateFactoryRowOffset];
         break;
-    default:
-        break;
+    default: break;
     }
     if (source == nullptr)
         return false;
@@ -232,7 +231,8 @@ void WaveControlTable::setScaledBounds(int x, int y, int w, int h, float s) {
 
     listTall = !(isUserTable() && waveMemory != nullptr && selectedElement() != nullptr);
     const int listHeight = listTall ? h : h - kKnobRoom;
-    table.setBounds(0, 0, scaled(static_cast<float>(w - kListRightMargin), s), scaled(static_cast<float>(listHeight), s));
+    table.setBounds(0, 0, scaled(static_cast<float>(w - kListRightMargin), s),
+                    scaled(static_cast<float>(listHeight), s));
     table.getHeader().setColumnWidth(kPositionColumn, scaled(kPositionColumnWidth, s));
     table.getHeader().setColumnWidth(kWaveColumn, scaled(kWaveColumnWidth, s));
 
@@ -480,15 +480,12 @@ void WaveControlTable::buildEditMenu() {
     juce::PopupMenu& menu = editButton.menu;
     menu.clear();
     switch (classOf(tableNumber)) {
-    case TableClass::Factory:
-        copyFactoryTable();
-        return;
+    case TableClass::Factory: copyFactoryTable(); return;
     case TableClass::User:
         if (waveMemory != nullptr)
             break;
         return;
-    default:
-        return;
+    default: return;
     }
 
     const int row = firstSelectedRow();

@@ -21,7 +21,7 @@ constexpr Place kSelector{20, 50, 120, 25};
 constexpr Place kView{150, 50, 262, 170};
 constexpr Place kEditButton{430, 50, 45, -1}; // height from the image
 
-constexpr int kWavePositions = 64;  // 0 to 60 of the wavetable, 61 to 63 the fixed waves
+constexpr int kWavePositions = 64; // 0 to 60 of the wavetable, 61 to 63 the fixed waves
 
 // Where the shapes lie in the computed wave memory: the sine at position 0
 // of wavetable 0, the triangle, square and saw at positions 0 to 2 of the
@@ -202,8 +202,8 @@ void WaveEditPane::loadFromOscillator(int oscillator) {
     const int table = std::clamp(
         static_cast<int>(static_cast<double>(tableParameter->getValue() * static_cast<float>(steps)) + 0.0001), 0,
         dsp::kSelectableTables - 1);
-    const int position = std::clamp(static_cast<int>(waveParameter->getValue() * static_cast<float>(kWavePositions)),
-                                     0, kWavePositions - 1);
+    const int position = std::clamp(static_cast<int>(waveParameter->getValue() * static_cast<float>(kWavePositions)), 0,
+                                    kWavePositions - 1);
     if (position < dsp::kTablePositions)
         copyFromWavetable(table, position);
     else

@@ -113,8 +113,9 @@ void WaveEnvPane::paint(juce::Graphics& g) {
     }
     tul::UXColor marker = skinTable(this)[1];
     marker.a = kMarkerAlpha;
-    ctx.fillRect({(static_cast<float>(cellWidth * k) + kMarkerX) * s, kMarkerY * s, kMarkerWidth * s, kMarkerHeight * s},
-                 marker);
+    ctx.fillRect(
+        {(static_cast<float>(cellWidth * k) + kMarkerX) * s, kMarkerY * s, kMarkerWidth * s, kMarkerHeight * s},
+        marker);
 }
 
 // --- Hooks the editor calls ------------------------------------------------------

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kInset = 2.0f;       // design units around the inner area
+constexpr float kInset = 2.0f;          // design units around the inner area
 constexpr float kKeyOffBarWidth = 3.0f; // pixels at every scale
 constexpr float kHighlightAlpha = 0.7f;
 constexpr float kKeyOffBarAlpha = 0.7f;
@@ -251,7 +251,8 @@ void WaveEnvelopeView::paint(juce::Graphics& g) {
         const int segment = segmentOfVoice(p);
         const juce::Point<float> a = segment > 0 ? segmentEnds[segment - 1] : juce::Point<float>(0.0f, h);
         const juce::Point<float> b = segmentEnds[segment];
-        const float progress = p.segmentPosition == p.segmentPosition ? std::clamp(p.segmentPosition, 0.0f, 1.0f) : 0.0f;
+        const float progress =
+            p.segmentPosition == p.segmentPosition ? std::clamp(p.segmentPosition, 0.0f, 1.0f) : 0.0f;
         viewsupport::fillVoiceMarker(ctx, a.x + (b.x - a.x) * progress, (1.0f - p.level) * h, s, curve);
     }
 }

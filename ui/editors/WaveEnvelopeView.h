@@ -33,7 +33,7 @@ class PluginProcessor;
 class WaveEnvelopeView : public GenComponent {
 public:
     static constexpr int kPoints = 8;
-    static constexpr int kMaxSegments = 80; // a preview has at most 25
+    static constexpr int kMaxSegments = 80;   // a preview has at most 25
     static constexpr int kSampleBlock = 2000; // the level store grows by this many steps
 
     // The envelope's settings as the page reads them: the normalised level
@@ -75,21 +75,21 @@ public:
     int keyOffPoint = 0;
     int loopPoint = 0;
     bool loopOn = false;
-    int sampleCount = 0;            // valid entries of samples
-    int marks[kMaxSegments] = {};   // step at which segment i ends
-    int markCount = 0;              // segments of the preview (8 to 25)
-    int keyOffMark = 0;             // segment that ends at the key-off
+    int sampleCount = 0;                 // valid entries of samples
+    int marks[kMaxSegments] = {};        // step at which segment i ends
+    int markCount = 0;                   // segments of the preview (8 to 25)
+    int keyOffMark = 0;                  // segment that ends at the key-off
     bool repeatFlags[kMaxSegments] = {}; // segment i belongs to a loop repetition
-    std::vector<float> samples;     // level of each step (grows by kSampleBlock)
-    float originX = 0.0f;           // inner-area origin of the last paint, pixels
-    float pixelsPerStep = 1.0f;     // horizontal scale of the last paint
+    std::vector<float> samples;          // level of each step (grows by kSampleBlock)
+    float originX = 0.0f;                // inner-area origin of the last paint, pixels
+    float pixelsPerStep = 1.0f;          // horizontal scale of the last paint
     float lastX = 0.0f, lastY = 0.0f;
-    int dragPoint = -1;             // point being dragged, -1 none
-    int hoverMark = -1;             // highlighted segment, -1 none
+    int dragPoint = -1; // point being dragged, -1 none
+    int hoverMark = -1; // highlighted segment, -1 none
     // Voice 0 to 7 of the part: its envelope's live state. Empty means no
     // markers.
     std::function<DSPKernel::Part::PlayPos(int)> playPositionFunction;
-    int highlightPoint = -1;        // point whose knob is held on the page
+    int highlightPoint = -1; // point whose knob is held on the page
 
     // Where the last paint ended segment i (inner-area pixels; a segment
     // that ends beyond the last column ends at the right edge).

@@ -19,8 +19,8 @@ constexpr float kInsetSideShare = 0.02f;
 constexpr int kLastPosition = dsp::kTablePositions - 1; // 60
 constexpr int kFirstFixedWave = dsp::kTablePositions;   // 61: triangle, square, saw
 constexpr int kLastFixedWave = 63;
-constexpr int kLastTable = dsp::kSelectableTables - 1;  // 87
-constexpr int kPositions = dsp::kTablePositions;        // 61, also the cursor's span
+constexpr int kLastTable = dsp::kSelectableTables - 1; // 87
+constexpr int kPositions = dsp::kTablePositions;       // 61, also the cursor's span
 
 // Caption: font 17 x scale in a box 15 x scale high one scale unit below
 // the area, 200 x scale wide; "Edit" in a box 70 x scale wide.
@@ -124,17 +124,10 @@ void WavetableView::paint(juce::Graphics& g) {
     if (!font.valid)
         setUpSkinFont(kCaptionFont);
     switch (mode) {
-    case kModeStack:
-        paintStack(ctx, a);
-        break;
-    case kModeSingleWave:
-        paintSingleWave(ctx, a);
-        break;
-    case kModeSamples:
-        paintSamples(ctx, a);
-        break;
-    default:
-        break;
+    case kModeStack: paintStack(ctx, a); break;
+    case kModeSingleWave: paintSingleWave(ctx, a); break;
+    case kModeSamples: paintSamples(ctx, a); break;
+    default: break;
     }
 }
 
@@ -283,8 +276,7 @@ void WavetableView::paintSamples(tul::UXDrawContext& ctx, Area a) {
 juce::String WavetableView::caption() const {
     char text[32] = {};
     switch (mode) {
-    case kModeStack:
-        return elementSelected ? "Control Table" : "Wavetable";
+    case kModeStack: return elementSelected ? "Control Table" : "Wavetable";
     case kModeSingleWave:
         if (wave >= kFirstFixedWave && wave <= kLastFixedWave)
             return kFixedWaveNames[wave - kFirstFixedWave];
@@ -297,8 +289,7 @@ juce::String WavetableView::caption() const {
         if (selectedWave >= 0 && editIndex >= 0)
             std::snprintf(text, sizeof text, "Sample %d Value %d", editIndex, editValue);
         return text;
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -406,7 +397,6 @@ void WavetableView::stepBy(float step, float reportedHeight) {
         if (onPositionChanged)
             onPositionChanged(static_cast<int>(dragPos), reportedHeight);
     } else if (attachment != nullptr) {
-        attachment->setValueAsCompleteGesture(
-            std::clamp(static_cast<float>(wave) / 63.0f + step, 0.0f, 1.0f));
+        attachment->setValueAsCompleteGesture(std::clamp(static_cast<float>(wave) / 63.0f + step, 0.0f, 1.0f));
     }
 }

@@ -61,7 +61,7 @@ public:
     juce::String caption() const;
     bool showsEdit() const;
 
-    PluginProcessor& processor;     // only for the "Edit" click's editor
+    PluginProcessor& processor;                    // only for the "Edit" click's editor
     const dsp::SV1Wavetable* waveMemory = nullptr; // the live wave memory; null draws the background only
     int mode = kModeStack;
     int wavetable = 0;              // 0 to 87
@@ -74,8 +74,8 @@ public:
     int selectedPos = -1;           // its position 0 to 60, or -1
     float dragPos = -1.0f;          // position cursor while dragging or turning the wheel
     bool dragging = false;
-    int editIndex = -1;             // mode 2: sample under the pointer while pressed, else -1
-    int editValue = 0;              // mode 2: value under the pointer
+    int editIndex = -1; // mode 2: sample under the pointer while pressed, else -1
+    int editValue = 0;  // mode 2: value under the pointer
     float insetTop = 0.0f, insetBottom = 0.0f, insetLeft = 0.0f, insetRight = 0.0f; // of the last paint
     float dragStartY = 0.0f;
     float wheelAccu = 0.0f;

@@ -32,8 +32,7 @@ public:
     // amplifier: the volume envelope, else the filter envelope. The view is
     // bound to the envelope's records (attack, decay, sustain, release,
     // delay; delay -1 for none).
-    EnvelopePane(PluginProcessor& processor, int part, const char* title, bool amplifier,
-                 const int (&viewRecords)[5]);
+    EnvelopePane(PluginProcessor& processor, int part, const char* title, bool amplifier, const int (&viewRecords)[5]);
 
     void paint(juce::Graphics& g) override;
     void resized() override;

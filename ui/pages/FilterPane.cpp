@@ -110,9 +110,12 @@ void FilterPane::resized() {
 
 void FilterPane::paint(juce::Graphics& g) {
     const SectionHeader headers[] = {
-        {"DAC MIX", leftX, upperY, sectionWidth},       {"FILTER", filterX, upperY, filterWidth},
-        {"FILTER MODULATION", modulationX, upperY, sectionWidth}, {"VOLUME", leftX, lowerY, volumeWidth},
-        {"EXTRAS", extrasX, lowerY, extrasWidth},       {"PAN", modulationX, lowerY, sectionWidth},
+        {"DAC MIX", leftX, upperY, sectionWidth},
+        {"FILTER", filterX, upperY, filterWidth},
+        {"FILTER MODULATION", modulationX, upperY, sectionWidth},
+        {"VOLUME", leftX, lowerY, volumeWidth},
+        {"EXTRAS", extrasX, lowerY, extrasWidth},
+        {"PAN", modulationX, lowerY, sectionWidth},
     };
     paintPage(g, headers);
 }

@@ -8,12 +8,12 @@ namespace {
 constexpr int kControllers = 4;
 
 // Design units beyond the page grid.
-constexpr int kSectionGap = 30;         // between the sections of the top row
-constexpr int kControllerIndent = 50;   // CONTROLLER starts this far right of MASTER's end
-constexpr int kMapSectionDrop = 20;     // MIDI CC MAP header below the controls' cells
-constexpr int kChooserNarrower = 60;    // a chooser is this much narrower than its section
+constexpr int kSectionGap = 30;       // between the sections of the top row
+constexpr int kControllerIndent = 50; // CONTROLLER starts this far right of MASTER's end
+constexpr int kMapSectionDrop = 20;   // MIDI CC MAP header below the controls' cells
+constexpr int kChooserNarrower = 60;  // a chooser is this much narrower than its section
 constexpr int kChooserHeight = 25;
-constexpr int kTableBelowChooser = 35;  // a table's top below its chooser's top
+constexpr int kTableBelowChooser = 35; // a table's top below its chooser's top
 constexpr int kTableHeight = 356;
 constexpr int kMapTableBelowHeader = 30;
 constexpr int kMapTableHeight = 254;
@@ -27,8 +27,7 @@ const char* const kVelocityChoices[] = {"User Velocity Table 1", "User Velocity 
 
 } // namespace
 
-GlobalPane::GlobalPane(PluginProcessor& p)
-    : ParameterPane(p, 0), tuningTable(p), veloTable(p), midiccTable(p) {
+GlobalPane::GlobalPane(PluginProcessor& p) : ParameterPane(p, 0), tuningTable(p), veloTable(p), midiccTable(p) {
     // Layout values from the page grid.
     master = {margin, 2 * cellWidth - gap};
     controller = {master.width + kControllerIndent, 4 * cellWidth - gap};
@@ -91,8 +90,7 @@ void GlobalPane::resized() {
     tuningTable.setScaledBounds(tuningTables.x, tableY, tuningTables.width, kTableHeight, s);
     veloTableChooser.setScaledBounds(velocityTables.x, y, velocityTables.width - kChooserNarrower, kChooserHeight, s);
     veloTable.setScaledBounds(velocityTables.x, tableY, velocityTables.width, kTableHeight, s);
-    midiccTable.setScaledBounds(controller.x, mapSectionY + kMapTableBelowHeader, controller.width, kMapTableHeight,
-                                s);
+    midiccTable.setScaledBounds(controller.x, mapSectionY + kMapTableBelowHeader, controller.width, kMapTableHeight, s);
 }
 
 // --- Hooks -----------------------------------------------------------------------

@@ -41,8 +41,7 @@ public:
     SV1Knob masterTuneKnob{0, 0, 1};
     SV1PopupButton temperamentPopup{0};
     SV1PopupButton controlPopups[4]{SV1PopupButton{0}, SV1PopupButton{0}, SV1PopupButton{0}, SV1PopupButton{0}};
-    SV1PopupButton multiControlPopups[4]{SV1PopupButton{0}, SV1PopupButton{0}, SV1PopupButton{0},
-                                         SV1PopupButton{0}};
+    SV1PopupButton multiControlPopups[4]{SV1PopupButton{0}, SV1PopupButton{0}, SV1PopupButton{0}, SV1PopupButton{0}};
     SV1ComboBox tuningTableChooser;
     TuningTable tuningTable;
     SV1ComboBox veloTableChooser;

@@ -209,8 +209,7 @@ void MultiPane::paint(juce::Graphics& g) {
     drawHeader(ctx, "MULTI", {inset, inset, static_cast<float>(knobWidth), 0.0f}, nullptr, colour);
     if (multiModeOn())
         drawHeader(ctx, "INSTRUMENTS",
-                   {static_cast<float>(instrumentsX), inset,
-                    static_cast<float>(instrumentCount()) * columnWidth, 0.0f},
+                   {static_cast<float>(instrumentsX), inset, static_cast<float>(instrumentCount()) * columnWidth, 0.0f},
                    nullptr, colour);
 }
 

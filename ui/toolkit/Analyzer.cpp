@@ -164,9 +164,10 @@ void AnalyzerDisplay::drawFrequencyGrid(tul::UXDrawContext& ctx, const Plot& plo
         for (const plotstyle::DecadeLabel& d : plotstyle::kDecadeLabels) {
             if (d.hz > plot.nyquist)
                 break;
-            ctx.drawText(d.text,
-                         {xOf(d.hz) + plotstyle::kLabelInset, 0.0f, plotstyle::kLabelBoxWidth, plotstyle::kLabelBoxHeight},
-                         &font, plotstyle::kLabelColour, 0);
+            ctx.drawText(
+                d.text,
+                {xOf(d.hz) + plotstyle::kLabelInset, 0.0f, plotstyle::kLabelBoxWidth, plotstyle::kLabelBoxHeight},
+                &font, plotstyle::kLabelColour, 0);
         }
         return;
     }
@@ -179,7 +180,8 @@ void AnalyzerDisplay::drawFrequencyGrid(tul::UXDrawContext& ctx, const Plot& plo
     for (float f = 0.0f; f <= plot.nyquist - kLinearStep; f += kLinearStep) {
         char text[16];
         std::snprintf(text, sizeof text, "%dkHz", static_cast<int>(static_cast<double>(f) / 1000.0 + 0.5));
-        ctx.drawText(text, {xOf(f) + plotstyle::kLabelInset, 0.0f, plotstyle::kLabelBoxWidth, plotstyle::kLabelBoxHeight},
+        ctx.drawText(text,
+                     {xOf(f) + plotstyle::kLabelInset, 0.0f, plotstyle::kLabelBoxWidth, plotstyle::kLabelBoxHeight},
                      &font, plotstyle::kLabelColour, 0);
     }
 }

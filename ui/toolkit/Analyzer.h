@@ -59,7 +59,7 @@ public:
     float fftImag[kMaxFftSize] = {};
     float smoothing = 0.85f;
     bool logScale = true;
-    bool windowChanged = true;                           // no curve is drawn while set
+    bool windowChanged = true;                                             // no curve is drawn while set
     static constexpr float kPlotMargins[4] = {50.0f, 10.0f, 14.0f, 12.0f}; // left, right, top, bottom (pixels)
     int minDb = -120;
     int maxDb = 0;

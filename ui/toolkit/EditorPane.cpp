@@ -86,23 +86,17 @@ double EditorPane::valueFromText(int recordIndex, const juce::String& text) {
         v = 0.0f;
     using Entry = DSPParams::Entry;
     switch (isRecord(recordIndex) ? DSPParams::Infos[recordIndex].entry : Entry::Number) {
-    case Entry::Octave:
-        return v + 2.0f;
-    case Entry::Detune:
-        return static_cast<float>(indexOf(v + 64.0f, 0, 127)) / 128.0f;
+    case Entry::Octave: return v + 2.0f;
+    case Entry::Detune: return static_cast<float>(indexOf(v + 64.0f, 0, 127)) / 128.0f;
     case Entry::Wave: {
         // Truncated without the 0.0001 of the other rules.
         const float limited = std::clamp(v, -1.0f, 64.0f);
         return static_cast<float>(std::clamp(static_cast<int>(limited), 0, 63)) / 64.0f;
     }
-    case Entry::OscVolume:
-        return static_cast<float>(indexOf(v, 0, 7)) * 0.125f;
-    case Entry::LfoRate:
-        return static_cast<float>(indexOf(v > 0.0f ? v : 1.0f, 0, 127)) / 128.0f;
-    case Entry::Steps127:
-        return static_cast<float>(indexOf(v, 0, 127)) / 128.0f;
-    case Entry::Number:
-        break;
+    case Entry::OscVolume: return static_cast<float>(indexOf(v, 0, 7)) * 0.125f;
+    case Entry::LfoRate: return static_cast<float>(indexOf(v > 0.0f ? v : 1.0f, 0, 127)) / 128.0f;
+    case Entry::Steps127: return static_cast<float>(indexOf(v, 0, 127)) / 128.0f;
+    case Entry::Number: break;
     }
     return v;
 }

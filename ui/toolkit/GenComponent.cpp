@@ -86,20 +86,11 @@ void GenComponent::paint(juce::Graphics& g) {
     const float band = labelHeight;
     const float offset = labelOffset;
     switch (labelMode) {
-    case 1:
-        ctx.drawText(text, {0.0f, offset * s, w, band * s}, &font, colour, 1);
-        break;
-    case 2:
-        ctx.drawText(text, {-10.0f * s, h - (offset + band) * s, w + 20.0f * s, band * s}, &font, colour, 1);
-        break;
-    case 3:
-        ctx.drawText(text, {0.0f, (h - band * s) / 2.0f, (offset - 15.0f) * s, band}, &font, colour, 2);
-        break;
-    case 4:
-        ctx.drawText(text, {offset * s, (h - band * s) / 2.0f, w, band}, &font, colour, 0);
-        break;
-    default:
-        break;
+    case 1: ctx.drawText(text, {0.0f, offset * s, w, band * s}, &font, colour, 1); break;
+    case 2: ctx.drawText(text, {-10.0f * s, h - (offset + band) * s, w + 20.0f * s, band * s}, &font, colour, 1); break;
+    case 3: ctx.drawText(text, {0.0f, (h - band * s) / 2.0f, (offset - 15.0f) * s, band}, &font, colour, 2); break;
+    case 4: ctx.drawText(text, {offset * s, (h - band * s) / 2.0f, w, band}, &font, colour, 0); break;
+    default: break;
     }
 }
 
@@ -153,9 +144,9 @@ void GenImageButton::setScaledBounds(int x, int y, int w, int h, float s) {
         button.setBounds(scaled(left, s), scaled(top, s), scaled(inner, s), scaled(vertical - band, s));
     else if (labelMode == 4)
         button.setBounds(0, 0,
-                         imageHeight > 0 ? static_cast<int>(hs * static_cast<float>(imageWidth) /
-                                                            static_cast<float>(imageHeight))
-                                         : 0,
+                         imageHeight > 0
+                             ? static_cast<int>(hs * static_cast<float>(imageWidth) / static_cast<float>(imageHeight))
+                             : 0,
                          static_cast<int>(hs));
     else
         button.setBounds(scaled(left, s), scaled(top + band, s), scaled(inner, s), scaled(vertical - band, s));

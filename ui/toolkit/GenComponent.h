@@ -32,10 +32,11 @@
 // component still exists; otherwise it does nothing.
 template <typename Function>
 auto whileAlive(juce::Component& component, Function f) {
-    return [target = juce::Component::SafePointer<juce::Component>(&component), f = std::move(f)](auto&&... args) mutable {
-        if (target != nullptr)
-            f(std::forward<decltype(args)>(args)...);
-    };
+    return
+        [target = juce::Component::SafePointer<juce::Component>(&component), f = std::move(f)](auto&&... args) mutable {
+            if (target != nullptr)
+                f(std::forward<decltype(args)>(args)...);
+        };
 }
 
 // The host parameter id a widget binds to: the record's id followed by the

@@ -23,8 +23,8 @@ constexpr int kPngHeaderBytes = 24;
 constexpr juce::uint32 kLargestSide = 1u << 16;
 
 bool readPngSize(const char* data, int size, int& width, int& height) {
-    if (data == nullptr || size < kPngHeaderBytes ||
-        std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
+    if (data == nullptr || size < kPngHeaderBytes || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0 ||
+        std::memcmp(data + 12, "IHDR", 4) != 0)
         return false;
     auto bigEndian = [data](int at) {
         const auto* b = reinterpret_cast<const unsigned char*>(data + at);
@@ -125,10 +125,11 @@ private:
                 return e;
         Filmstrip strip;
         if (readPngSize(data, size, strip.width, strip.height))
-            strip.decoded = std::async(std::launch::deferred, [data, size] {
-                const auto bytes = static_cast<std::size_t>(size);
-                return isWholePng(data, bytes) ? juce::ImageFileFormat::loadFrom(data, bytes) : juce::Image();
-            }).share();
+            strip.decoded =
+                std::async(std::launch::deferred, [data, size] {
+                    const auto bytes = static_cast<std::size_t>(size);
+                    return isWholePng(data, bytes) ? juce::ImageFileFormat::loadFrom(data, bytes) : juce::Image();
+                }).share();
         entries.push_back({data, size, strip, nullptr, {}, {}});
         return entries.back();
     }
@@ -217,8 +218,8 @@ void GenImageStripSlider::Slider::paint(juce::Graphics& g) {
     const int row = f % framesPerColumn;
     // The frame's row of frames alone when the strip carries them as bands
     // and the frame's cut stays inside its row; else the whole strip.
-    const juce::Image band = insetTop >= 0 && insetBottom >= 0 ? filmstripBand(stripData, stripSize, frameHeight, row)
-                                                                : juce::Image();
+    const juce::Image band =
+        insetTop >= 0 && insetBottom >= 0 ? filmstripBand(stripData, stripSize, frameHeight, row) : juce::Image();
     const juce::Image& pixels = band.isValid() ? band : stripImage();
     if (!pixels.isValid())
         return;
@@ -266,12 +267,13 @@ void GenImageStripSlider::setStrip(const char* data, int size, int frameHeight, 
         s.numFrames = 0;
 }
 
-void GenImageStripSlider::attachParam(juce::AudioProcessorValueTreeState& tree, int recordIndex, juce::String idSuffix) {
+void GenImageStripSlider::attachParam(juce::AudioProcessorValueTreeState& tree, int recordIndex,
+                                      juce::String idSuffix) {
     sliderAttachment.reset();
     const juce::String id = hostParameterId(recordIndex, idSuffix);
     if (juce::RangedAudioParameter* parameter = tree.getParameter(id))
-        sliderAttachment = std::make_unique<SliderParamAttachment>(
-            *parameter, ParamAttachment::fanOutOf(tree.processor), slider);
+        sliderAttachment =
+            std::make_unique<SliderParamAttachment>(*parameter, ParamAttachment::fanOutOf(tree.processor), slider);
     else
         tul::Debug::log(2, "GenImageStripSlider::attachParam: no parameter %s!\n", id.toRawUTF8());
 }
@@ -292,8 +294,9 @@ void GenImageStripSlider::setScaledBounds(int x, int y, int w, int h, float s) {
     const float band = labelText.isNotEmpty() && labelMode == 1 ? labelOffset * 1.5f + labelHeight : 0.0f;
     const float width = static_cast<float>(w) * s;
     // Without a strip there is no aspect ratio to keep.
-    const int height = slider.frameWidth > 0 ? static_cast<int>(static_cast<float>(slider.frameHeight) * width /
-                                                                static_cast<float>(slider.frameWidth))
-                                             : 0;
+    const int height =
+        slider.frameWidth > 0
+            ? static_cast<int>(static_cast<float>(slider.frameHeight) * width / static_cast<float>(slider.frameWidth))
+            : 0;
     slider.setBounds(0, scaled(band, s), static_cast<int>(width), height);
 }

@@ -47,7 +47,8 @@ constexpr float kOutlineThickness = 1.0f;
 void paintOverlayPanel(juce::Graphics& g, juce::Component& overlay, juce::Rectangle<float> panel,
                        const tul::UXColor& panelColour) {
     tul::UXDrawContext ctx(g, overlay);
-    ctx.fillRect({0.0f, 0.0f, static_cast<float>(overlay.getWidth()), static_cast<float>(overlay.getHeight())}, kDimming);
+    ctx.fillRect({0.0f, 0.0f, static_cast<float>(overlay.getWidth()), static_cast<float>(overlay.getHeight())},
+                 kDimming);
     ctx.fillRect({panel.getX(), panel.getY(), panel.getWidth(), panel.getHeight()}, panelColour);
     g.setColour(kPanelOutline);
     g.drawRect(panel, kOutlineThickness);

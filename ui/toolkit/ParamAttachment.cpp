@@ -9,7 +9,9 @@ ParameterFanOut* ParamAttachment::fanOutOf(juce::AudioProcessor& owner) {
 
 ParamAttachment::ParamAttachment(juce::RangedAudioParameter& p, ParameterFanOut* carrier,
                                  std::function<void(float)> callback)
-    : parameter(p), fanOut(carrier), bindingThread(juce::Thread::getCurrentThreadId()),
+    : parameter(p),
+      fanOut(carrier),
+      bindingThread(juce::Thread::getCurrentThreadId()),
       onPlainValue(std::move(callback)) {
     if (fanOut != nullptr)
         fanOut->add(this);

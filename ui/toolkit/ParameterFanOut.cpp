@@ -16,10 +16,9 @@ void ParameterFanOut::listen(const std::vector<juce::String>& listenedIds) {
 }
 
 int ParameterFanOut::indexOf(const juce::String& id) const noexcept {
-    const auto it = std::lower_bound(sorted.begin(), sorted.end(), id,
-                                     [](const std::pair<juce::String, int>& entry, const juce::String& key) {
-                                         return entry.first < key;
-                                     });
+    const auto it = std::lower_bound(
+        sorted.begin(), sorted.end(), id,
+        [](const std::pair<juce::String, int>& entry, const juce::String& key) { return entry.first < key; });
     return it != sorted.end() && it->first == id ? it->second : -1;
 }
 

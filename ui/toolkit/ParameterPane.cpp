@@ -43,8 +43,9 @@ void ParameterPane::drawHeader(tul::UXDrawContext& ctx, const char* title, tul::
     const float tw = font.font != nullptr
                          ? fontObject.getStringWidthFloat(PluginProcessor::textFromLatin1(rightText)) * drawnGrowth / s
                          : 0.0f;
-    ctx.drawText(rightText, {(rect.x + rect.width - tw - 32.0f) * s, (rect.y - 1.0f) * s, (tw + 26.0f) * s, kBarHeight * s},
-                 &font, titleColour, 1);
+    ctx.drawText(rightText,
+                 {(rect.x + rect.width - tw - 32.0f) * s, (rect.y - 1.0f) * s, (tw + 26.0f) * s, kBarHeight * s}, &font,
+                 titleColour, 1);
 }
 
 void ParameterPane::paintPageBackground(juce::Graphics& g) {

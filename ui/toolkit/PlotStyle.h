@@ -18,7 +18,8 @@ struct DecadeLabel {
     float hz;
     const char* text;
 };
-constexpr DecadeLabel kDecadeLabels[] = {{10.0f, "10 Hz"}, {100.0f, "100 Hz "}, {1000.0f, "1 kHz"}, {10000.0f, "10 kHz"}};
+constexpr DecadeLabel kDecadeLabels[] = {
+    {10.0f, "10 Hz"}, {100.0f, "100 Hz "}, {1000.0f, "1 kHz"}, {10000.0f, "10 kHz"}};
 
 // A frequency label's box starts this far right of its line; pixels.
 constexpr float kLabelInset = 2.0f;

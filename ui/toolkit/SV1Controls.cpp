@@ -33,15 +33,18 @@ constexpr GenImageButton::Insets kPopupInsets{6, 6, 19, -7};
 // A value text this long or longer may break into two lines.
 constexpr int kOneLineLength = 11;
 
-juce::Colour skinColour(const juce::Component* c, int entry) { return tul::UXDrawContext::toColour(skinTable(c)[entry]); }
+juce::Colour skinColour(const juce::Component* c, int entry) {
+    return tul::UXDrawContext::toColour(skinTable(c)[entry]);
+}
 
 int indexOf(float plainValue) { return static_cast<int>(static_cast<double>(plainValue) + 0.0001); }
 
 bool isRecord(int r) { return r >= 0 && r < DSPParams::kNumInfos; }
 
 juce::String nameOf(int r) {
-    return isRecord(r) && DSPParams::Infos[r].name != nullptr ? PluginProcessor::textFromLatin1(DSPParams::Infos[r].name)
-                                                               : juce::String();
+    return isRecord(r) && DSPParams::Infos[r].name != nullptr
+               ? PluginProcessor::textFromLatin1(DSPParams::Infos[r].name)
+               : juce::String();
 }
 
 // The combo-box colours of the skin, by colour id, as skin entries; the face
@@ -51,8 +54,8 @@ struct ComboColour {
     int entry;
 };
 constexpr ComboColour kComboColours[] = {
-    {juce::ComboBox::textColourId, 10},   {juce::ComboBox::outlineColourId, 11},
-    {juce::ComboBox::buttonColourId, 2},  {juce::ComboBox::arrowColourId, 10},
+    {juce::ComboBox::textColourId, 10},          {juce::ComboBox::outlineColourId, 11},
+    {juce::ComboBox::buttonColourId, 2},         {juce::ComboBox::arrowColourId, 10},
     {juce::ComboBox::focusedOutlineColourId, 0},
 };
 
@@ -67,9 +70,7 @@ void skinComboBox(SV1ComboBox& box, juce::Colour face) {
 
 // --- Combo boxes -------------------------------------------------------------
 
-SV1ComboBox::SV1ComboBox() {
-    setLabelBelow(kComboLabelHeight, kComboLabelOffset, kComboFontSize);
-}
+SV1ComboBox::SV1ComboBox() { setLabelBelow(kComboLabelHeight, kComboLabelOffset, kComboFontSize); }
 
 void SV1ComboBox::paint(juce::Graphics& g) {
     skinComboBox(*this, skinColour(this, 12));

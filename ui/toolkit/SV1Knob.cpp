@@ -1,7 +1,7 @@
 #include "ui/toolkit/SV1Knob.h"
 
-#include "resources/ArtLayout.h"
 #include "BinaryData.h"
+#include "resources/ArtLayout.h"
 #include "synth/DSPParams.h"
 #include "ui/toolkit/EditorPane.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
@@ -28,8 +28,8 @@ constexpr float kRingEnd = 0.68f;
 constexpr float kBipolarGap = 0.075f;
 constexpr float kRingAlpha = 0.35f;
 constexpr float kRingThickness = 1.6f;
-constexpr float kMarkRadius = 3.4f;      // the centre circle and an open end marker
-constexpr float kEndDiscRadius = 4.4f;   // a filled end marker, and its sign
+constexpr float kMarkRadius = 3.4f;         // the centre circle and an open end marker
+constexpr float kEndDiscRadius = 4.4f;      // a filled end marker, and its sign
 constexpr float kMarkerOffset = 0.3535534f; // sin 45 degrees / 2: end markers at +-0.75 pi
 constexpr float kArcThickness = 2.5f;
 constexpr float kArcOpacity = 0.9f;
@@ -60,7 +60,8 @@ struct StripData {
     int size;
 };
 const StripData kKnobStrips[] = {
-    {BinaryData::regular_gray_knob_280degree_incl_shade_png, BinaryData::regular_gray_knob_280degree_incl_shade_pngSize},
+    {BinaryData::regular_gray_knob_280degree_incl_shade_png,
+     BinaryData::regular_gray_knob_280degree_incl_shade_pngSize},
     {BinaryData::regular_red_knob_280degree_incl_shade_png, BinaryData::regular_red_knob_280degree_incl_shade_pngSize},
 };
 
@@ -106,8 +107,8 @@ void SV1Knob::attachParam(juce::AudioProcessorValueTreeState& tree, int recordIn
 void SV1Knob::setScaledBounds(int x, int y, int w, int h, float s) {
     GenComponent::setScaledBounds(x, y, w, h, s);
     const float m = static_cast<float>(std::min(w, h));
-    const float left = labelMode == 3 && labelText.isNotEmpty() ? static_cast<float>(w) - m + kKnobStripMargin
-                                                                 : kKnobStripMargin;
+    const float left =
+        labelMode == 3 && labelText.isNotEmpty() ? static_cast<float>(w) - m + kKnobStripMargin : kKnobStripMargin;
     const int side = std::max(0, static_cast<int>((m - 2.0f * kKnobStripMargin) * s));
     slider.setBounds(static_cast<int>(left * s), static_cast<int>(kKnobStripMargin * s), side, side);
 }

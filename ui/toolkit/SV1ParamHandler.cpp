@@ -76,7 +76,8 @@ void SV1ParamHandler::showContextMenu() {
         return;
     PluginProcessor& p = *processor;
     const int part = menuPart(p);
-    const juce::RangedAudioParameter* target = p.parameters.getParameter(PluginProcessor::getFullParamName(paramIndex, part));
+    const juce::RangedAudioParameter* target =
+        p.parameters.getParameter(PluginProcessor::getFullParamName(paramIndex, part));
 
     juce::String unlearn = "Un-learn MIDI CC ";
     bool mapped = false;
@@ -106,9 +107,7 @@ void SV1ParamHandler::menuResult(int itemId, int part) {
         return;
     PluginProcessor& p = *processor;
     switch (itemId) {
-    case kSetToDefault:
-        attachment->setValueAsCompleteGesture(DSPParams::Infos[paramIndex].defaultValue);
-        break;
+    case kSetToDefault: attachment->setValueAsCompleteGesture(DSPParams::Infos[paramIndex].defaultValue); break;
     case kSetToLastLoaded: {
         // The snapshot row of the control's own part: the value is set on
         // the control's own parameter. An instrument record has no row for
@@ -120,7 +119,8 @@ void SV1ParamHandler::menuResult(int itemId, int part) {
         break;
     }
     case kLearnMidi: {
-        if (juce::RangedAudioParameter* learn = p.parameters.getParameter(PluginProcessor::getFullParamName(paramIndex, part))) {
+        if (juce::RangedAudioParameter* learn =
+                p.parameters.getParameter(PluginProcessor::getFullParamName(paramIndex, part))) {
             p.learnListener = [owner = &p](int) { learnDone(*owner); };
             p.ccMap.setLearnPending(learn);
         }
@@ -142,7 +142,6 @@ void SV1ParamHandler::menuResult(int itemId, int part) {
             editor->controllerMapChanged();
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

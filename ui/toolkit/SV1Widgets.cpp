@@ -82,7 +82,9 @@ void loadPair(GenImageButton& button, const ImagePair* pairs, int count, int col
 
 int scaled(float v, float s) { return static_cast<int>(v * s); }
 
-juce::Colour skinColour(const juce::Component* c, int entry) { return tul::UXDrawContext::toColour(skinTable(c)[entry]); }
+juce::Colour skinColour(const juce::Component* c, int entry) {
+    return tul::UXDrawContext::toColour(skinTable(c)[entry]);
+}
 
 // A logo has no text band, only its normal image, and opens url on a click.
 void setUpLogo(GenImageButton& logo, const char* png, int pngSize, const char* url) {
@@ -213,7 +215,8 @@ SV1DimmableLED::~SV1DimmableLED() = default;
 
 void SV1DimmableLED::paint(juce::Graphics& g) {
     auto fill = [this](const juce::Image& image) {
-        const float sx = image.getWidth() > 0 ? static_cast<float>(getWidth()) / static_cast<float>(image.getWidth()) : 1.0f;
+        const float sx =
+            image.getWidth() > 0 ? static_cast<float>(getWidth()) / static_cast<float>(image.getWidth()) : 1.0f;
         const float sy =
             image.getHeight() > 0 ? static_cast<float>(getHeight()) / static_cast<float>(image.getHeight()) : 1.0f;
         return juce::AffineTransform::scale(sx, sy);
@@ -287,9 +290,7 @@ VelmoraClassicLogo::VelmoraClassicLogo() {
     setUpLogo(*this, BinaryData::maker_logo_classic_png, BinaryData::maker_logo_classic_pngSize, kMakerHomePage);
 }
 
-JDLLogo::JDLLogo() {
-    setUpLogo(*this, BinaryData::jadeline_logo_png, BinaryData::jadeline_logo_pngSize, kProductPage);
-}
+JDLLogo::JDLLogo() { setUpLogo(*this, BinaryData::jadeline_logo_png, BinaryData::jadeline_logo_pngSize, kProductPage); }
 
 // --- Text widgets --------------------------------------------------------------
 

@@ -113,8 +113,8 @@ juce::Image StripBands::decode(int band) const {
     const std::size_t rowBytes = std::size_t(width) * sv1art::kStripBytesPerPixel;
     const std::size_t bandBytes = (rowBytes + 1) * std::size_t(height);
     const std::uint32_t start = offsets[std::size_t(band)];
-    juce::GZIPDecompressorInputStream inflater(new juce::MemoryInputStream(idat + start, idatSize - start, false),
-                                               true, juce::GZIPDecompressorInputStream::deflateFormat);
+    juce::GZIPDecompressorInputStream inflater(new juce::MemoryInputStream(idat + start, idatSize - start, false), true,
+                                               juce::GZIPDecompressorInputStream::deflateFormat);
     juce::HeapBlock<std::uint8_t> filtered(bandBytes);
     std::size_t got = 0;
     while (got < bandBytes) {

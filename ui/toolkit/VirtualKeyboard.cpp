@@ -90,8 +90,7 @@ void VirtualKeyboard::keyWentDown(Key& key) {
             baseNote += kOctave;
         std::printf("octave %d\n", baseNote);
         break;
-    default:
-        break;
+    default: break;
     }
     std::fflush(stdout);
 }

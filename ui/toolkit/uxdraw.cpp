@@ -98,8 +98,7 @@ void UXDrawContext::drawText(const juce::String& text, UXRect r, UXFont* font, U
                                               : align == 2 ? juce::Justification::topRight
                                                            : juce::Justification::centredTop;
     const UXRect d = toDevice(r);
-    graphics->drawText(text, juce::Rectangle<float>(d.x, d.y, d.width, d.height),
-                       justification, true);
+    graphics->drawText(text, juce::Rectangle<float>(d.x, d.y, d.width, d.height), justification, true);
 }
 
 void UXDrawContext::addPoint(float x, float y, int kind) noexcept {
