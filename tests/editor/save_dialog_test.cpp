@@ -155,6 +155,32 @@ TEST_F(EditorTest, ASavedPresetIsListedAndBringsItsSoundBack) {
     EXPECT_EQ(diskOf(p), disk);
 }
 
+// The box takes its skin's colours when it is painted, and a colour change
+// once rebuilt its text field, ending a bank name being typed: on a busy
+// machine the dialog's first paint came after "[ New ]" had opened it.
+TEST_F(EditorTest, ABankNameBeingTypedSurvivesTheBoxTakingNewColours) {
+    ShownBrowsers w;
+    SaveDialogOverlay& d = openDialog(w);
+    typeNewBank(d, "Keys");
+    juce::Label* label = bankLabel(d);
+    ASSERT_NE(label, nullptr);
+
+    // The other skin's colours, as the box's next paint sets them.
+    w.e().setJadeline(!w.e().greenSkin);
+    (void)d.bankBox.createComponentSnapshot(d.bankBox.getLocalBounds());
+    ASSERT_EQ(bankLabel(d), label);
+    juce::TextEditor* typing = label->getCurrentTextEditor();
+    ASSERT_NE(typing, nullptr);
+    EXPECT_EQ(typing->getText(), "Keys");
+    const juce::Colour text = d.bankBox.comboBox.findColour(juce::ComboBox::textColourId);
+    EXPECT_EQ(text, drawn((w.e().greenSkin ? JadelineSV1Colors : NormalSV1Colors)[10]));
+    EXPECT_EQ(label->findColour(juce::Label::textColourId), text);
+    EXPECT_EQ(typing->findColour(juce::TextEditor::textColourId), text);
+
+    save(d, "Bell");
+    EXPECT_TRUE(presetsRoot(w.p()).getChildFile("Keys/Bell.sv1").existsAsFile());
+}
+
 // Every refused name and every failed write: an alert says why, the disk and
 // the recorded names stay as they were, and closing the alert brings the
 // dialog back with what was typed.

@@ -271,3 +271,18 @@ void GenComboBox::ComboBox::showPopup() {
         onBeforePopup();
     juce::ComboBox::showPopup();
 }
+
+void GenComboBox::ComboBox::colourChanged() {
+    const juce::Colour text = findColour(textColourId);
+    for (juce::Component* child : getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child)) {
+            label->setColour(juce::Label::textColourId, text);
+            label->setColour(juce::TextEditor::textColourId, text);
+            label->setColour(juce::TextEditor::highlightColourId, findColour(juce::TextEditor::highlightColourId));
+            if (juce::TextEditor* typing = label->getCurrentTextEditor()) {
+                typing->setColour(juce::TextEditor::textColourId, text);
+                typing->applyColourToAllText(text);
+            }
+        }
+    repaint();
+}

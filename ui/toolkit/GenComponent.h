@@ -238,6 +238,9 @@ public:
         // Runs onBeforePopup first, so items it adds or removes are in the
         // list that opens.
         void showPopup() override;
+        // Passes a new colour to the text field in place: the base class
+        // rebuilds the field, which ends a name being typed in it.
+        void colourChanged() override;
         std::function<void()> onBeforePopup;
     };
 
