@@ -56,12 +56,31 @@ TEST_F(EditorTest, SwitchingToJadelineRecoloursEverythingAtOnce) {
     auto editor = openEditor(*p);
     VelmoraASICEditor& e = *editor;
     EXPECT_EQ(pixelAt(e, 745, 300), drawn(NormalSV1Colors[2]));
+    // Below the filter envelope's curve, where its fill lies in the skin's
+    // curve colour (blue, then green): drawn once before the switch.
+    EnvelopeView& envelope = e.filterEnvPanes[0].envelopeView;
+    ASSERT_TRUE(e.isParentOf(&envelope));
+    (void)pixelAt(envelope, 0, 0); // lays the curve out
+    ASSERT_GT(envelope.columnCount, 2);
+    const juce::Point<int> fill = [&] {
+        const float h = static_cast<float>(envelope.getHeight()) - envelope.marginTop - envelope.marginBottom;
+        int c = 1;
+        while (c + 1 < envelope.columnCount && !(envelope.columnY[static_cast<std::size_t>(c)] < h - 10.0f))
+            ++c;
+        return juce::Point<int>(static_cast<int>(envelope.marginLeft) + c,
+                                static_cast<int>(envelope.marginTop + envelope.columnY[static_cast<std::size_t>(c)]) +
+                                    5);
+    }();
+    const juce::Colour blueFill = pixelAt(envelope, fill.x, fill.y);
+    EXPECT_GT(blueFill.getBlue(), blueFill.getGreen() + 20);
     EXPECT_TRUE(shows(e.topPane, e.topPane.productLogo));
     EXPECT_FALSE(shows(e.topPane, e.topPane.jadelineLogo));
 
     e.setJadeline(true);
     EXPECT_TRUE(e.greenSkin);
     EXPECT_EQ(pixelAt(e, 745, 300), drawn(JadelineSV1Colors[2]));
+    const juce::Colour greenFill = pixelAt(envelope, fill.x, fill.y);
+    EXPECT_GT(greenFill.getGreen(), greenFill.getBlue() + 20);
     EXPECT_EQ(pixelAt(e, 700, 527), drawn(JadelineSV1Colors[5]));
     EXPECT_TRUE(shows(e.topPane, e.topPane.jadelineLogo));
     EXPECT_FALSE(shows(e.topPane, e.topPane.productLogo));

@@ -132,6 +132,12 @@ TEST_F(EditorTest, EnvelopeViewDrawsTheCurveTheEngineModelPlays) {
     // The release at 0.4, falling to the right of its line.
     const juce::Point<int> release = shown.pixel(view.releasePoint.x + 3.0f, h - 4.0f);
     EXPECT_TRUE(near(pixelAt(view, release.x, release.y), overBlack(NormalSV1Colors[13], 0.4f)));
+
+    // The curve drawn is kept between paints; a new setting draws it anew.
+    const juce::Point<int> above = shown.pixel(x, 0.39f * h);
+    EXPECT_LT(pixelAt(view, above.x, above.y).getBrightness(), 0.2f);
+    setValue(*p, "FilterEnvSustain", 0.8f);
+    EXPECT_GT(pixelAt(view, above.x, above.y).getBrightness(), 0.3f);
 }
 
 TEST_F(EditorTest, EnvelopeViewRebuildsItsColumnsForASizeSetByAnyPath) {

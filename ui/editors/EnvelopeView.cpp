@@ -51,6 +51,7 @@ EnvelopeView::EnvelopeView() {
         ticksTableInitialized = true;
     }
     updateTimes();
+    addAndMakeVisible(still);
 }
 
 EnvelopeView::~EnvelopeView() = default;
@@ -75,7 +76,7 @@ void EnvelopeView::setStage(float& cached, float value) {
     cached = value;
     dirty = true;
     updateTimes();
-    repaint();
+    still.invalidate();
 }
 
 void EnvelopeView::updateTimes() {
@@ -100,35 +101,46 @@ void EnvelopeView::updateTimes() {
 void EnvelopeView::setScaledBounds(int x, int y, int width, int height, float scale) {
     dirty = true;
     GenComponent::setScaledBounds(x, y, width, height, scale);
+    still.invalidate();
 }
+
+void EnvelopeView::resized() { still.setBounds(getLocalBounds()); }
 
 // --- Painting -----------------------------------------------------------------
 
-void EnvelopeView::paint(juce::Graphics& g) {
+EnvelopeView::Area EnvelopeView::layOut() {
+    const float s = layoutScale;
+    marginTop = marginBottom = marginLeft = marginRight = kMargin * s;
+    Area a{};
+    a.w = static_cast<float>(getWidth()) - marginLeft - marginRight;
+    a.h = static_cast<float>(getHeight()) - marginTop - marginBottom;
+    a.pixelsPerTick = a.w / static_cast<float>(totalTicks);
+    // The cache belongs to one area size: a size set by any path other
+    // than setScaledBounds rebuilds it too, so no column is read that it
+    // does not hold.
+    if (dirty || a.w != cacheWidth || a.h != cacheHeight)
+        buildColumns(a.w, a.h, a.pixelsPerTick);
+    return a;
+}
+
+void EnvelopeView::paintStill(juce::Graphics& g) {
     const float viewWidth = static_cast<float>(getWidth());
     const float viewHeight = static_cast<float>(getHeight());
     tul::UXDrawContext ctx(g, viewWidth, viewHeight);
     ctx.fillRect({0.0f, 0.0f, viewWidth, viewHeight}, viewsupport::kBlack);
-
-    const float s = layoutScale;
-    marginTop = marginBottom = marginLeft = marginRight = kMargin * s;
-    const float w = viewWidth - marginLeft - marginRight;
-    const float h = viewHeight - marginTop - marginBottom;
+    const Area a = layOut();
     ctx.originX = marginLeft;
     ctx.originY = marginTop;
-    const float pixelsPerTick = w / static_cast<float>(totalTicks);
+    viewsupport::drawTimeGrid(ctx, a.w, a.h, totalTicks, a.pixelsPerTick);
+    paintCurve(ctx, a.w, a.h, skinTable(this)[13]);
+}
 
-    viewsupport::drawTimeGrid(ctx, w, h, totalTicks, pixelsPerTick);
-
-    // The cache belongs to one area size: a size set by any path other
-    // than setScaledBounds rebuilds it too, so no column is read that it
-    // does not hold.
-    if (dirty || w != cacheWidth || h != cacheHeight)
-        buildColumns(w, h, pixelsPerTick);
-
-    const tul::UXColor colour = skinTable(this)[13];
-    paintCurve(ctx, w, h, colour);
-    paintMarkers(ctx, colour);
+void EnvelopeView::paintOverChildren(juce::Graphics& g) {
+    layOut();
+    tul::UXDrawContext ctx(g, static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+    ctx.originX = marginLeft;
+    ctx.originY = marginTop;
+    paintMarkers(ctx, skinTable(this)[13]);
 }
 
 void EnvelopeView::buildColumns(float w, float h, float pixelsPerTick) {

@@ -18,6 +18,7 @@
 
 #include "synth/DSPKernel.h"
 #include "synth/envelope.h"
+#include "ui/editors/ViewSupport.h"
 #include "ui/toolkit/GenComponent.h"
 
 #include <functional>
@@ -51,7 +52,11 @@ public:
     // paint.
     void setScaledBounds(int x, int y, int width, int height, float scale) override;
 
-    void paint(juce::Graphics& g) override;
+    void resized() override;
+    // The background, grid and curve lie in a still layer, drawn again when
+    // a setting, the size or the skin changes; the voices' markers are drawn
+    // over it.
+    void paintOverChildren(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     // Consumed: the wheel changes nothing here and does not scroll the page.
@@ -87,6 +92,13 @@ public:
 
 private:
     void setStage(float& cached, float value);
+    void paintStill(juce::Graphics& g);
+    // The margins and the curve area of the view's size at its layout
+    // scale; the column cache brought up to date for it.
+    struct Area {
+        float w, h, pixelsPerTick;
+    };
+    Area layOut();
     void updateTimes();
     // The column cache for a curve area of w x h pixels.
     void buildColumns(float w, float h, float pixelsPerTick);
@@ -102,6 +114,7 @@ private:
     float cacheWidth = -1.0f;
     float cacheHeight = -1.0f;
     bool dirty = true;
+    viewsupport::StillLayer still{[this](juce::Graphics& g) { paintStill(g); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EnvelopeView)
 };

@@ -42,6 +42,7 @@ float FilterView::Plot::yOfDb(float db) const { return top + height * (kTopDb - 
 FilterView::FilterView(DSPKernel& kernel, int partNumber) : engine(kernel), part(partNumber) {
     setUpSkinFont(12.0f); // the skin typeface stands for the view's "DINRegular"
     textName = "DINRegular";
+    addAndMakeVisible(still);
 }
 
 FilterView::~FilterView() = default;
@@ -83,18 +84,30 @@ void FilterView::update() {
 
 // --- Painting -----------------------------------------------------------------
 
-void FilterView::paint(juce::Graphics& g) {
+void FilterView::resized() { still.setBounds(getLocalBounds()); }
+
+void FilterView::setScaledBounds(int x, int y, int width, int height, float scale) {
+    GenComponent::setScaledBounds(x, y, width, height, scale);
+    still.invalidate();
+}
+
+void FilterView::paintStill(juce::Graphics& g) {
+    const float width = static_cast<float>(getWidth());
+    const float height = static_cast<float>(getHeight());
+    tul::UXDrawContext ctx(g, width, height);
+    ctx.fillRect({0.0f, 0.0f, width, height}, viewsupport::kBlack);
+    paintGrid(ctx, plotFor(width, height, layoutScale));
+}
+
+void FilterView::paintOverChildren(juce::Graphics& g) {
+    if (curvePending)
+        return;
     const float width = static_cast<float>(getWidth());
     const float height = static_cast<float>(getHeight());
     const tul::UXColor curveColour = skinTable(this)[13];
     const tul::UXColor fillColour{curveColour.r, curveColour.g, curveColour.b, kFillAlpha};
-
     tul::UXDrawContext ctx(g, width, height);
-    ctx.fillRect({0.0f, 0.0f, width, height}, viewsupport::kBlack);
-    const Plot plot = plotFor(width, height, layoutScale);
-    paintGrid(ctx, plot);
-    if (!curvePending)
-        paintCurve(ctx, plot, fillColour, curveColour);
+    paintCurve(ctx, plotFor(width, height, layoutScale), fillColour, curveColour);
 }
 
 void FilterView::paintGrid(tul::UXDrawContext& ctx, const Plot& plot) {

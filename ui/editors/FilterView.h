@@ -15,6 +15,7 @@
 
 #include "synth/DSPKernel.h"
 #include "synth/filter.h"
+#include "ui/editors/ViewSupport.h"
 #include "ui/toolkit/GenComponent.h"
 
 #include <memory>
@@ -44,7 +45,12 @@ public:
     // instrument does not redraw the view at every tick.
     void update();
 
-    void paint(juce::Graphics& g) override;
+    void resized() override;
+    // The grid's text follows the layout scale.
+    void setScaledBounds(int x, int y, int width, int height, float scale) override;
+    // The background and grid lie in a still layer; the curve is drawn over
+    // it.
+    void paintOverChildren(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     // Consumed: the wheel changes nothing here and does not scroll the page.
@@ -71,6 +77,7 @@ public:
     dsp::SV1Filter filter;
 
 private:
+    void paintStill(juce::Graphics& g);
     void paintGrid(tul::UXDrawContext& ctx, const Plot& plot);
     void paintCurve(tul::UXDrawContext& ctx, const Plot& plot, tul::UXColor fill, tul::UXColor line);
     // Adds the curve's vertices (at most one per pixel column) to the
@@ -82,6 +89,7 @@ private:
     float shownPitch = 0.0f;
     float shownResonance = 0.0f;
     std::unique_ptr<juce::ParameterAttachment> cutoffAttachment, resonanceAttachment, revisionAttachment;
+    viewsupport::StillLayer still{[this](juce::Graphics& g) { paintStill(g); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FilterView)
 };

@@ -1,6 +1,7 @@
 #include "ui/editors/ViewSupport.h"
 
 #include "plugin/PluginProcessor.h"
+#include "ui/toolkit/SV1LookAndFeel.h"
 
 #include <algorithm>
 
@@ -62,5 +63,62 @@ void drawTimeGrid(tul::UXDrawContext& ctx, float w, float h, int count, float pi
     }
     ctx.drawPath(kEnvelopeGridColour);
 }
+
+// The layer's image, at the pixel scale it is drawn at; drawn anew for a new
+// size, scale or skin and after an invalidation.
+class StillLayer::Cache : public juce::CachedComponentImage {
+public:
+    explicit Cache(StillLayer& owner) : layer(owner) {}
+
+    void paint(juce::Graphics& g) override {
+        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const juce::Rectangle<int> area = layer.getLocalBounds();
+        const int width = std::max(1, juce::roundToInt(static_cast<float>(area.getWidth()) * scale));
+        const int height = std::max(1, juce::roundToInt(static_cast<float>(area.getHeight()) * scale));
+        const tul::UXColor* skin = skinTable(&layer);
+        if (image.isNull() || image.getWidth() != width || image.getHeight() != height) {
+            image = juce::Image(juce::Image::RGB, width, height, true);
+            valid = false;
+        }
+        if (!valid || skin != drawnSkin) {
+            juce::Graphics drawing(image);
+            drawing.addTransform(juce::AffineTransform::scale(scale));
+            layer.paintEntireComponent(drawing, true);
+            valid = true;
+            drawnSkin = skin;
+        }
+        g.drawImageTransformed(
+            image,
+            juce::AffineTransform::scale(static_cast<float>(area.getWidth()) / static_cast<float>(width),
+                                         static_cast<float>(area.getHeight()) / static_cast<float>(height)),
+            false);
+    }
+    bool invalidateAll() override {
+        valid = false;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>&) override { return invalidateAll(); }
+    void releaseResources() override { image = juce::Image(); }
+
+private:
+    StillLayer& layer;
+    juce::Image image;
+    bool valid = false;
+    const tul::UXColor* drawnSkin = nullptr;
+};
+
+StillLayer::StillLayer(std::function<void(juce::Graphics&)> drawStill) : draw(std::move(drawStill)) {
+    // Presses, wheel turns and the accessibility tree belong to the view.
+    setInterceptsMouseClicks(false, false);
+    setAccessible(false);
+    // Drawn whole and opaque: the image is copied rather than blended, and
+    // nothing beneath the view is painted with it.
+    setOpaque(true);
+    setCachedComponentImage(new Cache(*this));
+}
+
+void StillLayer::paint(juce::Graphics& g) { draw(g); }
+
+void StillLayer::invalidate() { repaint(); }
 
 } // namespace viewsupport

@@ -1,6 +1,6 @@
 // What the graphic views share: binding a view to a parameter record through
-// a framework parameter attachment, the curve views' drag step, and the time
-// grid under the envelope curves.
+// a framework parameter attachment, the curve views' drag step, the time
+// grid under the envelope curves, and the still layer under what moves.
 //
 // Threading: message thread only.
 #pragma once
@@ -49,5 +49,24 @@ int gridStep(int count);
 // lie left of w, one at w, and horizontal lines every ninth of the height
 // from the top down to the bottom edge; stroked as one path.
 void drawTimeGrid(tul::UXDrawContext& ctx, float w, float h, int count, float pixelsPerUnit);
+
+// What a view draws beneath its moving parts (background, grid, a curve
+// that changes only with its settings), kept as an image between changes,
+// so the repaint of every tick draws only what moves, over it. The owner
+// makes it a child covering its whole area and draws the moving parts in
+// paintOverChildren. A new size, pixel scale or skin draws it anew by
+// itself; any other change of what it shows calls invalidate().
+class StillLayer : public juce::Component {
+public:
+    // drawStill must cover the whole area opaquely.
+    explicit StillLayer(std::function<void(juce::Graphics&)> drawStill);
+    void paint(juce::Graphics& g) override;
+    // Drawn anew at the next paint, which this asks for.
+    void invalidate();
+
+private:
+    class Cache;
+    std::function<void(juce::Graphics&)> draw;
+};
 
 } // namespace viewsupport
