@@ -1,12 +1,14 @@
 # The JUCE code our plug-in is built with where it differs from JUCE 7.0.5's:
-# the VST3 wrapper, patched by cmake/patches/juce-7.0.5-vst3-wrapper.patch, and
-# the timers, patched by cmake/patches/juce-7.0.5-timers.patch (each
-# patch's header says what it mends). At configure time the module is copied
+# the VST3 wrapper, patched by cmake/patches/juce-7.0.5-vst3-wrapper.patch,
+# the timers, patched by cmake/patches/juce-7.0.5-timers.patch, and the Linux
+# repaints, patched by cmake/patches/juce-7.0.5-repaint.patch (each patch's
+# header says what it mends). At configure time the module is copied
 # into the build folder and the patch applied to the copy; only our plug-in's
 # targets compile it. The system's JUCE files are never changed.
 #
 #   sv1_use_patched_vst3_wrapper(<plug-in target>)
 #   sv1_use_patched_timers(<plug-in target>)
+#   sv1_use_patched_repaint(<plug-in target>)
 # Call them from the folder that created the plug-in target, after
 # juce_add_plugin.
 
@@ -66,13 +68,12 @@ function(sv1_use_patched_vst3_wrapper plugin_target)
   set_property(TARGET ${plugin_target}_VST3 PROPERTY LINK_LIBRARIES "${libraries}")
 endfunction()
 
-# The plug-in's shared code compiles the patched copy of juce_events in place
-# of the system's (which it would get through JUCE's module targets); the
-# tests, benchmarks and tools that link that code get the same timers.
-function(sv1_use_patched_timers plugin_target)
-  set(module "juce_events")
-  set(root "${CMAKE_BINARY_DIR}/juce-patched-events")
-  sv1_patch_juce_module(${module} "${PROJECT_SOURCE_DIR}/cmake/patches/juce-7.0.5-timers.patch" "${root}")
+# The plug-in's shared code compiles the patched copy of a module in place of
+# the system's (which it would get through JUCE's module targets); the tests,
+# benchmarks and tools that link that code get the same module.
+function(sv1_compile_patched_module plugin_target module patch_name)
+  set(root "${CMAKE_BINARY_DIR}/juce-patched-${module}")
+  sv1_patch_juce_module(${module} "${PROJECT_SOURCE_DIR}/cmake/patches/${patch_name}" "${root}")
   # Source properties hold per folder: the system's module source stays
   # compiled for targets elsewhere (the test host, the art generator).
   get_source_file_property(options "${JUCE_MODULES_DIR}/${module}/${module}.cpp" COMPILE_OPTIONS)
@@ -80,4 +81,12 @@ function(sv1_use_patched_timers plugin_target)
   set(source "${root}/${module}/${module}.cpp")
   target_sources(${plugin_target} PRIVATE "${source}")
   set_source_files_properties("${source}" PROPERTIES COMPILE_OPTIONS "${options}" SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+function(sv1_use_patched_timers plugin_target)
+  sv1_compile_patched_module(${plugin_target} juce_events juce-7.0.5-timers.patch)
+endfunction()
+
+function(sv1_use_patched_repaint plugin_target)
+  sv1_compile_patched_module(${plugin_target} juce_gui_basics juce-7.0.5-repaint.patch)
 endfunction()

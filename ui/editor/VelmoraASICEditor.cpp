@@ -106,6 +106,9 @@ VelmoraASICEditor::VelmoraASICEditor(PluginProcessor& p)
       alertDialog(p),
       slideHandle(*this),
       fanOut(p.parameterFanOut) {
+    // paint covers the whole window: nothing beneath it is painted, and the
+    // window's repaints need no clearing first.
+    setOpaque(true);
     fillPaneLists();
 
     for (EditorPane* pane : {static_cast<EditorPane*>(&topPane), static_cast<EditorPane*>(&upperLeftPane),
