@@ -25,16 +25,5 @@ struct EngineRate {
     double saved;
 };
 
-// Whether any pixel of an area of an image passes a test.
-template <typename Test>
-inline bool anyIn(const juce::Image& image, juce::Rectangle<int> area, Test test) {
-    area = area.getIntersection(image.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (test(image.getPixelAt(x, y)))
-                return true;
-    return false;
-}
-
 } // namespace
 } // namespace sv1test

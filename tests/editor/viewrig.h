@@ -53,4 +53,15 @@ inline juce::Colour overBlack(const tul::UXColor& c) { return overBlack(c, c.a);
 // Colours equal within tolerance per component.
 bool near(juce::Colour a, juce::Colour b, int tolerance = 3);
 
+// Whether any pixel of an area of an image passes a test.
+template <typename Test>
+bool anyIn(const juce::Image& image, juce::Rectangle<int> area, Test test) {
+    area = area.getIntersection(image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (test(image.getPixelAt(x, y)))
+                return true;
+    return false;
+}
+
 } // namespace sv1test

@@ -31,14 +31,6 @@ float middleRow(const juce::Image& image, int x, bool (*test)(juce::Colour)) {
     return first < 0 ? -1.0f : (static_cast<float>(first + last) + 1.0f) / 2.0f;
 }
 
-bool anyIn(const juce::Image& image, juce::Rectangle<int> area, bool (*test)(juce::Colour)) {
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (test(image.getPixelAt(x, y)))
-                return true;
-    return false;
-}
-
 } // namespace
 
 TEST_F(EditorTest, WavetableViewDrawsOneWaveShiftedByTheStartPosition) {
