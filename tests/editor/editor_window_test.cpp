@@ -380,6 +380,44 @@ TEST_F(EditorTest, StoredScalesComeFromTheSettingsWithinTheLimits) {
     EXPECT_EQ(openEditor(*p)->getWidth(), kW);
 }
 
+// A host that only asks whether there is an editor makes the view and
+// releases it unseen; a host that opens and closes the window, or sets the
+// size it has, changes no size either. None of them rewrites the user's
+// scale, though the window's own width ratio is not the stored number.
+TEST_F(EditorTest, RoundTripsThatKeepTheSizeLeaveTheStoredScaleAsWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(VelmoraASICEditor&)> use;
+    };
+    const Case cases[] = {
+        {"made and released", [](VelmoraASICEditor&) {}},
+        {"shown and closed",
+         [](VelmoraASICEditor& e) {
+             showInWindow(e);
+             deliverPostedMessages();
+             e.removeFromDesktop();
+         }},
+        {"given its own size again", [](VelmoraASICEditor& e) { e.setSize(e.getWidth(), e.getHeight()); }},
+    };
+    // 0.75 opens 1031 pixels wide, whose ratio is 0.74982; 0.1 opens at the
+    // smallest size.
+    for (const char* scale : {"0.75", "1.2", "0.6", "0.1"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(juce::String(scale) + ", " + c.what);
+            SetUp();
+            writeSettings({{"LayoutScale", scale}});
+            const auto p = std::make_unique<PluginProcessor>();
+            const int width = [&] {
+                auto editor = openEditor(*p);
+                c.use(*editor);
+                return editor->getWidth();
+            }();
+            EXPECT_EQ(userSettings(*p).getValue("LayoutScale"), juce::String(scale));
+            // And the next window opens as wide.
+            EXPECT_EQ(openEditor(*p)->getWidth(), width);
+        }
+}
+
 TEST_F(EditorTest, AWindowReopenedFromItsOwnScaleKeepsItsSize) {
     // Every width the user can drag to on the display, reopened by new
     // instances that know only the stored scale.

@@ -4,11 +4,14 @@
 // refused; writes that fail reported; both leaving the disk and the
 // recorded names as they were.
 #include "browser_rig.h"
+#include "host_window.h"
 
 #include "recording.h"
 
 #include "plugin/FileWrite.h"
 #include "synth/factorydata.h"
+
+#include <X11/keysym.h>
 
 #include <cerrno>
 #include <cstring>
@@ -333,4 +336,55 @@ TEST_F(EditorTest, ASaveOnAFailingDiskKeepsTheOldPresetAndSaysSo) {
     save(openDialog(w), "Mine");
     EXPECT_EQ(w.e().currentOverlay, nullptr);
     EXPECT_NE(diskOf(p), disk);
+}
+
+// The dialog in a host's window (host_window.h): the editor a child window
+// of another program's window, which takes the keyboard focus at every
+// click as hosts under a window manager do, and the user's clicks and keys
+// going through the X server. Every opening takes the name typed over the
+// selected one, however the dialog before it was left, and after the host
+// closed its window and opened it again.
+TEST_F(EditorTest, EveryOpeningInAHostsWindowTakesTheTypedName) {
+    const auto p = std::make_unique<PluginProcessor>();
+    HostWindow host(kW, kH);
+    ASSERT_TRUE(host.ok()) << host.error();
+    auto editor = openEditor(*p);
+    VelmoraASICEditor& e = *editor;
+    // The plug-in's wrapper attaches a plain component holding the editor.
+    juce::Component view;
+    view.setSize(e.getWidth(), e.getHeight());
+    view.addAndMakeVisible(e);
+    ASSERT_TRUE(host.embed(view));
+    SaveDialogOverlay& d = e.topPane.presetSelector.saveDialog;
+    auto clickCentre = [&host](juce::Component& c) { host.click(c, c.getLocalBounds().getCentre()); };
+
+    enum class End { returnKey, escapeKey, cancelButton };
+    struct Step {
+        const char* name;
+        End end;
+        bool reopenFirst;
+    };
+    const Step steps[] = {
+        {"alpha", End::returnKey, false}, {"beta", End::returnKey, false},   {"gamma", End::escapeKey, false},
+        {"delta", End::returnKey, false}, {"eps", End::cancelButton, false}, {"zeta", End::returnKey, false},
+        {"eta", End::returnKey, true},    {"theta", End::returnKey, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.reopenFirst) {
+            ASSERT_TRUE(host.closeAndReopen());
+        }
+        clickCentre(e.topPane.presetSelector.saveButton.button);
+        ASSERT_TRUE(runLoopUntil([&] { return e.currentOverlay == &d; }));
+        host.type(s.name);
+        ASSERT_TRUE(runLoopUntil([&] { return d.nameField.editor.getText() == s.name; }))
+            << "the name reads \"" << d.nameField.editor.getText() << "\"";
+        switch (s.end) {
+        case End::returnKey: host.pressKey(XK_Return); break;
+        case End::escapeKey: host.pressKey(XK_Escape); break;
+        case End::cancelButton: clickCentre(d.cancelButton.button); break;
+        }
+        ASSERT_TRUE(runLoopUntil([&] { return e.currentOverlay == nullptr; }));
+        EXPECT_EQ(presetsRoot(*p).getChildFile(juce::String(s.name) + ".sv1").existsAsFile(), s.end == End::returnKey);
+    }
 }

@@ -237,15 +237,26 @@ void VelmoraASICEditor::finalizeLayout() {
         setJadeline(elementSkin);
 }
 
+float VelmoraASICEditor::storedScale() const {
+    // Stored scales come from settings files. Values no window can have (not
+    // a number, zero, negative) are ignored; the rest are limited to what the
+    // resize limits allow.
+    const juce::PropertiesFile* userSettings = processor.settings.getUserSettings();
+    if (!userSettings->containsKey(sv1settings::kLayoutScale))
+        return 0.0f;
+    const double stored = userSettings->getDoubleValue(sv1settings::kLayoutScale);
+    if (!std::isfinite(stored) || stored <= 0.0)
+        return 0.0f;
+    return static_cast<float>(
+        std::clamp(stored, static_cast<double>(kMinimumScale), static_cast<double>(kMaximumScale)));
+}
+
 juce::Rectangle<int> VelmoraASICEditor::initialSize(bool& haveElement, bool& elementSkin) {
-    // Stored scales and sizes come from settings files and host projects.
-    // Values no window can have (not a number, zero, negative) are ignored;
-    // the rest are limited to what the resize limits and the display allow.
-    const double storedScale = processor.settings.getUserSettings()->getDoubleValue(sv1settings::kLayoutScale,
-                                                                                    static_cast<double>(layoutScale));
-    if (std::isfinite(storedScale) && storedScale > 0.0)
-        layoutScale = static_cast<float>(
-            std::clamp(storedScale, static_cast<double>(kMinimumScale), static_cast<double>(kMaximumScale)));
+    // Stored sizes come from host projects. Sizes no window can have (zero,
+    // negative) are ignored; the rest are limited to what the resize limits
+    // and the display allow.
+    if (const float s = storedScale(); s > 0.0f)
+        layoutScale = s;
     const int scaledWidth = sizeForScale(naturalWidth, layoutScale);
     const int scaledHeight = sizeForScale(naturalHeight, layoutScale);
 
@@ -271,8 +282,15 @@ juce::Rectangle<int> VelmoraASICEditor::initialSize(bool& haveElement, bool& ele
 void VelmoraASICEditor::resized() {
     const float oldScale = layoutScale;
     PluginEditor::resized();
-    if (layoutDone && layoutScale != oldScale)
-        processor.settings.getUserSettings()->setValue(sv1settings::kLayoutScale, static_cast<double>(layoutScale));
+    // The scale is width / natural width, which for most widths is not the
+    // stored scale the window opened from (0.75 gives 1031 pixels, and
+    // 1031 / 1375 is 0.74982): a window whose size the stored scale already
+    // gives leaves it as the user or another instance wrote it.
+    if (layoutDone && layoutScale != oldScale) {
+        const float stored = storedScale();
+        if (stored <= 0.0f || sizeForScale(naturalWidth, stored) != getWidth())
+            processor.settings.getUserSettings()->setValue(sv1settings::kLayoutScale, static_cast<double>(layoutScale));
+    }
 
     if (currentOverlay != nullptr)
         currentOverlay->setBounds(0, 0, getWidth(), getHeight());

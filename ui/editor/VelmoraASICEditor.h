@@ -170,6 +170,9 @@ private:
     // The first window size: the stored "Editor" element's or the scale's,
     // limited to what the constrainer allows.
     juce::Rectangle<int> initialSize(bool& haveElement, bool& elementSkin);
+    // The user's stored scale within the resize limits; 0 when none is
+    // stored or the stored value is no scale.
+    float storedScale() const;
 
     // What addToState writes; published by the message thread.
     struct PublishedGeometry {
