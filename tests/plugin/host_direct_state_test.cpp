@@ -16,8 +16,7 @@ namespace {
 // A state with settings a fresh instance does not have (some 106 KB).
 std::string savedState() {
     const std::string file = tempPath("given.state");
-    const HostResult r =
-        runHost({"save-state", bundle(), file, "--set", "Osc1Detune=0.8", "--set", "FilterFreq=0.3"});
+    const HostResult r = runHost({"save-state", bundle(), file, "--set", "Osc1Detune=0.8", "--set", "FilterFreq=0.3"});
     return r.status == 0 ? file : std::string();
 }
 

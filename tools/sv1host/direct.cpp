@@ -206,6 +206,12 @@ double processSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Every time one of the process's threads went to sleep: its wake-ups, a
 // figure the machine's load does not change.
 long contextSwitches() {
@@ -237,7 +243,7 @@ void sliceInputs(const EventList& events, const ParamChanges& params, int32 from
 void printOutputEvent(long long sample, const Vst::Event& e) {
     switch (e.type) {
     case Vst::Event::kNoteOnEvent:
-        std::printf("output event %lld note-on %d %d\n", sample, e.noteOn.pitch, std::lround(e.noteOn.velocity * 127));
+        std::printf("output event %lld note-on %d %ld\n", sample, e.noteOn.pitch, std::lround(e.noteOn.velocity * 127));
         break;
     case Vst::Event::kNoteOffEvent: std::printf("output event %lld note-off %d\n", sample, e.noteOff.pitch); break;
     case Vst::Event::kLegacyMIDICCOutEvent:
@@ -391,21 +397,21 @@ int runDirectRender(const Args& args) {
     std::vector<float> interleaved(static_cast<std::size_t>(block) * 2);
     EventList events, sliceEvents, outEvents, emptyEvents;
     ParamChanges params, sliceParams;
-    long long untouched = 0, refused = 0, emptyCallCount = 0;
-    double slowestEmptyCall = 0, emptyCallsTime = 0;
+    long long untouched = 0, refused = 0;
+    std::vector<double> emptyCallTimes;
     std::size_t next = 0, nextPoint = 0;
     bool fillerSent = filler.calls == 0;
     bool written = true;
 
+    // Calls of no frames are timed in this thread's CPU time: what the call
+    // costs, without the time the machine gave to other work meanwhile.
     const auto process = [&](Vst::ProcessData& data) {
-        const auto started = std::chrono::steady_clock::now();
+        const double started = threadSeconds();
         if (processor->process(data) != kResultOk)
             ++refused;
         if (data.numSamples == 0) {
-            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            slowestEmptyCall = std::max(slowestEmptyCall, took);
-            emptyCallsTime += took;
-            ++emptyCallCount;
+            const double took = threadSeconds() - started;
+            emptyCallTimes.push_back(took);
         }
     };
     const auto emptyCall = [&](EventList& list) {
@@ -495,9 +501,15 @@ int runDirectRender(const Args& args) {
         controller->terminate();
     if (!written || !wav.close())
         return failure(wav.error());
-    if (emptyCallCount > 0)
-        std::printf("calls of no frames: %lld, the slowest %.1f us, all of them %.3f ms\n", emptyCallCount,
-                    slowestEmptyCall * 1e6, emptyCallsTime * 1e3);
+    if (!emptyCallTimes.empty()) {
+        double all = 0;
+        for (const double t : emptyCallTimes)
+            all += t;
+        std::sort(emptyCallTimes.begin(), emptyCallTimes.end());
+        std::printf("calls of no frames: %zu, median %.1f us, the slowest %.1f us, all of them %.3f ms (CPU time)\n",
+                    emptyCallTimes.size(), emptyCallTimes[emptyCallTimes.size() / 2] * 1e6, emptyCallTimes.back() * 1e6,
+                    all * 1e3);
+    }
     std::printf("process calls refused: %lld\n", refused);
     std::printf("rendered %lld frames at %ld Hz in blocks of %ld; samples left as the host filled them: %lld\n", frames,
                 rate, block, untouched);

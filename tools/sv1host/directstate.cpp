@@ -81,7 +81,8 @@ juce::String storedValue(const juce::XmlElement* document, const juce::String& i
 }
 
 juce::String title(const Vst::ParameterInfo& info) {
-    return juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(info.title)));
+    return juce::String(
+        juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(info.title)));
 }
 
 void toString128(const char* text, Vst::String128 out) {

@@ -12,8 +12,8 @@ namespace {
 // Answers for the interfaces listed and FUnknown; nothing else.
 template <typename... Interfaces>
 tresult answer(FUnknown* self, const TUID iid, void** obj) {
-    const bool known = (FUnknownPrivate::iidEqual(iid, Interfaces::iid) || ...) ||
-                       FUnknownPrivate::iidEqual(iid, FUnknown::iid);
+    const bool known =
+        (FUnknownPrivate::iidEqual(iid, Interfaces::iid) || ...) || FUnknownPrivate::iidEqual(iid, FUnknown::iid);
     *obj = known ? self : nullptr;
     return known ? kResultOk : kNoInterface;
 }

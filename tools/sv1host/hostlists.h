@@ -15,8 +15,8 @@
 namespace sv1host {
 
 // Objects the host owns and the plug-in only borrows: no reference counting.
-#define SV1HOST_BORROWED_OBJECT                                                                                        \
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }                                                       \
+#define SV1HOST_BORROWED_OBJECT                                  \
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; } \
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
 class EventList : public Steinberg::Vst::IEventList {
@@ -53,7 +53,7 @@ public:
     Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override;
     // The queue of id, made when there is none yet.
     Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
-                                                                   Steinberg::int32& index) override;
+                                                                  Steinberg::int32& index) override;
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     SV1HOST_BORROWED_OBJECT
 
@@ -66,7 +66,8 @@ public:
 // bytes with filler for ever. bytesRead counts what the plug-in took.
 class StateStream : public Steinberg::IBStream, public Steinberg::ISizeableStream {
 public:
-    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override;
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
+                                       Steinberg::int32* numBytesRead) override;
     Steinberg::tresult PLUGIN_API write(void*, Steinberg::int32, Steinberg::int32*) override;
     Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override;
     Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override;
