@@ -28,6 +28,15 @@ std::string line(const std::string& out, const std::string& key) {
     return out.substr(from, out.find('\n', from) - from);
 }
 
+// What direct-state reports of its case k (from 1).
+std::string caseLine(const std::string& out, std::size_t k) { return line(out, "case " + std::to_string(k) + ": "); }
+
+long long bytesRead(const std::string& caseText) {
+    const std::string key = "bytes read ";
+    const auto at = caseText.find(key);
+    return at == std::string::npos ? -1 : std::stoll(caseText.substr(at + key.size()));
+}
+
 } // namespace
 
 // IBStream::read may hand over fewer bytes than asked for, and a stream may
@@ -36,34 +45,31 @@ std::string line(const std::string& out, const std::string& key) {
 TEST(HostDirectState, AStateHandedOverInPiecesIsTakenWhole) {
     const std::string file = savedState();
     ASSERT_FALSE(file.empty());
-    const std::string size = std::to_string(readBytes(file).size());
-    ASSERT_GT(readBytes(file).size(), 65536u);
-    const std::vector<std::vector<std::string>> streams = {
-        {},
-        {"--piece", "65536"},
-        {"--piece", "4096"},
-        {"--piece", "100"},
-        {"--piece", "1"},
-        {"--piece", "4096", "--no-size"},
-        {"--declared-size", "65536"},
-        {"--declared-size", "100", "--piece", "100"},
-        {"--declared-size", std::to_string(readBytes(file).size() - 1)},
-        {"--declared-size", "0"},
-        {"--declared-size", "-5"},
-        {"--declared-size", "1000000000"},
+    const std::size_t size = readBytes(file).size();
+    ASSERT_GT(size, 65536u);
+    const std::vector<std::string> streams = {
+        "",
+        "piece=65536",
+        "piece=4096",
+        "piece=100",
+        "piece=1",
+        "piece=4096,no-size",
+        "size=65536",
+        "size=100,piece=100",
+        "size=" + std::to_string(size - 1),
+        "size=0",
+        "size=-5",
+        "size=1000000000",
     };
-    for (const auto& how : streams) {
-        std::vector<std::string> args = {"direct-state", bundle(), "--state", file};
-        args.insert(args.end(), how.begin(), how.end());
-        std::string trace;
-        for (const auto& a : how)
-            trace += a + " ";
-        SCOPED_TRACE(trace + "(" + size + " bytes)");
-        const HostResult r = runHost(args);
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(line(r.out, "setState: "), "taken");
-        EXPECT_EQ(line(r.out, "state now equals the one given: "), "yes") << r.out;
-    }
+    std::vector<std::string> args = {"direct-state", bundle()};
+    for (const std::string& how : streams)
+        args.insert(args.end(), {"--case", file + "@" + how});
+    const HostResult r = runHost(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (std::size_t k = 0; k < streams.size(); ++k)
+        EXPECT_EQ(caseLine(r.out, k + 1), "setState taken; bytes read " + std::to_string(size) +
+                                              "; state changed: yes; equals the one given: yes")
+            << streams[k];
 }
 
 // What the plug-in's reader refuses changes nothing, the wrapper's bypass
@@ -90,27 +96,30 @@ TEST(HostDirectState, ARefusedStateIsReportedAndChangesNothing) {
     struct Case {
         const char* name;
         std::string bytes;
-        std::vector<std::string> stream;
+        const char* how;
     };
     const std::vector<Case> cases = {
-        {"foreign bytes", junk, {}},
-        {"no bytes", "", {}},
-        {"the first half of a state", state.substr(0, state.size() / 2), {"--piece", "4096"}},
-        {"a container of damaged text", state.substr(0, 200) + std::string(length, '\xFF'), {}},
-        {"foreign bytes with a trailer that switches bypass on", junk + trailer, {}},
-        {"a state followed by bytes without end", state, {"--endless", "--piece", "65536"}},
+        {"foreign bytes", junk, ""},
+        {"no bytes", "", ""},
+        {"the first half of a state", state.substr(0, state.size() / 2), "piece=4096"},
+        {"a container of damaged text", state.substr(0, 200) + std::string(length, '\xFF'), ""},
+        {"foreign bytes with a trailer that switches bypass on", junk + trailer, ""},
+        {"a state followed by bytes without end", state, "endless,piece=65536"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string given = tempPath("refused.state");
-        writeBytes(given, c.bytes);
-        std::vector<std::string> args = {"direct-state", bundle(), "--state", given};
-        args.insert(args.end(), c.stream.begin(), c.stream.end());
-        const HostResult r = runHost(args);
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(line(r.out, "setState: "), "refused");
-        EXPECT_EQ(line(r.out, "state changed: "), "no");
-        EXPECT_LE(std::stoll(line(r.out, "bytes the plug-in read: ")), (16ll << 20) + 9 + 4096 + 65536);
+    std::vector<std::string> args = {"direct-state", bundle()};
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::string given = tempPath("refused-" + std::to_string(k) + ".state");
+        writeBytes(given, cases[k].bytes);
+        args.insert(args.end(), {"--case", given + "@" + cases[k].how});
+    }
+    const HostResult r = runHost(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const std::string text = caseLine(r.out, k + 1);
+        EXPECT_EQ(text.substr(0, 17), "setState refused;") << text;
+        EXPECT_NE(text.find("; state changed: no;"), std::string::npos) << text;
+        EXPECT_LE(bytesRead(text), (16ll << 20) + 9 + 4096 + 65536);
     }
 }
 

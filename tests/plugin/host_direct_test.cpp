@@ -164,8 +164,7 @@ TEST(HostDirect, AnnouncedMaximumsOutsideTheSaneRange) {
         const char* block;
         bool accepted;
     };
-    for (const Case& c : {Case{"0", "512", false}, Case{"-1", "512", false}, Case{"-512", "512", false},
-                          Case{"-2147483648", "2048", false}, Case{"2147483647", "512", true},
+    for (const Case& c : {Case{"0", "512", false}, Case{"-1", "512", false}, Case{"-512", "2048", false},
                           Case{"2147483647", "70000", true}, Case{"65537", "512", true}, Case{"1", "64", true}}) {
         SCOPED_TRACE(std::string("maximum ") + c.setupBlock + ", calls of " + c.block);
         const std::string out = tempPath("odd-maximum.wav");

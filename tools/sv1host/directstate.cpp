@@ -94,61 +94,78 @@ void toString128(const char* text, Vst::String128 out) {
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
+// FILE@HOW: the state in FILE handed over as HOW says, a comma-separated
+// list of piece=N (reads of at most N bytes), size=N (the size the stream
+// declares; the file's size by default), no-size (no ISizeableStream) and
+// endless (filler for ever after the file's bytes).
+bool parseStateCase(const std::string& text, StateStream& stream, std::string& error) {
+    const auto at = text.rfind('@');
+    const std::string file = text.substr(0, at);
+    bool ok = false;
+    stream.bytes = readFile(file, ok);
+    if (!ok || stream.bytes.size() > kMaxStateBytes) {
+        error = "cannot read " + file;
+        return false;
+    }
+    stream.declaredSize = static_cast<int64>(stream.bytes.size());
+    std::istringstream how(at == std::string::npos ? std::string() : text.substr(at + 1));
+    std::string item;
+    while (std::getline(how, item, ',')) {
+        long n = 0;
+        if (item == "no-size")
+            stream.sizeable = false;
+        else if (item == "endless")
+            stream.endless = true;
+        else if (item.rfind("piece=", 0) == 0 && parseInt(item.substr(6), 1, 1L << 30, "piece", n, error))
+            stream.piece = n;
+        else if (item.rfind("size=", 0) == 0 && parseInt(item.substr(5), -(1L << 40), 1L << 40, "size", n, error))
+            stream.declaredSize = n;
+        else {
+            if (error.empty())
+                error = "--case takes FILE@piece=N,size=N,no-size,endless; not '" + item + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int runDirectState(const Args& args) {
     static const char* kName = "direct-state";
     ParsedArgs p;
     std::string error;
-    if (!parseArgs(args,
-                   {{"--state", false},
-                    {"--piece", false},
-                    {"--declared-size", false},
-                    {"--no-size", false, true},
-                    {"--endless", false, true},
-                    {"-o", false}},
-                   p, error))
+    if (!parseArgs(args, {{"--case", true}}, p, error))
         return usageError(kName, error);
     if (p.positional.size() != 1)
         return usageError(kName, "direct-state takes one bundle path");
-    if (!p.has("--state"))
-        return usageError(kName, "direct-state needs --state FILE");
-    StateStream stream;
-    bool ok = false;
-    stream.bytes = readFile(p.value("--state"), ok);
-    if (!ok || stream.bytes.size() > kMaxStateBytes)
-        return failure("cannot read " + p.value("--state"));
-    long piece = 0, declared = static_cast<long>(stream.bytes.size());
-    if ((p.has("--piece") && !parseInt(p.value("--piece"), 1, 1L << 30, "--piece", piece, error)) ||
-        (p.has("--declared-size") &&
-         !parseInt(p.value("--declared-size"), -(1L << 40), 1L << 40, "--declared-size", declared, error)))
-        return usageError(kName, error);
-    stream.piece = piece;
-    stream.declaredSize = declared;
-    stream.sizeable = !p.has("--no-size");
-    stream.endless = p.has("--endless");
+    if (!p.has("--case"))
+        return usageError(kName, "direct-state needs --case FILE[@HOW]");
+    std::vector<StateStream> streams;
+    for (const std::string& text : p.values.at("--case")) {
+        StateStream stream;
+        if (!parseStateCase(text, stream, error))
+            return usageError(kName, error);
+        streams.push_back(stream);
+    }
 
     Vst3Module module;
     if (!module.open(p.positional[0], error))
         return failure(error);
     MinimalHost host;
-    IPtr<Vst::IComponent> component = module.createComponent(host);
-    if (component == nullptr)
-        return failure("the bundle gave no component");
-    const std::string before = componentState(*component);
-    const tresult result = component->setState(&stream);
-    const std::string after = componentState(*component);
-    component->terminate();
-
-    std::printf("setState: %s\n", verdict(result));
-    std::printf("bytes the plug-in read: %lld\n", static_cast<long long>(stream.bytesRead));
-    std::printf("state changed: %s\n", before == after ? "no" : "yes");
-    std::printf("state now equals the one given: %s\n", after == stream.bytes ? "yes" : "no");
-    if (p.has("-o")) {
-        std::ofstream out(p.value("-o"), std::ios::binary | std::ios::trunc);
-        out.write(after.data(), static_cast<std::streamsize>(after.size()));
-        if (!out)
-            return failure("cannot write " + p.value("-o"));
+    for (std::size_t k = 0; k < streams.size(); ++k) {
+        // Each case meets a new instance.
+        IPtr<Vst::IComponent> component = module.createComponent(host);
+        if (component == nullptr)
+            return failure("the bundle gave no component");
+        StateStream& stream = streams[k];
+        const std::string before = componentState(*component);
+        const tresult result = component->setState(&stream);
+        const std::string after = componentState(*component);
+        component->terminate();
+        std::printf("case %zu: setState %s; bytes read %lld; state changed: %s; equals the one given: %s\n", k + 1,
+                    verdict(result), static_cast<long long>(stream.bytesRead), before == after ? "no" : "yes",
+                    after == stream.bytes ? "yes" : "no");
     }
     return 0;
 }
