@@ -9,6 +9,7 @@
 
 #include "engine/meter.h"
 #include "engine/scope.h"
+#include "plugin/CheckedStateRestore.h"
 #include "plugin/ControllerMap.h"
 #include "plugin/HardwareManager.h"
 #include "plugin/KeyboardState.h"
@@ -29,7 +30,7 @@
 
 // Holds the whole engine by value (some 20 MB): create it with new, as the
 // plug-in entry point does, never on a stack.
-class PluginProcessor : public juce::AudioProcessor {
+class PluginProcessor : public juce::AudioProcessor, public sv1::CheckedStateRestore {
 public:
     static constexpr int kNumParts = 9;
     static constexpr int kNumSoundRecords = DSPParams::kFirstInstrument - DSPParams::kFirstSound;      // 188
@@ -75,6 +76,12 @@ public:
     // a preset load is in progress the global and plug-in settings keep
     // their values. Called by the host and by the preset loads.
     void setStateInformation(const void* data, int sizeInBytes) override;
+    // The same, saying whether the state was taken (false: it is no
+    // container, and nothing changed). The VST3 wrapper's setState reports
+    // the verdict to the host.
+    bool restoreStateChecked(const void* data, int sizeInBytes) override;
+    // A container's bound (sv1state::kMaxContainerBytes).
+    std::size_t maxStateBytes() const override;
 
     // Restores a parsed state (the root of a container), in this order: the
     // loaded factory set is forgotten; user waves, user control tables (and

@@ -106,12 +106,19 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destData) {
     write(root, destData);
 }
 
-void PluginProcessor::setStateInformation(const void* data, int sizeInBytes) {
+void PluginProcessor::setStateInformation(const void* data, int sizeInBytes) { restoreStateChecked(data, sizeInBytes); }
+
+bool PluginProcessor::restoreStateChecked(const void* data, int sizeInBytes) {
     if (data == nullptr || sizeInBytes <= 0)
-        return;
-    if (const std::unique_ptr<juce::XmlElement> root = sv1state::parse(data, static_cast<std::size_t>(sizeInBytes)))
-        applyState(*root, presetLoading.load());
+        return false;
+    const std::unique_ptr<juce::XmlElement> root = sv1state::parse(data, static_cast<std::size_t>(sizeInBytes));
+    if (root == nullptr)
+        return false;
+    applyState(*root, presetLoading.load());
+    return true;
 }
+
+std::size_t PluginProcessor::maxStateBytes() const { return sv1state::kMaxContainerBytes; }
 
 void PluginProcessor::applyState(const juce::XmlElement& root, bool keepSettings) {
     using namespace sv1state;

@@ -10,7 +10,6 @@ namespace sv1state {
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = 8; // magic, length
 constexpr sv1text::Limits kTextLimits{kMaxDocumentBytes, sv1text::kMaxDepth};
 constexpr char kMagic[4] = {'V', 'C', '2', '!'};
 

@@ -50,6 +50,13 @@ std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size);
 // The bound of a stored state's document: the largest preset file.
 inline constexpr std::size_t kMaxDocumentBytes = 16u << 20;
 
+// A container's header: the magic and the length.
+inline constexpr std::size_t kHeaderBytes = 8;
+
+// The most bytes a container may hold: the header, the largest document, the
+// zero byte.
+inline constexpr std::size_t kMaxContainerBytes = kHeaderBytes + kMaxDocumentBytes + 1;
+
 // The first child of e that is an element (not text), or null.
 const juce::XmlElement* firstChildElement(const juce::XmlElement& e);
 

@@ -1,11 +1,13 @@
 // The bundle under a minimal host written against the VST3 interfaces
 // (sv1host direct-render): what it must do for hosts that rely on the
-// defaults the plug-in announces, and for hosts that send events in calls of
-// no frames.
+// defaults the plug-in announces, for hosts that send events in calls of
+// no frames, and for hosts that send longer calls than they announced (or
+// announce no sane maximum, or never set processing up).
 #include "hostrun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,5 +63,167 @@ TEST(HostDirect, EventsOfACallWithNoFramesTakeEffectAtTheNextBlock) {
         EXPECT_LE(first, 4096u + 176u);
         // Released: below -120 dB four seconds after the note-off.
         EXPECT_LT(peak(w, 198450, 220500), 1e-6f);
+    }
+}
+
+namespace {
+
+const std::string kRefusedCalls = "process calls refused: ";
+
+long long refusedCalls(const std::string& out) {
+    const auto at = out.find(kRefusedCalls);
+    return at == std::string::npos ? -1 : std::stoll(out.substr(at + kRefusedCalls.size()));
+}
+
+// The plug-in's output events, "output event SAMPLE ..." lines in order.
+std::vector<std::string> outputEvents(const std::string& out) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while ((at = out.find("output event ", at)) != std::string::npos) {
+        const auto end = out.find('\n', at);
+        lines.push_back(out.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
+// A phrase for calls longer than the maximum the host announces: parameter
+// points while a note sounds, each beyond the first 512 frames of its call
+// in one of the call lengths the test sends (600, 1,024 and 4,096 frames):
+// the filter at samples 3550 and 5098, the pitch bend at 2999; a point of no
+// number after the first, which must change nothing; the output events the
+// plug-in gives back, with their samples.
+std::vector<std::string> longCallArgs(const std::string& out, const std::string& setupBlock, const std::string& block) {
+    return {"direct-render",
+            bundle(),
+            "-o",
+            out,
+            "--seconds",
+            "0.6",
+            "--setup-block",
+            setupBlock,
+            "--block",
+            block,
+            "--note",
+            "60:100:0.013:0.3",
+            "--note",
+            "67:90:0.05:0.45",
+            "--param",
+            "FilterFreq=0.2@0.0805",
+            "--param",
+            "FilterFreq=nan@0.09",
+            "--param",
+            "MIDI CC 0|129=0.8@0.068",
+            "--param",
+            "FilterFreq=0.7@0.1156",
+            "--with-controller",
+            "--print-events"};
+}
+
+} // namespace
+
+// Hosts send longer calls than the maximum they announced: the plug-in
+// processes such a call in slices of that maximum, each exactly as if the
+// host had sent it on its own (its events and points, shifted), and hands
+// the output events back in their places. The reference is the host cutting
+// its calls into the same slices itself.
+TEST(HostDirect, ACallLongerThanTheAnnouncedMaximumPlaysAsItsSlices) {
+    for (const char* block : {"600", "1024", "4096"}) {
+        SCOPED_TRACE(std::string("calls of ") + block + " frames after a maximum of 512");
+        const std::string longCalls = tempPath("long-calls.wav");
+        const std::string slices = tempPath("host-slices.wav");
+        const HostResult a = runHost(longCallArgs(longCalls, "512", block));
+        std::vector<std::string> sliced = longCallArgs(slices, "512", block);
+        sliced.insert(sliced.end(), {"--host-slices", "512"});
+        const HostResult b = runHost(sliced);
+        ASSERT_EQ(a.status, 0) << a.err;
+        ASSERT_EQ(b.status, 0) << b.err;
+        EXPECT_EQ(refusedCalls(a.out), 0) << a.out;
+        EXPECT_EQ(untouchedSamples(a.out), 0) << a.out;
+        const Wav wa = readWav(longCalls);
+        const Wav wb = readWav(slices);
+        ASSERT_EQ(wa.error, "");
+        ASSERT_EQ(wb.error, "");
+        EXPECT_GT(peak(wa, 573, 13230), 0.05f);
+        EXPECT_TRUE(wa.samples == wb.samples) << "the long calls sound other than their slices";
+        const std::vector<std::string> events = outputEvents(a.out);
+        EXPECT_EQ(events, outputEvents(b.out));
+        // The notes come back at their samples (and the bend as a controller).
+        EXPECT_NE(std::find(events.begin(), events.end(), "output event 573 note-on 60 100"), events.end()) << a.out;
+        EXPECT_NE(std::find(events.begin(), events.end(), "output event 2205 note-on 67 90"), events.end()) << a.out;
+    }
+}
+
+// A maximum no block can have is refused (the set-up in force, 1,024 frames
+// at 44.1 kHz after loading, stays); one above 65,536 is taken as 65,536.
+// Either way the instrument plays what the host sends, in blocks of any
+// length, and nothing is thrown out of the plug-in.
+TEST(HostDirect, AnnouncedMaximumsOutsideTheSaneRange) {
+    struct Case {
+        const char* setupBlock;
+        const char* block;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"0", "512", false}, Case{"-1", "512", false}, Case{"-512", "2048", false},
+                          Case{"2147483647", "70000", true}, Case{"65537", "512", true}, Case{"1", "64", true}}) {
+        SCOPED_TRACE(std::string("maximum ") + c.setupBlock + ", calls of " + c.block);
+        const std::string out = tempPath("odd-maximum.wav");
+        const HostResult r = runHost({"direct-render", bundle(), "-o", out, "--seconds", "2", "--setup-block",
+                                      c.setupBlock, "--block", c.block, "--note", "60:100:0.25:1"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(
+            r.out.find(std::string("maximum block of ") + c.setupBlock + ": " + (c.accepted ? "accepted" : "refused")),
+            std::string::npos)
+            << r.out;
+        EXPECT_EQ(refusedCalls(r.out), 0) << r.out;
+        EXPECT_EQ(untouchedSamples(r.out), 0) << r.out;
+        const Wav w = readWav(out);
+        ASSERT_EQ(w.error, "");
+        EXPECT_EQ(peak(w, 0, 11025), 0.0f);
+        EXPECT_GT(peak(w, 11025, 44100), 0.05f);
+    }
+}
+
+// A host that processes straight after loading, with no set-up and no
+// activation, gets silence written into its buffers, whatever their length.
+TEST(HostDirect, ProcessingBeforeAnySetUpIsSilent) {
+    for (const char* block : {"512", "4096"}) {
+        SCOPED_TRACE(std::string("calls of ") + block);
+        const std::string out = tempPath("no-setup.wav");
+        const HostResult r = runHost({"direct-render", bundle(), "-o", out, "--seconds", "0.5", "--block", block,
+                                      "--skip-setup", "--note", "60:100:0:0.4"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(untouchedSamples(r.out), 0) << r.out;
+        const Wav w = readWav(out);
+        ASSERT_EQ(w.error, "");
+        EXPECT_EQ(peak(w, 0, w.frames), 0.0f);
+    }
+}
+
+// The events of calls with no frames wait for the next block in room kept
+// for them: 2,048 bytes as the framework's MIDI buffer stores events, 227
+// note events. A note-on that still finds room plays; one beyond it is
+// dropped, however the events before it were spread over calls, and the room
+// is free again once a block has taken them (the second note plays).
+TEST(HostDirect, EventsOfCallsWithNoFramesKeepToTheirRoom) {
+    struct Case {
+        const char* filler; // calls x note-offs before the first note-on's call
+        bool firstNotePlays;
+    };
+    for (const Case& c : {Case{"1x226", true}, Case{"113x2", true}, Case{"1x227", false}, Case{"2x114", false},
+                          Case{"200x100", false}}) {
+        SCOPED_TRACE(c.filler);
+        const std::string out = tempPath("room.wav");
+        const HostResult r = runHost({"direct-render", bundle(), "-o", out, "--seconds", "2", "--block", "512",
+                                      "--note", "60:100:0.1:0.5", "--note", "64:100:1:1.5", "--events-in-empty-calls",
+                                      "flush", "--filler", c.filler});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Wav w = readWav(out);
+        ASSERT_EQ(w.error, "");
+        if (c.firstNotePlays)
+            EXPECT_GT(peak(w, 4410, 22050), 0.05f);
+        else
+            EXPECT_EQ(peak(w, 0, 44100), 0.0f);
+        EXPECT_GT(peak(w, 44100, 66150), 0.05f);
     }
 }

@@ -17,6 +17,8 @@ int runEditor(const Args& args);
 int runController(const Args& args);
 int runSnapshot(const Args& args);
 int runDirectRender(const Args& args);
+int runDirectState(const Args& args);
+int runDirectValues(const Args& args);
 int runStateRound(const Args& args);
 int runIdle(const Args& args);
 

@@ -34,8 +34,12 @@ const Command kCommands[] = {
      runSnapshot},
     {"direct-render",
      "direct-render BUNDLE -o OUT.wav --seconds S [--rate HZ] [--block N] [--note NOTE:VEL:START:END]... "
-     "[--skip-bus-activation] [--events-in-empty-calls flush|buffers]",
+     "[--skip-bus-activation] [--events-in-empty-calls flush|buffers] [--setup-block N] [--skip-setup] "
+     "[--host-slices N] [--param NAME=VALUE@SECONDS]... [--with-controller] [--filler CALLSxEVENTS[:on]] "
+     "[--print-events]",
      runDirectRender},
+    {"direct-state", "direct-state BUNDLE --case FILE[@piece=N,size=N,no-size,endless]...", runDirectState},
+    {"direct-values", "direct-values BUNDLE --probe NAME", runDirectValues},
     {"state-round", "state-round BUNDLE --seed N...", runStateRound},
     {"idle", "idle BUNDLE [--seconds S]", runIdle},
 };
@@ -67,6 +71,16 @@ void printUsage(std::FILE* to) {
             "fills its buffers with a marker before each call and reports the samples left so;\n"
             "--skip-bus-activation never activates a bus, --events-in-empty-calls sends each block's events\n"
             "in a call of no frames first (flush: no buffers; buffers: the output buffers, 0 frames).\n"
+            "--setup-block announces that maximum block (default --block; any integer) and goes on\n"
+            "whatever the answer; --skip-setup processes straight after initialize; --host-slices cuts\n"
+            "every call into calls of at most N frames itself; --param sends a parameter-change point\n"
+            "(a VST3 id, or a title with --with-controller, which connects the edit controller; VALUE may\n"
+            "be nan or inf); --filler sends CALLS calls of no frames of EVENTS note-offs of note 0 (or\n"
+            "note-ons) before the first events; --print-events prints the plug-in's output events.\n"
+            "direct-state hands each case's state file to setState of a new instance through a stream that\n"
+            "reads at most N bytes at a time, declares another size or none, or goes on for ever, and\n"
+            "prints the answer and what the state became; direct-values gives every parameter values of no\n"
+            "number through the edit controller and in a process call and prints what was taken.\n"
             "state-round sets every parameter to a random value (juce::Random with the seed), saves\n"
             "the state, reads every value, sets others, restores and prints each value that moved.\n"
             "idle loads an instance with its edit controller, ready to process, lets it settle for 8 s,\n"

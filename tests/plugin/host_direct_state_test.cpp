@@ -1,0 +1,141 @@
+// What the component and its edit controller take from a host written
+// against the VST3 interfaces (sv1host direct-state, direct-values): states
+// handed over through streams that read in pieces or declare other sizes,
+// states the plug-in refuses, and parameter values that are no numbers.
+#include "hostrun.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace sv1test;
+
+namespace {
+
+// A state with settings a fresh instance does not have (some 106 KB).
+std::string savedState() {
+    const std::string file = tempPath("given.state");
+    const HostResult r = runHost({"save-state", bundle(), file, "--set", "Osc1Detune=0.8", "--set", "FilterFreq=0.3"});
+    return r.status == 0 ? file : std::string();
+}
+
+std::string line(const std::string& out, const std::string& key) {
+    const auto at = out.find(key);
+    if (at == std::string::npos)
+        return "(missing)";
+    const auto from = at + key.size();
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+// What direct-state reports of its case k (from 1).
+std::string caseLine(const std::string& out, std::size_t k) { return line(out, "case " + std::to_string(k) + ": "); }
+
+long long bytesRead(const std::string& caseText) {
+    const std::string key = "bytes read ";
+    const auto at = caseText.find(key);
+    return at == std::string::npos ? -1 : std::stoll(caseText.substr(at + key.size()));
+}
+
+} // namespace
+
+// IBStream::read may hand over fewer bytes than asked for, and a stream may
+// declare a size other than what it holds: the whole state is taken all the
+// same.
+TEST(HostDirectState, AStateHandedOverInPiecesIsTakenWhole) {
+    const std::string file = savedState();
+    ASSERT_FALSE(file.empty());
+    const std::size_t size = readBytes(file).size();
+    ASSERT_GT(size, 65536u);
+    const std::vector<std::string> streams = {
+        "",
+        "piece=65536",
+        "piece=4096",
+        "piece=100",
+        "piece=1",
+        "piece=4096,no-size",
+        "size=65536",
+        "size=100,piece=100",
+        "size=" + std::to_string(size - 1),
+        "size=0",
+        "size=-5",
+        "size=1000000000",
+    };
+    std::vector<std::string> args = {"direct-state", bundle()};
+    for (const std::string& how : streams)
+        args.insert(args.end(), {"--case", file + "@" + how});
+    const HostResult r = runHost(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (std::size_t k = 0; k < streams.size(); ++k)
+        EXPECT_EQ(caseLine(r.out, k + 1), "setState taken; bytes read " + std::to_string(size) +
+                                              "; state changed: yes; equals the one given: yes")
+            << streams[k];
+}
+
+// What the plug-in's reader refuses changes nothing, the wrapper's bypass
+// included, and setState says so (a host can then keep its own copy). A
+// stream that never ends is read no further than a state may be (16 MB and
+// the wrapper's own part).
+TEST(HostDirectState, ARefusedStateIsReportedAndChangesNothing) {
+    const std::string file = savedState();
+    ASSERT_FALSE(file.empty());
+    const std::string state = readBytes(file);
+    const std::uint32_t length = static_cast<std::uint8_t>(state[4]) | static_cast<std::uint8_t>(state[5]) << 8 |
+                                 static_cast<std::uint8_t>(state[6]) << 16 |
+                                 static_cast<std::uint32_t>(static_cast<std::uint8_t>(state[7])) << 24;
+    // The wrapper's trailer after the container, with the bypass switched on.
+    std::string trailer = state.substr(8 + length + 1);
+    const std::string bypassOff = std::string("Bypass\0\x01\x01\x03", 10);
+    const auto at = trailer.find(bypassOff);
+    ASSERT_NE(at, std::string::npos);
+    trailer[at + 9] = '\x02';
+    std::string junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.push_back(static_cast<char>((i * 7919) >> 3));
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* how;
+    };
+    const std::vector<Case> cases = {
+        {"foreign bytes", junk, ""},
+        {"no bytes", "", ""},
+        {"the first half of a state", state.substr(0, state.size() / 2), "piece=4096"},
+        {"a container of damaged text", state.substr(0, 200) + std::string(length, '\xFF'), ""},
+        {"foreign bytes with a trailer that switches bypass on", junk + trailer, ""},
+        {"a state followed by bytes without end", state, "endless,piece=65536"},
+    };
+    std::vector<std::string> args = {"direct-state", bundle()};
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::string given = tempPath("refused-" + std::to_string(k) + ".state");
+        writeBytes(given, cases[k].bytes);
+        args.insert(args.end(), {"--case", given + "@" + cases[k].how});
+    }
+    const HostResult r = runHost(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const std::string text = caseLine(r.out, k + 1);
+        EXPECT_EQ(text.substr(0, 17), "setState refused;") << text;
+        EXPECT_NE(text.find("; state changed: no;"), std::string::npos) << text;
+        EXPECT_LE(bytesRead(text), (16ll << 20) + 9 + 4096 + 65536);
+    }
+}
+
+// Values that are no numbers (NaN, infinities) from a host change nothing:
+// the edit controller refuses them, as values and as texts; a process
+// call's points of them are skipped, so no state ever holds one, and of a
+// parameter's points in one call the last that is a number counts.
+TEST(HostDirectState, ValuesOfNoNumberFromTheHostChangeNothing) {
+    const HostResult r = runHost({"direct-values", bundle(), "--probe", "FilterFreq"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(line(r.out, "parameters: "), "(missing)");
+    EXPECT_EQ(line(r.out, "setParamNormalized with NaN or an infinity: "),
+              "taken 0, read back as no number 0, values moved 0");
+    EXPECT_EQ(line(r.out, "getParamValueByString with texts of no number: values of no number given ").substr(0, 2),
+              "0 ");
+    EXPECT_EQ(line(r.out, "a process call with a point of no number for every parameter: "),
+              "state changed: no, values of no number in it: 0");
+    EXPECT_EQ(line(r.out, "FilterFreq after 0.25 and then NaN in one call: "), "0.25");
+}
