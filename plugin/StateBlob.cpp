@@ -11,7 +11,6 @@ namespace sv1state {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 8; // magic, length
-constexpr sv1text::Limits kTextLimits{kMaxDocumentBytes, sv1text::kMaxDepth};
 constexpr char kMagic[4] = {'V', 'C', '2', '!'};
 
 // The block alphabet: character k stands for the six bits of value k.
