@@ -1,13 +1,17 @@
 #include "engine/config.h"
 
+#include "engine/debug.h"
 #include "engine/file.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/stat.h>
+#include <vector>
 
 namespace tul {
 
@@ -49,8 +53,49 @@ int parseInt(const char* text) {
     return static_cast<int>(v);
 }
 
-// Reads one group file; a missing or unopenable file leaves the group as it
-// was.
+// Reads the whole of an open file into out. False when it fails or holds
+// more than maxBytes (tooLarge; out is then empty).
+bool readWholeFile(CosFile& file, std::vector<char>& out, std::size_t maxBytes, bool& tooLarge) {
+    out.clear();
+    tooLarge = false;
+    struct stat st {};
+    if (fstat(file.descriptor, &st) != 0)
+        return false;
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        tooLarge = true;
+        return false;
+    }
+    // One byte more than the size: a file that grew meanwhile shows.
+    out.resize(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == out.size()) {
+            if (have > maxBytes) {
+                out.clear();
+                tooLarge = true;
+                return false;
+            }
+            out.resize(std::min(have * 2, maxBytes + 1));
+        }
+        const int n = file.read(out.data() + have, static_cast<int>(std::min<std::size_t>(out.size() - have, 1 << 20)));
+        if (n < 0) {
+            out.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        have += static_cast<std::size_t>(n);
+    }
+    out.resize(have);
+    return true;
+}
+
+// Messages about skipped lines, a few per file: a file of many bad lines
+// must not flood the output.
+constexpr int kSkipMessages = 16;
+
+// Reads one group file, whole and once; a missing or unopenable file, and
+// one larger than kConfigMaxFileBytes, leaves the group as it was.
 void readGroupFile(ConfigCacheGroup& group, const char* groupName) {
     char relative[CosFileManager::kPathSize];
     std::snprintf(relative, sizeof relative, "%s/group-%s", "config", groupName);
@@ -66,19 +111,60 @@ void readGroupFile(ConfigCacheGroup& group, const char* groupName) {
         std::printf("Cannot open file %s!\n", relative);
         return;
     }
+    std::vector<char> text;
+    bool tooLarge = false;
+    const bool read = readWholeFile(file, text, kConfigMaxFileBytes, tooLarge);
+    file.close();
+    if (tooLarge) {
+        Debug::log(2, "Config::readStore: %s holds more than %d bytes, ignored!\n", relative,
+                   static_cast<int>(kConfigMaxFileBytes));
+        return;
+    }
+    if (!read) {
+        std::printf("Cannot read file %s!\n", relative);
+        return;
+    }
+
     group.clear();
-    static char line[CosFile::kLineBufferSize]; // used under the store's lock only
-    while (!file.isEOF()) {
-        int length = 0;
-        if (!file.readLine(line, &length))
-            break;
-        const char* tab = static_cast<const char*>(std::memchr(line, '\t', static_cast<size_t>(length)));
-        if (!tab)
+    // A line of more than kConfigMaxLineBytes before its line feed (or the
+    // file's end) is skipped; a CR before the LF belongs to the line end.
+    static char line[kConfigMaxLineBytes + 2]; // used under the store's lock only
+    int skippedMessages = 0, unreported = 0;
+    const auto skipped = [&](const char* format, const char* what) {
+        if (skippedMessages++ < kSkipMessages)
+            std::printf(format, what);
+        else
+            ++unreported;
+    };
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const std::size_t rest = static_cast<std::size_t>(end - p);
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', rest));
+        const std::size_t lineLength = lf ? static_cast<std::size_t>(lf - p) : rest;
+        const char* next = lf ? lf + 1 : end;
+        if (lineLength > static_cast<std::size_t>(kConfigMaxLineBytes)) {
+            skipped("%s", "Config::readStore: Line too long, skipped!\n");
+            p = next;
             continue;
+        }
+        std::size_t kept = lineLength;
+        if (lf && kept > 0 && p[kept - 1] == '\r')
+            --kept;
+        const char* const start = p;
+        p = next;
+        const char* rawTab = static_cast<const char*>(std::memchr(start, '\t', kept));
+        if (!rawTab)
+            continue;
+        std::memcpy(line, start, kept);
+        line[kept] = '\n';
+        line[kept + 1] = 0;
+        const int length = static_cast<int>(kept) + 1; // with the line feed
+        const char* tab = line + (rawTab - start);
         const int nameLen = static_cast<int>(tab - line);
         const int valueLen = length - 1 - nameLen - 1; // without the tab and the line feed
         if (nameLen < 1 || nameLen > kConfigMaxFileText || valueLen < 1 || valueLen > kConfigMaxFileText) {
-            std::printf("Skipping line: %s", line);
+            skipped("Skipping line: %s", line);
             continue;
         }
         if (group.count >= kConfigEntries)
@@ -89,7 +175,8 @@ void readGroupFile(ConfigCacheGroup& group, const char* groupName) {
         copyText(e.name, line, static_cast<size_t>(nameLen));
         copyText(e.value, tab + 1, static_cast<size_t>(valueLen));
     }
-    file.close();
+    if (unreported > 0)
+        std::printf("Config::readStore: %d more lines of %s skipped!\n", unreported, relative);
 }
 
 } // namespace

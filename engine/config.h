@@ -1,6 +1,6 @@
 // The engine configuration store: seven named groups of name/value texts,
 // read from the group files in the data folder's "config" folder at every
-// preparation and never written back to disk.
+// preparation (each file whole, in one pass) and never written back to disk.
 //
 // The store is process-wide. Every access operation, and the reading of the
 // files, takes one mutex, so plug-in instances preparing on different threads
@@ -11,12 +11,19 @@
 // there.
 #pragma once
 
+#include <cstddef>
+
 namespace tul {
 
 constexpr int kConfigGroups = 7;
 constexpr int kConfigEntries = 1200;
-constexpr int kConfigTextSize = 128;    // stored texts keep at most 127 characters
-constexpr int kConfigMaxFileText = 126; // longest name or value a file line may give
+constexpr int kConfigTextSize = 128;      // stored texts keep at most 127 characters
+constexpr int kConfigMaxFileText = 126;   // longest name or value a file line may give
+constexpr int kConfigMaxLineBytes = 9998; // longest line read, without its line feed (a CR counts)
+// The largest group file read. A full group is 1200 lines of at most 255
+// bytes (name, tab, value, CR, LF): some 300 KB. A larger file is ignored
+// whole (its group stays as it was), with a message in the engine's log.
+constexpr std::size_t kConfigMaxFileBytes = 1u << 20;
 
 enum ConfigGroupId {
     kConfigMidi = 0,

@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.getParentDirectory().createDirectory();
     file.replaceWithData(data, size);
     {
-        juce::ApplicationProperties settings;
+        sv1settings::Store settings;
         settings.setStorageParameters(sv1settings::checkedOptions());
-        juce::PropertiesFile* user = settings.getUserSettings();
+        sv1settings::SettingsFile* user = settings.getUserSettings();
         user->getValue(sv1settings::kMidiOutput);
         user->getBoolValue(sv1settings::kBackgroundAudio);
         user->getDoubleValue(sv1settings::kLayoutScale);

@@ -1,7 +1,10 @@
 #include "plugin/CheckedText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace sv1text {
 
@@ -118,6 +121,43 @@ std::size_t entityLength(const Byte* s, std::size_t n, std::size_t i) {
     return j + 1 - i;
 }
 
+// The bytes the parser takes into a name (ASCII letters, digits and
+// "_-:."), and every byte of a multi-byte character: a run of them inside a
+// tag is at least every name the parser makes there.
+struct NameBytes {
+    bool table[256];
+    constexpr NameBytes() : table() {
+        for (int c = 0; c < 256; ++c)
+            table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == '-' || c == ':' || c == '.' || c >= 0x80;
+    }
+};
+constexpr NameBytes kNameBytes;
+
+// The distinct names met so far, compared byte for byte as the framework's
+// string pool compares them, in order: each name met costs a binary search
+// (some ten comparisons at the largest bound), whatever the names are.
+class NameSet {
+public:
+    explicit NameSet(int bound) : bound(bound) {}
+
+    // False once the name would be one more than the bound.
+    bool add(const Byte* name, std::size_t length) {
+        const std::string_view key(reinterpret_cast<const char*>(name), length);
+        const auto at = std::lower_bound(names.begin(), names.end(), key);
+        if (at != names.end() && *at == key)
+            return true;
+        if (static_cast<int>(names.size()) >= bound)
+            return false;
+        names.insert(at, key);
+        return true;
+    }
+
+private:
+    std::vector<std::string_view> names;
+    const int bound;
+};
+
 // Whether markup other than a comment or an instruction comes next from i,
 // past blanks, comments and instructions (or nothing more comes).
 bool markupFollows(const Byte* s, std::size_t n, std::size_t i) {
@@ -138,9 +178,11 @@ bool markupFollows(const Byte* s, std::size_t n, std::size_t i) {
     return true;
 }
 
-Verdict checkMarkup(const Byte* s, std::size_t n, std::size_t start, int maxDepth) {
+Verdict checkMarkup(const Byte* s, std::size_t n, std::size_t start, const Limits& limits) {
     if (start >= n || s[start] != '<')
         return Verdict::malformed;
+    NameSet names(limits.maxNames);
+    int elements = 0;
     int depth = 0;
     bool sawElement = false;
     std::size_t i = start;
@@ -160,6 +202,9 @@ Verdict checkMarkup(const Byte* s, std::size_t n, std::size_t start, int maxDept
         if (startsWith(s, n, i, "<!--")) {
             i = pastTerminator(s, n, i + 4, "-->");
         } else if (startsWith(s, n, i, "<![CDATA[")) {
+            // The parser makes each section an element of text.
+            if (++elements > limits.maxElements)
+                return Verdict::tooManyElements;
             i = pastTerminator(s, n, i + 9, "]]>");
         } else if (startsWith(s, n, i, "<!")) {
             return Verdict::declaration;
@@ -172,14 +217,33 @@ Verdict checkMarkup(const Byte* s, std::size_t n, std::size_t start, int maxDept
                 return Verdict::malformed;
         } else {
             // A tag, to its ">": quotes only inside it, no "<" anywhere in it.
+            // In a start tag, the first name outside quotes is the
+            // element's, every further one an attribute's.
             const bool closing = i + 1 < n && s[i + 1] == '/';
+            if (!closing && ++elements > limits.maxElements)
+                return Verdict::tooManyElements;
             Byte quote = 0;
             bool slashLast = false;
+            int namesInTag = 0;
             std::size_t j = i + (closing ? 2 : 1);
             for (; j < n; ++j) {
                 const Byte t = s[j];
                 if (t == '<')
                     return Verdict::malformed;
+                if (quote == 0 && kNameBytes.table[t]) {
+                    std::size_t k = j + 1;
+                    while (k < n && kNameBytes.table[s[k]])
+                        ++k;
+                    if (!closing) {
+                        if (namesInTag++ > limits.maxAttributes)
+                            return Verdict::tooManyAttributes;
+                        if (!names.add(s + j, k - j))
+                            return Verdict::tooManyNames;
+                    }
+                    j = k - 1;
+                    slashLast = false;
+                    continue;
+                }
                 if (t == '&') {
                     const std::size_t k = entityLength(s, n, j);
                     if (k == 0)
@@ -212,7 +276,7 @@ Verdict checkMarkup(const Byte* s, std::size_t n, std::size_t start, int maxDept
                 --depth;
             } else {
                 sawElement = true;
-                if (!slashLast && ++depth > maxDepth)
+                if (!slashLast && ++depth > limits.maxDepth)
                     return Verdict::tooDeep;
             }
             i = j + 1;
@@ -251,7 +315,7 @@ Verdict checkDocument(const char* text, std::size_t n, const Limits& limits, std
     if (!isValidUtf8(s, n))
         return Verdict::notUtf8;
     const std::size_t first = documentStart(s, n);
-    const Verdict v = checkMarkup(s, n, first, limits.maxDepth);
+    const Verdict v = checkMarkup(s, n, first, limits);
     if (v == Verdict::ok) {
         start = first;
         end = n;

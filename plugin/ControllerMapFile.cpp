@@ -32,8 +32,7 @@ ReadResult readText(const void* data, std::size_t size, const std::function<bool
     out.clear();
     if (size > static_cast<std::size_t>(kMaxFileBytes))
         return ReadResult::tooLarge;
-    const std::unique_ptr<juce::XmlElement> xml = sv1text::parseXml(
-        static_cast<const char*>(data), size, {static_cast<std::size_t>(kMaxFileBytes), sv1text::kMaxDepth});
+    const std::unique_ptr<juce::XmlElement> xml = sv1text::parseXml(static_cast<const char*>(data), size, kTextLimits);
     if (xml == nullptr || !xml->hasTagName(kPropertiesTag))
         return ReadResult::notAMapFile;
 

@@ -14,6 +14,8 @@
 // thread).
 #pragma once
 
+#include "plugin/CheckedText.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -23,8 +25,11 @@ namespace ccmapfile {
 
 inline constexpr const char* kFileSuffix = ".ccmap";
 inline constexpr const char* kDefaultFileName = "mappings.ccmap";
-// A full map is some 60 KB.
+// A full map is some 60 KB: 1,025 elements (the root and a "VALUE" per
+// slot) of at most 2 attributes, 4 distinct names. What the checked-text
+// gate lets through:
 inline constexpr juce::int64 kMaxFileBytes = 1 << 20;
+inline constexpr sv1text::Limits kTextLimits{static_cast<std::size_t>(kMaxFileBytes), sv1text::kMaxDepth, 4096, 16, 64};
 
 struct Mapping {
     int controller = 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
 
 namespace sv1file {
 
@@ -47,7 +48,7 @@ juce::Result failure(int error) { return juce::Result::fail(juce::String(std::st
 
 // A name no other writer picks at the same moment; hidden, so no listing of
 // presets or banks shows it should it ever be left behind.
-juce::String temporaryPath(const juce::File& file) {
+juce::String temporaryPath(const std::string& targetPath) {
     static std::atomic<juce::uint32> counter{0};
     juce::Random random(juce::Time::getHighResolutionTicks() ^ (static_cast<juce::int64>(::getpid()) << 32) ^
                         static_cast<juce::int64>(counter.fetch_add(1) * 0x9e3779b9u));
@@ -55,8 +56,53 @@ juce::String temporaryPath(const juce::File& file) {
     juce::String suffix;
     for (int i = 0; i < 6; ++i)
         suffix << juce::String::charToString(static_cast<juce::juce_wchar>(kLetters[random.nextInt(62)]));
-    return file.getParentDirectory().getFullPathName() + juce::File::getSeparatorString() + "." + file.getFileName() +
-           "." + suffix;
+    const std::size_t slash = targetPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
+    return juce::String::fromUTF8(folder.c_str()) + "." + juce::String::fromUTF8(name.c_str()) + "." + suffix;
+}
+
+// Links followed before a chain counts as a loop (the system's own limit
+// for a path's links is 40).
+constexpr int kMaxLinks = 40;
+
+// The file a write to path lands in: path itself unless it is a symbolic
+// link, else the end of its chain of links (which need not exist yet). A
+// relative link is taken from the folder the link sits in. Fails with
+// ELOOP for a chain longer than kMaxLinks (a loop among them), or with the
+// system's reason when a link cannot be read.
+bool resolveLinks(std::string& path, int& error) {
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true; // missing or not a link: the writer's own checks follow
+        if (links == kMaxLinks) {
+            error = ELOOP;
+            return false;
+        }
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        for (;;) {
+            const ssize_t n = ::readlink(path.c_str(), &target[0], target.size());
+            if (n < 0) {
+                error = errno;
+                return false;
+            }
+            if (static_cast<std::size_t>(n) < target.size()) {
+                target.resize(static_cast<std::size_t>(n));
+                break;
+            }
+            target.resize(target.size() * 2); // the link changed meanwhile
+        }
+        if (target.empty()) {
+            error = ENOENT;
+            return false;
+        }
+        if (target[0] != '/') {
+            const std::size_t slash = path.rfind('/');
+            target = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+        }
+        path = target;
+    }
 }
 
 bool flushToDevice(int fd) {
@@ -93,7 +139,12 @@ juce::Result replaceFile(const juce::File& file, const void* data, std::size_t s
         return juce::Result::fail("No file was named.");
     if (file.isDirectory())
         return juce::Result::fail("A folder of that name is in the way.");
-    const juce::String targetPath = file.getFullPathName();
+    // A link (a settings file kept in a linked folder, say) stays a link:
+    // the new content replaces the file it leads to.
+    std::string targetPath = file.getFullPathName().toStdString();
+    int linkError = 0;
+    if (!resolveLinks(targetPath, linkError))
+        return failure(linkError);
 
     // The new content's file, beside the target so that the rename stays
     // within one file system. Made with the usual permissions (the user's
@@ -101,7 +152,7 @@ juce::Result replaceFile(const juce::File& file, const void* data, std::size_t s
     juce::String tempPath;
     int fd = -1;
     for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-        tempPath = temporaryPath(file);
+        tempPath = temporaryPath(targetPath);
         fd = ::open(tempPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -109,7 +160,7 @@ juce::Result replaceFile(const juce::File& file, const void* data, std::size_t s
     if (fd < 0)
         return failure(errno);
     struct stat old {};
-    if (::stat(targetPath.toRawUTF8(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::stat(targetPath.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
 
     const auto abandon = [&](int error) {
@@ -158,7 +209,7 @@ juce::Result replaceFile(const juce::File& file, const void* data, std::size_t s
 
     if (faultAt(plan, WriteFault::Step::rename))
         return abandon(EIO);
-    if (::rename(tempPath.toRawUTF8(), targetPath.toRawUTF8()) != 0)
+    if (::rename(tempPath.toRawUTF8(), targetPath.c_str()) != 0)
         return abandon(errno);
     return juce::Result::ok();
 }

@@ -4,7 +4,9 @@
 // to a new file beside the target, every write, the flush to the device and
 // the close are checked, and only then is the new file renamed over the old
 // one. On any failure the new file is removed and the target is exactly as
-// it was (or still missing).
+// it was (or still missing). A target that is a symbolic link stays one:
+// the write goes through the chain of links to the file at its end, the new
+// file beside that one.
 //
 // Threading: no state of its own (the test fault below is process-wide and
 // set only by tests); any thread but the audio thread.
@@ -19,7 +21,8 @@ namespace sv1file {
 
 // Replaces file's content with the size bytes at data (a missing file is
 // created; its folder must exist). Fails, with the system's reason, when
-// any step fails or file is a folder.
+// any step fails or file is a folder, and when file is a link whose chain
+// runs past 40 links (a loop).
 juce::Result replaceFile(const juce::File& file, const void* data, std::size_t size);
 
 // The text as UTF-8 bytes, without a terminating zero.

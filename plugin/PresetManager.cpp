@@ -76,9 +76,6 @@ float recordValueFromImage(int record, const std::uint8_t* image, int imageBytes
 // The largest file read as a user preset. A whole stored state is some
 // 150 KB; nothing near this limit is one.
 constexpr std::size_t kMaxPresetBytes = 16u << 20;
-// The largest file imported: the framework's MIDI file reader refuses
-// larger files, and no sound set comes near it.
-constexpr std::size_t kMaxImportBytes = 200u << 20;
 
 // Reads a whole regular file of at most maxBytes into block (empty when it
 // cannot).
@@ -472,18 +469,25 @@ bool PresetManager::isUserProgramMulti(const juce::String& bank, const juce::Str
 
 // ---------------------------------------------------------------- imports
 
-PresetManager::ImportResult PresetManager::importSysexFile(const juce::File& file) {
-    juce::MemoryBlock bytes;
-    if (!readRegularFile(file, kMaxImportBytes, bytes))
-        return {};
-    return importData(file.getFileNameWithoutExtension(), bytes.getData(), bytes.getSize(), false);
-}
+PresetManager::ImportResult PresetManager::importSysexFile(const juce::File& file) { return importFile(file, false); }
 
-PresetManager::ImportResult PresetManager::importMidiFile(const juce::File& file) {
+PresetManager::ImportResult PresetManager::importMidiFile(const juce::File& file) { return importFile(file, true); }
+
+PresetManager::ImportResult PresetManager::importFile(const juce::File& file, bool midiFile) {
     juce::MemoryBlock bytes;
-    if (!readRegularFile(file, kMaxImportBytes, bytes))
-        return {};
-    return importData(file.getFileNameWithoutExtension(), bytes.getData(), bytes.getSize(), true);
+    switch (sv1file::readRegularFile(file, kMaxImportBytes, bytes)) {
+    case sv1file::ReadStatus::ok: break;
+    case sv1file::ReadStatus::unreadable: return {};
+    case sv1file::ReadStatus::tooLarge: {
+        // Never parsed: the framework's MIDI file reader holds some 40
+        // times a file's size.
+        ImportResult refused;
+        refused.alert = juce::String(midiFile ? kMidiImportError : kSysexImportError) +
+                        "\nThe file is far larger than any dump of the instrument.";
+        return refused;
+    }
+    }
+    return importData(file.getFileNameWithoutExtension(), bytes.getData(), bytes.getSize(), midiFile);
 }
 
 PresetManager::ImportResult PresetManager::importData(const juce::String& name, const void* bytes, std::size_t size,

@@ -111,11 +111,23 @@ public:
         juce::String alert;    // the alert's text; empty when all went well
     };
 
+    // The largest file an import reads. The most a sound set's messages can
+    // carry, each piece of the sound data once in its longest form, is
+    // 51,045 bytes: the 64 programs (11,527), 64 multis each sent and
+    // stored ('C' and 'p', 15,424), the 122 user waves one by one (16,958),
+    // the 24 user control tables (6,336), two tuning and two velocity
+    // tables (800). A MIDI file adds at most 8 bytes to each of those 279
+    // messages and some 30 of its own. A file many times that size is no
+    // dump; the bound also keeps the framework's MIDI file reader, which
+    // holds some 40 times a file's size, within reason.
+    static constexpr std::size_t kMaxImportBytes = 1u << 20;
+
     // Imports a sysex file (.syx) or a MIDI file carrying sysex events
     // (.mid) into a new user bank named after the file: the file is read
     // into a copy of the sound data first, so the live waves, tables and
     // programs change only once the bank folder exists. A file that cannot
-    // be read gives an empty result (no alert). One whose messages hold no
+    // be read gives an empty result (no alert); one larger than
+    // kMaxImportBytes is refused unread, with an alert. One whose messages hold no
     // program dump writes nothing and reports the error, but what its
     // accepted messages carried (user waves and control tables, with the
     // user wavetables cleared and rebuilt as for a dump, tuning and velocity
@@ -175,6 +187,7 @@ public:
     std::map<juce::String, CacheItem> isMultiCache; // keyed by preset file path, code-point order
 
 private:
+    ImportResult importFile(const juce::File& file, bool midiFile);
     ImportResult importData(const juce::String& name, const void* bytes, std::size_t size, bool midiFile);
     ImportResult writeImportedBank(const juce::String& name, tul::SynthData& data, int multiCount,
                                    const juce::String& errorText);

@@ -4,6 +4,9 @@
 #include "plugin/FileRead.h"
 #include "plugin/FileWrite.h"
 
+#include <map>
+#include <memory>
+
 namespace sv1settings {
 
 juce::String ccMapKey(int controller, int slot) {
@@ -48,8 +51,7 @@ juce::String document(const juce::StringPairArray& values) {
         // such an element back as its text); parsed as any outside text is.
         std::unique_ptr<juce::XmlElement> element;
         if (value.containsChar('<'))
-            element =
-                sv1text::parseXml(value.toRawUTF8(), value.getNumBytesAsUTF8(), {kMaxFileBytes, sv1text::kMaxDepth});
+            element = sv1text::parseXml(value.toRawUTF8(), value.getNumBytesAsUTF8(), kTextLimits);
         if (element != nullptr)
             e->addChildElement(element.release());
         else
@@ -58,10 +60,41 @@ juce::String document(const juce::StringPairArray& values) {
     return doc.toString();
 }
 
+// The settings file's document if it can be read and passes the checks,
+// else null.
+std::unique_ptr<juce::XmlElement> readChecked(const juce::File& file) {
+    juce::MemoryBlock bytes;
+    if (sv1file::readRegularFile(file, kMaxFileBytes, bytes) != sv1file::ReadStatus::ok)
+        return nullptr;
+    auto xml = sv1text::parseXml(static_cast<const char*>(bytes.getData()), bytes.getSize(), kTextLimits);
+    return xml != nullptr && xml->hasTagName(kPropertiesTag) ? std::move(xml) : nullptr;
+}
+
 } // namespace
 
 SettingsFile::SettingsFile(const Options& o)
-    : juce::PropertiesFile(valuesOnly(o)), mayWrite(!o.doNotSave), delayMs(o.millisecondsBeforeSaving) {}
+    : juce::PropertiesFile(juce::File(), valuesOnly(o)),
+      settingsFile(o.getDefaultFile()),
+      mayWrite(!o.doNotSave),
+      delayMs(o.millisecondsBeforeSaving) {
+    // The values as the framework's loader takes them (a later value of a
+    // key replaces an earlier one; a value that is an element is kept as its
+    // text), added at once: its loader compares every new key with every
+    // key before it.
+    const std::unique_ptr<juce::XmlElement> xml = readChecked(settingsFile);
+    if (xml == nullptr)
+        return;
+    std::map<juce::String, juce::String> values;
+    for (const juce::XmlElement* e : xml->getChildWithTagNameIterator(kValueTag)) {
+        const juce::String name = e->getStringAttribute(kNameAttribute);
+        if (name.isEmpty())
+            continue;
+        const juce::XmlElement* child = e->getFirstChildElement();
+        values[name] = child != nullptr ? child->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                        : e->getStringAttribute(kValueAttribute);
+    }
+    getAllProperties().addMap(values);
+}
 
 SettingsFile::~SettingsFile() {
     delayedSave.stopTimer();
@@ -74,10 +107,9 @@ SettingsFile::~SettingsFile() {
 bool SettingsFile::save() {
     const juce::ScopedLock lock(getLock());
     delayedSave.stopTimer();
-    const juce::File file = getFile();
-    if (!mayWrite || file == juce::File() || !file.getParentDirectory().createDirectory())
+    if (!mayWrite || settingsFile == juce::File() || !settingsFile.getParentDirectory().createDirectory())
         return false;
-    if (sv1file::replaceFileWithText(file, document(getAllProperties())).failed())
+    if (sv1file::replaceFileWithText(settingsFile, document(getAllProperties())).failed())
         return false;
     setNeedsToBeSaved(false);
     return true;
@@ -119,18 +151,9 @@ bool Store::saveIfNeeded() { return user == nullptr || user->saveIfNeeded(); }
 namespace {
 
 // The check alone, for the file at file: true when it is missing or passes.
-bool isSound(const juce::File& file) {
-    if (!file.exists())
-        return true;
-    juce::MemoryBlock bytes;
-    if (sv1file::readRegularFile(file, kMaxFileBytes, bytes) != sv1file::ReadStatus::ok)
-        return false;
-    const auto xml = sv1text::parseXml(static_cast<const char*>(bytes.getData()), bytes.getSize(),
-                                       {kMaxFileBytes, sv1text::kMaxDepth});
-    // The framework reads a file it cannot take as XML in its binary form
-    // (compressed, even): only the XML form it writes passes.
-    return xml != nullptr && xml->hasTagName(kPropertiesTag);
-}
+// (The framework would read a file that is not XML in its binary form,
+// compressed even: only the XML form it writes passes.)
+bool isSound(const juce::File& file) { return !file.exists() || readChecked(file) != nullptr; }
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // choices that belong to the machine rather than to a song.
 #pragma once
 
+#include "plugin/CheckedText.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace sv1settings {
@@ -33,11 +35,15 @@ inline constexpr const char* kValueAttribute = "val";
 juce::PropertiesFile::Options options();
 
 // The user settings as the processor and the editor use them: the
-// framework's properties file keeps the values but never writes them
-// itself, as its writer takes a full disk's cut file for success. Every save
-// (the given delay after the last change, at destruction, on request) goes
-// through sv1file::replaceFile, in the framework's XML format, so a failed
-// save leaves the file as it was and says so.
+// framework's properties file keeps the values but neither reads nor writes
+// its file. Its reader parses unguarded and takes time that grows with the
+// keys' count squared; its writer takes a full disk's cut file for success.
+// The file (the options' default file) is read once, when constructed,
+// through the checks of checkedOptions below (a file that fails them gives
+// no values). Every save (the given delay after the last change, at
+// destruction, on request) goes through sv1file::replaceFile, in the
+// framework's XML format, so a failed save leaves the file as it was and
+// says so.
 //
 // Threading: the message thread (values may be set from any thread, as the
 // framework allows; a save holds the values' lock while it writes).
@@ -53,6 +59,9 @@ public:
     bool save();
     bool saveIfNeeded();
 
+    // The settings file (the framework's own getFile names none).
+    const juce::File& getFile() const noexcept { return settingsFile; }
+
 protected:
     void propertyChanged() override;
 
@@ -62,6 +71,7 @@ private:
         void timerCallback() override;
         SettingsFile& file;
     };
+    const juce::File settingsFile;
     const bool mayWrite;
     const int delayMs;
     DelayedSave delayedSave{*this};
@@ -86,16 +96,21 @@ private:
     JUCE_DECLARE_NON_COPYABLE(Store)
 };
 
+// The bounds of a settings file. A full one (six settings and the 1,024
+// slots of the controller map) is some 52 KB: 1,031 elements (the root and
+// a "VALUE" per key) of at most 2 attributes, 4 distinct names.
+inline constexpr std::size_t kMaxFileBytes = 1u << 20;
+inline constexpr sv1text::Limits kTextLimits{kMaxFileBytes, sv1text::kMaxDepth, 4096, 16, 64};
+
 // The settings file is outside text like any other, and the framework's
 // properties file parses it unguarded when it is constructed. So before
 // that, the file is read and checked as the other readers check theirs
-// (plugin/CheckedText.h, at most kMaxFileBytes, an XML properties
+// (plugin/CheckedText.h, within the bounds above, an XML properties
 // document); one that fails is renamed beside itself ("Sorvane1.props"
 // becomes "Sorvane1.props.damaged", numbered when taken) and the instance
 // starts with the defaults. Returns the options to open the settings with:
 // options() itself, unless a damaged file could not be moved, when they name
 // a file that does not exist and is never written.
-inline constexpr std::size_t kMaxFileBytes = 4u << 20;
 juce::PropertiesFile::Options checkedOptions();
 
 } // namespace sv1settings

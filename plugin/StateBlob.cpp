@@ -10,7 +10,6 @@ namespace sv1state {
 
 namespace {
 
-constexpr sv1text::Limits kTextLimits{kMaxDocumentBytes, sv1text::kMaxDepth};
 constexpr char kMagic[4] = {'V', 'C', '2', '!'};
 
 // The block alphabet: character k stands for the six bits of value k.

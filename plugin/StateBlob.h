@@ -11,6 +11,8 @@
 // state: any thread.
 #pragma once
 
+#include "plugin/CheckedText.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -42,13 +44,18 @@ void write(const juce::XmlElement& root, juce::MemoryBlock& dest);
 
 // Reads a container: a block of more than 8 bytes starting with the magic,
 // with a length above 0, whose first min(length, size - 8) bytes after the
-// header pass the checked-text gate (plugin/CheckedText.h: at most
-// kMaxDocumentBytes, nested at most sv1text::kMaxDepth) and parse as XML.
+// header pass the checked-text gate (plugin/CheckedText.h, with
+// kTextLimits below) and parse as XML.
 // Null for anything else.
 std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size);
 
-// The bound of a stored state's document: the largest preset file.
+// The bounds of a stored state's document: the largest preset file, and
+// what the checked-text gate lets through. A full state (a multi, the
+// editor open) holds 1,919 elements (the root, the parameter tree and its
+// 1,911 parameters, six more), at most 122 attributes in one (the user
+// waves) and 195 distinct names.
 inline constexpr std::size_t kMaxDocumentBytes = 16u << 20;
+inline constexpr sv1text::Limits kTextLimits{kMaxDocumentBytes, sv1text::kMaxDepth, 4096, 256, 1024};
 
 // A container's header: the magic and the length.
 inline constexpr std::size_t kHeaderBytes = 8;

@@ -1,18 +1,23 @@
 // The state blob and the controller map as a host meets them: saving and
 // restoring a full state (every parameter away from its start-up value,
 // every user wave, control table, tuning and velocity table edited; goal:
-// each under 20 ms), and the audio callback with eight controllers mapped
-// to eight parameters each, every controller moving in every block, against
-// the same MIDI with nothing mapped.
+// each under 20 ms), restoring the worst states and opening the worst
+// settings file the checked-text gate lets through, and the audio callback
+// with eight controllers mapped to eight parameters each, every controller
+// moving in every block, against the same MIDI with nothing mapped.
 #include "bench/processor/bench_main.h"
 #include "plugin/CheckedText.h"
+#include "plugin/ControllerMapFile.h"
 #include "plugin/PluginProcessor.h"
+#include "plugin/Settings.h"
 #include "plugin/StateBlob.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,7 +99,8 @@ void BM_CheckText(benchmark::State& state) {
         text += document.substr(document.find("<Sorvane1"));
     text += "</r>";
     for (auto _ : state)
-        benchmark::DoNotOptimize(sv1text::check(text.data(), text.size(), {text.size(), sv1text::kMaxDepth}));
+        benchmark::DoNotOptimize(
+            sv1text::check(text.data(), text.size(), {text.size(), sv1text::kMaxDepth, 1 << 20, 1 << 20, 1 << 20}));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_CheckText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -106,6 +112,193 @@ void BM_CheckAndParseState(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(block.getSize()));
 }
 BENCHMARK(BM_CheckAndParseState)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// --- The worst texts the checked-text gate lets through ---------------------
+//
+// What a restore costs for the texts within a reader's bounds (bytes,
+// elements, attributes of one element, distinct names) that cost it the
+// most: gate, parse and the restore's own use of the document. Reported as
+// bytes per second (goal: well under a second per MB) with the text's size
+// and counts.
+
+// The least bound of one kind the text passes: the text's own count.
+int countOf(const std::string& text, int sv1text::Limits::*field) {
+    sv1text::Limits limits{text.size(), sv1text::kMaxDepth, 1 << 24, 1 << 24, 1 << 24};
+    int low = 0, high = 1 << 24;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        limits.*field = mid;
+        if (sv1text::check(text.data(), text.size(), limits) == sv1text::Verdict::ok)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+void reportCounts(benchmark::State& state, const std::string& text) {
+    state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
+    state.counters["elements"] = countOf(text, &sv1text::Limits::maxElements);
+    state.counters["attributes"] = countOf(text, &sv1text::Limits::maxAttributes);
+    state.counters["names"] = countOf(text, &sv1text::Limits::maxNames);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+
+std::string documentOf(const juce::MemoryBlock& block) {
+    return std::string(static_cast<const char*>(block.getData()) + 8, block.getSize() - 9);
+}
+
+juce::MemoryBlock blobOf(const std::string& text) {
+    juce::MemoryBlock block;
+    block.append("VC2!", 4);
+    const auto n = static_cast<juce::uint32>(text.size());
+    const juce::uint8 length[4] = {static_cast<juce::uint8>(n), static_cast<juce::uint8>(n >> 8),
+                                   static_cast<juce::uint8>(n >> 16), static_cast<juce::uint8>(n >> 24)};
+    block.append(length, 4);
+    block.append(text.data(), text.size());
+    block.append("", 1);
+    return block;
+}
+
+// Shapes of the worst passing state, all built on a full state:
+//  0 its parameter tree filled to the element bound with elements of the
+//    most attributes ("id" last, so every look-up walks them all), their
+//    names the rest of the name bound;
+//  1 the same with names of some 1,000 bytes that differ only at their end,
+//    to the byte bound;
+//  2 the parameter tree filled to the element bound with parameters (each
+//    id many times over, every one applied);
+//  3 one value making the text as large as the byte bound.
+std::string worstState(int shape) {
+    const std::string full = documentOf(fullState(1));
+    const sv1text::Limits& limits = sv1state::kTextLimits;
+    const std::size_t treeEnd = full.find("</state>");
+    const int elements = countOf(full, &sv1text::Limits::maxElements);
+    const int names = countOf(full, &sv1text::Limits::maxNames);
+    const int freeElements = limits.maxElements - elements;
+    const int freeNames = limits.maxNames - names;
+    std::string more;
+    if (shape == 0 || shape == 1) {
+        const std::string prefix = shape == 0 ? "n" : std::string(990, 'n');
+        const std::size_t room = limits.maxBytes - full.size() - 64;
+        int k = 0;
+        for (int e = 0; e < freeElements; ++e) {
+            std::string element = "<PARAM";
+            for (int a = 0; a + 1 < limits.maxAttributes; ++a)
+                element += " " + prefix + std::to_string(k++ % freeNames) + "=\"\"";
+            element += " id=\"x\"/>";
+            if (more.size() + element.size() > room)
+                break;
+            more += element;
+        }
+    } else if (shape == 2) {
+        std::vector<std::string> ids;
+        const auto processor = std::make_unique<PluginProcessor>();
+        for (juce::AudioProcessorParameter* ap : processor->getParameters())
+            if (auto* p = dynamic_cast<juce::RangedAudioParameter*>(ap))
+                ids.push_back(p->paramID.toStdString());
+        for (int e = 0; e < freeElements; ++e)
+            more += "<PARAM id=\"" + ids[static_cast<std::size_t>(e) % ids.size()] + "\" value=\"0.5\"/>";
+    } else {
+        const std::size_t info = full.find("<Info") + 5;
+        return full.substr(0, info) + " pad=\"" + std::string(limits.maxBytes - full.size() - 16, 'x') + "\"" +
+               full.substr(info);
+    }
+    return full.substr(0, treeEnd) + more + full.substr(treeEnd);
+}
+
+void BM_RestoreWorstPassingState(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    const char* const labels[] = {"most attributes", "long names", "most parameters", "one long value"};
+    state.SetLabel(labels[shape]);
+    const std::string text = worstState(shape);
+    if (sv1text::check(text.data(), text.size(), sv1state::kTextLimits) != sv1text::Verdict::ok) {
+        state.SkipWithError("the text does not pass the gate");
+        return;
+    }
+    const juce::MemoryBlock blob = blobOf(text);
+    auto p = std::make_unique<PluginProcessor>();
+    for (auto _ : state)
+        p->setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+    reportCounts(state, text);
+}
+BENCHMARK(BM_RestoreWorstPassingState)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The settings file that costs a new instance the most within its bounds
+// (every look-up of a key compares it with the keys in turn): every element
+// a key of its own, short ("many keys"), or as long as the byte bound lets
+// them be and alike up to their end ("long keys"); and a full settings file
+// of ours. Timed: the check, the load and the 1,024 look-ups of the
+// controller map, as an instance opens its settings.
+std::string fullSettings() {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+    for (const char* key : {sv1settings::kMidiOutput, sv1settings::kMidiInput, sv1settings::kBackgroundAudio,
+                            sv1settings::kLayoutScale, sv1settings::kClassicMode, sv1settings::kJadeline})
+        text += std::string("  <VALUE name=\"") + key + "\" val=\"1\"/>\n";
+    for (int c = 0; c < ControllerMap::kNumControllers; ++c)
+        for (int slot = 0; slot < ControllerMap::kNumSlots; ++slot)
+            text += "  <VALUE name=\"" + sv1settings::ccMapKey(c, slot).toStdString() + "\" val=\"" +
+                    PluginProcessor::getFullParamName((c * 8 + slot) % 188, 8).toStdString() + "\"/>\n";
+    return text + "</PROPERTIES>\n";
+}
+
+std::string worstSettings(bool longKeys) {
+    const sv1text::Limits& limits = sv1settings::kTextLimits;
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+    const int keys = limits.maxElements - 1;
+    const std::size_t keyBytes = longKeys ? (limits.maxBytes - 200) / static_cast<std::size_t>(keys) - 32 : 12;
+    for (int k = 0; k < keys; ++k) {
+        // Each look-up of the map's keys compares some characters of each.
+        const std::string key = "CCMap" + std::to_string(k % 128) + "_" + std::to_string(k);
+        text +=
+            "  <VALUE name=\"" + std::string(keyBytes - std::min(keyBytes, key.size()), 'K') + key + "\" val=\"v\"/>\n";
+    }
+    return text + "</PROPERTIES>\n";
+}
+
+void BM_OpenWorstPassingSettings(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    const char* const labels[] = {"many keys", "long keys", "a full settings file"};
+    state.SetLabel(labels[shape]);
+    const std::string text = shape == 2 ? fullSettings() : worstSettings(shape == 1);
+    const juce::File file = sv1settings::options().getDefaultFile();
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData(text.data(), text.size());
+    for (auto _ : state) {
+        sv1settings::SettingsFile settings(sv1settings::checkedOptions());
+        if (settings.getAllProperties().size() != countOf(text, &sv1text::Limits::maxElements) - 1) {
+            state.SkipWithError("the file was not read whole");
+            break;
+        }
+        for (int c = 0; c < ControllerMap::kNumControllers; ++c)
+            for (int slot = 0; slot < ControllerMap::kNumSlots; ++slot)
+                benchmark::DoNotOptimize(settings.getValue(sv1settings::ccMapKey(c, slot)));
+    }
+    file.deleteFile();
+    reportCounts(state, text);
+}
+BENCHMARK(BM_OpenWorstPassingSettings)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The controller-map file a read costs the most for within its bounds:
+// every element a key of its own, as long as the byte bound lets them be,
+// alike up to their end.
+void BM_ReadWorstPassingMap(benchmark::State& state) {
+    const sv1text::Limits& limits = ccmapfile::kTextLimits;
+    const int keys = limits.maxElements - 1;
+    const std::size_t keyBytes = (limits.maxBytes - 200) / static_cast<std::size_t>(keys) - 40;
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+    for (int k = 0; k < keys; ++k) {
+        const std::string key = std::to_string(k);
+        text += "<VALUE name=\"" + std::string(keyBytes - key.size(), 'K') + key + "\" val=\"FilterFreq\"/>\n";
+    }
+    text += "</PROPERTIES>\n";
+    std::vector<ccmapfile::Mapping> out;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ccmapfile::readText(
+            text.data(), text.size(), [](const juce::String&) { return true; }, out));
+    reportCounts(state, text);
+}
+BENCHMARK(BM_ReadWorstPassingMap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Args: block size, whether the controllers are mapped. Eight controllers
 // (16 to 23), each mapped to eight sound parameters of part 0, each moving

@@ -92,13 +92,16 @@ TEST_F(ConfigStore, ReadsLinesWithTheirNameAndValueRules) {
 // kept, and an overlong line is skipped without ending the read.
 TEST_F(ConfigStore, EveryLineThatFitsIsKept) {
     const std::string huge(10000, 'x');
+    // With a name and a tab, lines of kConfigMaxLineBytes before the line
+    // feed (a CR counts) and one byte more.
+    const std::string y(tul::kConfigMaxLineBytes - 3, 'y');
     struct Case {
         const char* what;
         std::string content;
         std::vector<std::pair<std::string, std::string>> entries;
         std::string printed;
     };
-    const std::string skipped = "CosFile::readLine: Line too long, skipped!\n";
+    const std::string skipped = "Config::readStore: Line too long, skipped!\n";
     // clang-format off
     const Case cases[] = {
         {"last line unended", "SendCC\t1\nTimeSync\t1", {{"SendCC", "1"}, {"TimeSync", "1"}}, ""},
@@ -108,6 +111,8 @@ TEST_F(ConfigStore, EveryLineThatFitsIsKept) {
         {"two overlong lines in a row", "A\t1\n" + huge + "\n" + huge + huge + "\r\nB\t2", {{"A", "1"}, {"B", "2"}},
          skipped + skipped},
         {"overlong unended last line", "A\t1\n" + huge, {{"A", "1"}}, skipped},
+        {"the longest lines", "L\t" + y + "\r\nM\t" + y + "y\nC\t" + y + "y\r\nD\t" + y + "yy\nN\t" + y + "y", {},
+         "Skipping line: L\t" + y + "\nSkipping line: M\t" + y + "y\n" + skipped + skipped + "Skipping line: N\t" + y + "y\n"},
         {"only a line end", "\r\n", {}, ""},
     };
     // clang-format on
@@ -168,6 +173,48 @@ TEST_F(ConfigStore, GroupFileThatCannotBeOpenedKeepsTheGroup) {
     tul::Config::readStore();
     EXPECT_EQ(out.text(), "CosFile::open: open returns " + std::to_string(EISDIR) + " for " + groupPath("midi") +
                               "\nCannot open file config/group-midi!\n");
+    EXPECT_EQ(value(tul::kConfigMidi, "TimeSync"), "1");
+}
+
+// A group file is read whole, once: the largest file read keeps its last
+// line; one byte more, and the file is ignored whole, its group staying as
+// it was, and the engine's log says why. A file of many bad lines reports
+// a few of them and how many more there were.
+TEST_F(ConfigStore, AFileOverTheBoundIsIgnoredWhole) {
+    const std::string last = "SendCC\t1\n";
+    const std::string fill(tul::kConfigMaxFileBytes - last.size(), '\n');
+    writeGroup("midi", fill + last);
+    {
+        StdoutCapture out;
+        tul::Config::readStore();
+        EXPECT_EQ(out.text(), "");
+    }
+    EXPECT_EQ(group(tul::kConfigMidi).count, 1);
+    EXPECT_EQ(value(tul::kConfigMidi, "SendCC"), "1");
+
+    const std::string before = sv1test::logRingContents();
+    writeGroup("midi", "TimeSync\t1\n" + fill + last);
+    {
+        StdoutCapture out;
+        tul::Config::readStore();
+        EXPECT_EQ(out.text(), "");
+    }
+    EXPECT_EQ(group(tul::kConfigMidi).count, 1);
+    EXPECT_EQ(value(tul::kConfigMidi, "SendCC"), "1");
+    EXPECT_EQ(value(tul::kConfigMidi, "TimeSync"), "<missing>");
+    EXPECT_EQ(sv1test::logRingContents(), before + "[0] Config::readStore: config/group-midi holds more than " +
+                                              std::to_string(tul::kConfigMaxFileBytes) + " bytes, ignored!\n");
+
+    std::string bad;
+    for (int i = 0; i < 100000; ++i)
+        bad += "\tnameless\n";
+    writeGroup("midi", bad + "TimeSync\t1");
+    StdoutCapture out;
+    tul::Config::readStore();
+    std::string expected;
+    for (int i = 0; i < 16; ++i)
+        expected += "Skipping line: \tnameless\n";
+    EXPECT_EQ(out.text(), expected + "Config::readStore: 99984 more lines of config/group-midi skipped!\n");
     EXPECT_EQ(value(tul::kConfigMidi, "TimeSync"), "1");
 }
 

@@ -1,10 +1,13 @@
 // The checked-text gate every reader of outside XML passes, and the readers
-// behind it: the controller-map file and the settings file.
+// behind it: the stored state, the controller-map file and the settings
+// file.
 #include "fixture.h"
 
 #include "plugin/CheckedText.h"
 #include "plugin/ControllerMapFile.h"
 #include "plugin/Settings.h"
+#include "plugin/StateBlob.h"
+#include "synth/DSPParams.h"
 
 #include <string>
 #include <vector>
@@ -23,6 +26,9 @@ std::string repeat(const std::string& s, int n) {
 
 std::string nested(int depth) { return repeat("<a>", depth) + repeat("</a>", depth); }
 
+// Bounds none of the cases below come near but those they test.
+constexpr sv1text::Limits kRoomy{4 << 20, sv1text::kMaxDepth, 1 << 20, 1 << 20, 1 << 20};
+
 const char* name(Verdict v) {
     switch (v) {
     case Verdict::ok: return "ok";
@@ -32,6 +38,9 @@ const char* name(Verdict v) {
     case Verdict::tooDeep: return "tooDeep";
     case Verdict::declaration: return "declaration";
     case Verdict::malformed: return "malformed";
+    case Verdict::tooManyElements: return "tooManyElements";
+    case Verdict::tooManyAttributes: return "tooManyAttributes";
+    case Verdict::tooManyNames: return "tooManyNames";
     }
     return "?";
 }
@@ -100,27 +109,229 @@ TEST(CheckedText, VerdictsOfTheGate) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_STREQ(name(sv1text::check(c.text.data(), c.text.size(), {4 << 20, sv1text::kMaxDepth})),
-                     name(c.verdict));
+        EXPECT_STREQ(name(sv1text::check(c.text.data(), c.text.size(), kRoomy)), name(c.verdict));
         Verdict v = Verdict::ok;
-        const auto xml = sv1text::parseXml(c.text.data(), c.text.size(), {4 << 20, sv1text::kMaxDepth}, &v);
+        const auto xml = sv1text::parseXml(c.text.data(), c.text.size(), kRoomy, &v);
         EXPECT_EQ(xml != nullptr, c.verdict == Verdict::ok);
         EXPECT_STREQ(name(v), name(c.verdict));
     }
     // The byte bound counts the text up to its end or zero byte.
-    EXPECT_EQ(sv1text::check("<a></a>", 7, {6, 4}), Verdict::tooLarge);
-    EXPECT_EQ(sv1text::check("<a></a>\0xxxx", 12, {7, 4}), Verdict::ok);
+    EXPECT_EQ(sv1text::check("<a></a>", 7, {6, 4, 1, 0, 1}), Verdict::tooLarge);
+    EXPECT_EQ(sv1text::check("<a></a>\0xxxx", 12, {7, 4, 1, 0, 1}), Verdict::ok);
 }
 
 TEST(CheckedText, WhatPassesParsesToWhatItSays) {
     const std::string text = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<r v=\"&amp;&#233;\xE2\x82\xAC\">"
                              "<c>one</c><c></c><c/></r>";
-    const auto xml = sv1text::parseXml(text.data(), text.size(), {4 << 20, sv1text::kMaxDepth});
+    const auto xml = sv1text::parseXml(text.data(), text.size(), kRoomy);
     ASSERT_NE(xml, nullptr);
     EXPECT_EQ(xml->getTagName(), "r");
     EXPECT_EQ(xml->getStringAttribute("v"), juce::String::fromUTF8("&\xC3\xA9\xE2\x82\xAC"));
     EXPECT_EQ(xml->getNumChildElements(), 3);
     EXPECT_EQ(xml->getChildElement(0)->getAllSubText(), "one");
+}
+
+// Elements (a character-data section among them), attributes of one
+// element and distinct names are counted as the parser would make them,
+// each against its own bound.
+TEST(CheckedText, ElementsAttributesAndNamesAreBounded) {
+    struct Case {
+        const char* what;
+        std::string text;
+        Verdict verdict;
+    };
+    // At most 4 elements, 3 attributes to an element, 5 distinct names.
+    constexpr sv1text::Limits kSmall{1 << 20, sv1text::kMaxDepth, 4, 3, 5};
+    const std::vector<Case> cases = {
+        {"four elements, a section among them", "<r><a/><b></b><![CDATA[<c/>]]></r>", Verdict::ok},
+        {"five elements", "<r><a/><a/><a/><a/></r>", Verdict::tooManyElements},
+        {"a section as the fifth element", "<r><a/><a/><a/><![CDATA[]]></r>", Verdict::tooManyElements},
+        {"end tags, text, comments and entities are no elements", "<r>t<a>u &lt;a/&gt;</a><!-- <b/><b/><b/> --></r>",
+         Verdict::ok},
+        {"three attributes", "<r a=\"1\" b='2' c = \"&amp;\"/>", Verdict::ok},
+        {"four attributes", "<r a=\"1\" b=\"2\" c=\"3\" d=\"4\"/>", Verdict::tooManyAttributes},
+        {"an attribute written four times", "<r a=\"\" a=\"\" a=\"\" a=\"\"/>", Verdict::tooManyAttributes},
+        {"the attribute bound is per element", "<r a=\"\" b=\"\" c=\"\"><s a=\"\" b=\"\" c=\"\"/></r>", Verdict::ok},
+        {"six names", "<r a=\"\" b=\"\" c=\"\"><s d=\"\"/></r>", Verdict::tooManyNames},
+        {"names of elements and attributes are one set", "<r r=\"\"><a a=\"\"><r a=\"\"/></a></r>", Verdict::ok},
+        {"names compare byte for byte", "<r a=\"\" A=\"\"><s \xC3\xA1=\"\"/><t/></r>", Verdict::tooManyNames},
+        {"a multi-byte name is one name", "<r \xC3\xA1\xC3\xA9=\"\" \xC3\xA1=\"\"/>", Verdict::ok},
+        {"words in values and end tags are no names", "<r a=\"b c d e f\"><s>g h i j</s ></r >", Verdict::ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_STREQ(name(sv1text::check(c.text.data(), c.text.size(), kSmall)), name(c.verdict));
+        if (c.verdict != Verdict::ok) {
+            EXPECT_EQ(sv1text::parseXml(c.text.data(), c.text.size(), kSmall), nullptr);
+        }
+    }
+}
+
+namespace {
+
+// Texts at and one past each bound of a reader: that many elements,
+// attributes in one element, and distinct names.
+struct Edge {
+    const char* what;
+    std::string atBound, pastBound;
+    Verdict verdict;
+};
+
+std::vector<Edge> edgesOf(const sv1text::Limits& limits) {
+    const auto elements = [](int n) { return "<r>" + repeat("<a/>", n - 1) + "</r>"; };
+    const auto attributes = [](int n) {
+        std::string s = "<r>";
+        for (int i = 0; i < n; ++i)
+            s += " a" + std::to_string(i % 2) + "=\"\"";
+        return "<r" + s.substr(3) + "/>";
+    };
+    // Names in elements of at most two attributes: every bound allows that.
+    const auto names = [](int n) {
+        std::string s = "<r>";
+        for (int i = 1; i + 1 < n; i += 2)
+            s += "<r n" + std::to_string(i) + "=\"\" n" + std::to_string(i + 1) + "=\"\"/>";
+        if (n % 2 == 0)
+            s += "<n" + std::to_string(n - 1) + "/>";
+        return s + "</r>";
+    };
+    return {
+        {"elements", elements(limits.maxElements), elements(limits.maxElements + 1), Verdict::tooManyElements},
+        {"attributes", attributes(limits.maxAttributes), attributes(limits.maxAttributes + 1),
+         Verdict::tooManyAttributes},
+        {"names", names(limits.maxNames), names(limits.maxNames + 1), Verdict::tooManyNames},
+    };
+}
+
+} // namespace
+
+// Each reader's own bounds, to the element, attribute and name.
+TEST(CheckedText, EachReaderTakesTextToItsBoundsAndNoFurther) {
+    const std::pair<const char*, sv1text::Limits> readers[] = {
+        {"stored state", sv1state::kTextLimits},
+        {"controller map", ccmapfile::kTextLimits},
+        {"settings", sv1settings::kTextLimits},
+    };
+    for (const auto& [reader, limits] : readers)
+        for (const Edge& e : edgesOf(limits)) {
+            SCOPED_TRACE(std::string(reader) + ", " + e.what);
+            EXPECT_STREQ(name(sv1text::check(e.atBound.data(), e.atBound.size(), limits)), "ok");
+            EXPECT_STREQ(name(sv1text::check(e.pastBound.data(), e.pastBound.size(), limits)), name(e.verdict));
+        }
+}
+
+namespace {
+
+// Texts that the framework's parser and a state restore take seconds to
+// minutes over, each under the stored state's byte bound: one element of
+// 200,000 attributes (2 MB), 16 MB of empty elements, 200,000 distinct
+// names in elements of 250 attributes.
+std::vector<std::pair<std::string, Verdict>> hostileStates() {
+    std::string attributes = "<Sorvane1><PARAMS";
+    for (int i = 0; i < 200000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    attributes += "/></Sorvane1>";
+    std::string elements = "<Sorvane1>";
+    while (elements.size() + 16 < sv1state::kMaxDocumentBytes)
+        elements += "<a/>";
+    elements += "</Sorvane1>";
+    std::string names = "<Sorvane1><PARAMS>";
+    for (int e = 0; e < 800; ++e) {
+        names += "<PARAM";
+        for (int a = 0; a < 250; ++a)
+            names += " n" + std::to_string(e * 250 + a) + "=\"\"";
+        names += "/>";
+    }
+    names += "</PARAMS></Sorvane1>";
+    return {
+        {attributes, Verdict::tooManyAttributes}, {elements, Verdict::tooManyElements}, {names, Verdict::tooManyNames}};
+}
+
+juce::MemoryBlock blobOfText(const std::string& xml) {
+    juce::MemoryBlock block;
+    block.append("VC2!", 4);
+    const auto length = static_cast<juce::uint32>(xml.size());
+    const juce::uint8 le[4] = {static_cast<juce::uint8>(length), static_cast<juce::uint8>(length >> 8),
+                               static_cast<juce::uint8>(length >> 16), static_cast<juce::uint8>(length >> 24)};
+    block.append(le, 4);
+    block.append(xml.data(), xml.size());
+    block.append("", 1);
+    return block;
+}
+
+} // namespace
+
+// Such a state, from a host or as a preset the browser looks into, is
+// refused whole: the instance stays byte for byte as it was.
+TEST_F(ProcessorTest, StatesOfTooManyElementsAttributesOrNamesChangeNothing) {
+    const auto owner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *owner;
+    const juce::MemoryBlock before = stateOf(p);
+    for (const auto& [text, verdict] : hostileStates()) {
+        SCOPED_TRACE(name(verdict));
+        EXPECT_STREQ(name(sv1text::check(text.data(), text.size(), sv1state::kTextLimits)), name(verdict));
+        const juce::MemoryBlock blob = blobOfText(text);
+        p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+        EXPECT_TRUE(stateOf(p) == before);
+    }
+
+    // A multi preset but for one element of too many attributes: the
+    // browser's look into it finds no stored state.
+    const juce::File bank = home().getChildFile(".config/Velmora/Sorvane 1/Presets/Odd");
+    ASSERT_TRUE(bank.createDirectory().wasOk());
+    std::string multi = "<Sorvane1><PARAMS><PARAM id=\"MultiMode\" value=\"1\"/></PARAMS><Info";
+    for (int i = 0; i < 300; ++i)
+        multi += " a" + std::to_string(i) + "=\"\"";
+    multi += "/></Sorvane1>";
+    for (const auto& [text, multiMode] :
+         {std::pair<std::string, bool>{multi, false},
+          {"<Sorvane1><PARAMS><PARAM id=\"MultiMode\" value=\"1\"/></PARAMS></Sorvane1>", true}}) {
+        const juce::MemoryBlock blob = blobOfText(text);
+        const juce::File file = bank.getChildFile("M.sv1");
+        ASSERT_TRUE(file.replaceWithData(blob.getData(), blob.getSize()));
+        p.presetManager.isMultiCache.clear();
+        EXPECT_EQ(p.presetManager.isUserProgramMulti("Odd", "M"), multiMode);
+    }
+}
+
+// What our own writers make passes with half of every bound: a full state
+// (every user table, the editor's element), a settings file with all its
+// keys and a full controller map, and a full controller-map file.
+TEST_F(ProcessorTest, OurOwnFilesPassTheGateWithRoomToSpare) {
+    const auto halved = [](sv1text::Limits l) {
+        return sv1text::Limits{l.maxBytes / 2, l.maxDepth, l.maxElements / 2, l.maxAttributes / 2, l.maxNames / 2};
+    };
+    const auto owner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *owner;
+    // The editor's element, as an open editor writes it.
+    std::unique_ptr<juce::XmlElement> root = sv1state::parse(stateOf(p).getData(), stateOf(p).getSize());
+    ASSERT_NE(root, nullptr);
+    juce::XmlElement* editor = root->createNewChildElement(sv1state::kEditorTag);
+    for (const char* attribute : {"X", "Y", "Width", "Height", "Jadeline"})
+        editor->setAttribute(attribute, 1);
+    juce::MemoryBlock state;
+    sv1state::write(*root, state);
+    const std::string stateText(static_cast<const char*>(state.getData()) + 8, state.getSize() - 9);
+    EXPECT_STREQ(name(sv1text::check(stateText.data(), stateText.size(), halved(sv1state::kTextLimits))), "ok");
+
+    std::vector<ccmapfile::Mapping> map;
+    for (int c = 0; c < ControllerMap::kNumControllers; ++c)
+        for (int s = 0; s < ControllerMap::kNumSlots; ++s)
+            map.push_back({c, s, PluginProcessor::getFullParamName(DSPParams::kFirstInstrument - 1, 8)});
+    const std::string mapText = ccmapfile::document(map)->toString().toStdString();
+    EXPECT_STREQ(name(sv1text::check(mapText.data(), mapText.size(), halved(ccmapfile::kTextLimits))), "ok");
+
+    sv1settings::SettingsFile* settings = p.settings.getUserSettings();
+    for (const char* key : {sv1settings::kMidiOutput, sv1settings::kMidiInput, sv1settings::kBackgroundAudio,
+                            sv1settings::kLayoutScale, sv1settings::kClassicMode, sv1settings::kJadeline})
+        settings->setValue(key, "some value of the setting");
+    for (const ccmapfile::Mapping& m : map)
+        settings->setValue(sv1settings::ccMapKey(m.controller, m.slot), m.parameterId);
+    ASSERT_TRUE(settings->save());
+    juce::MemoryBlock settingsBytes;
+    ASSERT_TRUE(settings->getFile().loadFileAsData(settingsBytes));
+    EXPECT_STREQ(name(sv1text::check(static_cast<const char*>(settingsBytes.getData()), settingsBytes.getSize(),
+                                     halved(sv1settings::kTextLimits))),
+                 "ok");
 }
 
 // A controller-map file reads past nothing: a sequence cut off inside a
@@ -142,6 +353,18 @@ TEST_F(ProcessorTest, ControllerMapFilesAreCheckedBeforeParsing) {
         EXPECT_EQ(readBytes(damaged, out), ccmapfile::ReadResult::notAMapFile);
         EXPECT_TRUE(out.empty());
     }
+    // Past the bounds: a map's key written 5,000 times, or with 100
+    // attributes beside its own.
+    std::string many = "<PROPERTIES>" + repeat("<VALUE name=\"CCMap1_0\" val=\"FilterFreq\"/>", 5000) + "</PROPERTIES>";
+    std::string wide = "<PROPERTIES><VALUE name=\"CCMap1_0\" val=\"FilterFreq\"";
+    for (int i = 0; i < 100; ++i)
+        wide += " a" + std::to_string(i) + "=\"\"";
+    wide += "/></PROPERTIES>";
+    for (const std::string& damaged : {many, wide}) {
+        out = {{1, 0, "x"}};
+        EXPECT_EQ(readBytes(damaged, out), ccmapfile::ReadResult::notAMapFile);
+        EXPECT_TRUE(out.empty());
+    }
     std::string full = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
     for (int c = 0; c < 128; ++c)
         for (int s = 0; s < 8; ++s)
@@ -158,6 +381,19 @@ TEST_F(ProcessorTest, ADamagedSettingsFileIsSetAsideAndTheDefaultsTaken) {
     const juce::File aside = home().getChildFile("Sorvane 1/Sorvane1.props.damaged");
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
     const std::string good = head + "  <VALUE name=\"MidiOutput\" val=\"(disabled)\"/>\n</PROPERTIES>\n";
+    // At 3.6 MB, either made every new instance wait some 100 s.
+    const auto keys = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += "<VALUE name=\"K" + std::to_string(i) + "\" val=\"\"/>";
+        return s;
+    };
+    const auto attributes = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += " k" + std::to_string(i) + "=\"\"";
+        return s;
+    };
     struct Case {
         const char* what;
         std::string bytes;
@@ -173,6 +409,12 @@ TEST_F(ProcessorTest, ADamagedSettingsFileIsSetAsideAndTheDefaultsTaken) {
          "<?xml version=\"1.0\"?><!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\"><PROPERTIES>&z;</PROPERTIES>", true},
         {"the binary form", std::string("PROP\x01\x00\x00\x00", 8) + "MidiOutput", true},
         {"another root", "<SETTINGS/>", true},
+        {"170,000 keys (3.6 MB)", head + keys(170000) + "</PROPERTIES>\n", true},
+        {"340,000 attributes (3.6 MB)",
+         head + "<VALUE name=\"MidiOutput\" val=\"(disabled)\"" + attributes(340000) + "/></PROPERTIES>", true},
+        {"5,000 keys", head + keys(5000) + "</PROPERTIES>\n", true},
+        {"a key of 100 attributes",
+         head + "<VALUE name=\"MidiOutput\" val=\"(disabled)\"" + attributes(100) + "/></PROPERTIES>", true},
         {"a sound file", good, false},
     };
     for (const Case& c : cases) {

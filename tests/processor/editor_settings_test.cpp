@@ -10,7 +10,7 @@ namespace {
 
 juce::File settingsFile() { return home().getChildFile("Sorvane 1/Sorvane1.props"); }
 
-juce::PropertiesFile& userSettings(PluginProcessor& p) { return *p.settings.getUserSettings(); }
+sv1settings::SettingsFile& userSettings(PluginProcessor& p) { return *p.settings.getUserSettings(); }
 
 } // namespace
 

@@ -12,9 +12,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 using namespace sv1test;
 
@@ -234,4 +236,114 @@ TEST_F(ProcessorTest, TheSettingsFileSurvivesAFailingDisk) {
     EXPECT_EQ(mappedSlots(*next), ControllerMap::kNumControllers * ControllerMap::kNumSlots);
     EXPECT_EQ(next->settings.getUserSettings()->getValue(sv1settings::kMidiOutput), "Port \"A\" & <B>");
     EXPECT_EQ(next->settings.getUserSettings()->getDoubleValue(sv1settings::kLayoutScale, 0.0), 1.25);
+}
+
+namespace {
+
+bool isLink(const juce::File& f) {
+    struct stat st {};
+    return ::lstat(f.getFullPathName().toRawUTF8(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string linkText(const juce::File& f) {
+    char text[4096];
+    const ssize_t n = ::readlink(f.getFullPathName().toRawUTF8(), text, sizeof text);
+    return n < 0 ? std::string() : std::string(text, static_cast<std::size_t>(n));
+}
+
+void makeLink(const juce::File& link, const std::string& to) {
+    ASSERT_EQ(::symlink(to.c_str(), link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+}
+
+} // namespace
+
+// A file that is a symbolic link stays one: the new content replaces the
+// file at the end of its chain of links (absolute or relative, the new file
+// made beside that one, its permissions kept), and a file the chain names
+// but that is missing is created. A chain that loops fails and changes
+// nothing.
+TEST_F(ProcessorTest, AWriteThroughALinkReplacesTheFileItLeadsTo) {
+    const juce::File folder = scratchFolder("linked");
+    const juce::File real = folder.getChildFile("real");
+    const juce::File other = folder.getChildFile("other");
+    ASSERT_TRUE(real.createDirectory().wasOk());
+    ASSERT_TRUE(other.createDirectory().wasOk());
+    const juce::File target = real.getChildFile("Sorvane1.props");
+    ASSERT_TRUE(target.replaceWithText("old"));
+    ASSERT_EQ(::chmod(target.getFullPathName().toRawUTF8(), 0640), 0);
+
+    struct Case {
+        const char* what;
+        juce::File link;
+        std::string to;
+    };
+    const Case cases[] = {
+        {"an absolute link", folder.getChildFile("absolute.props"), target.getFullPathName().toStdString()},
+        {"a relative link", folder.getChildFile("relative.props"), "real/Sorvane1.props"},
+        {"a link to a link", folder.getChildFile("chain.props"), "relative.props"},
+        {"a relative link from another folder", other.getChildFile("up.props"), "../real/Sorvane1.props"},
+    };
+    for (const Case& c : cases)
+        makeLink(c.link, c.to);
+    const juce::StringArray folderEntries = entriesOf(folder), otherEntries = entriesOf(other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const juce::String text = juce::String("written through ") + c.what;
+        ASSERT_TRUE(sv1file::replaceFileWithText(c.link, text).wasOk());
+        EXPECT_EQ(target.loadFileAsString(), text);
+        EXPECT_TRUE(isLink(c.link));
+        EXPECT_EQ(linkText(c.link), c.to);
+        struct stat st {};
+        ASSERT_EQ(::stat(target.getFullPathName().toRawUTF8(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(entriesOf(real), juce::StringArray({"Sorvane1.props"}));
+        EXPECT_EQ(entriesOf(folder), folderEntries);
+        EXPECT_EQ(entriesOf(other), otherEntries);
+    }
+
+    // A link to a file not made yet.
+    const juce::File dangling = folder.getChildFile("new.props");
+    makeLink(dangling, "real/New.props");
+    ASSERT_TRUE(sv1file::replaceFileWithText(dangling, "first").wasOk());
+    EXPECT_TRUE(isLink(dangling));
+    EXPECT_EQ(real.getChildFile("New.props").loadFileAsString(), "first");
+
+    // A chain of 40 links is followed; one of 41, and a loop, are refused.
+    const juce::File chains = scratchFolder("chains");
+    for (int i = 0; i < 41; ++i)
+        makeLink(chains.getChildFile("l" + juce::String(i)), i == 40 ? "end" : "l" + std::to_string(i + 1));
+    makeLink(chains.getChildFile("a"), "b");
+    makeLink(chains.getChildFile("b"), "a");
+    makeLink(chains.getChildFile("self"), "self");
+    EXPECT_TRUE(sv1file::replaceFileWithText(chains.getChildFile("l1"), "end of 40 links").wasOk());
+    EXPECT_EQ(chains.getChildFile("end").loadFileAsString(), "end of 40 links");
+    const juce::StringArray before = entriesOf(chains);
+    for (const char* name : {"l0", "a", "self"}) {
+        SCOPED_TRACE(name);
+        const juce::Result r = sv1file::replaceFileWithText(chains.getChildFile(name), "never");
+        EXPECT_TRUE(r.failed());
+        EXPECT_EQ(r.getErrorMessage(), juce::String(std::strerror(ELOOP)));
+        EXPECT_EQ(entriesOf(chains), before);
+        EXPECT_TRUE(isLink(chains.getChildFile(name)));
+    }
+}
+
+// Settings kept elsewhere through a link stay there: every save updates the
+// linked file, and the next instance reads it.
+TEST_F(ProcessorTest, ALinkedSettingsFileStaysALink) {
+    const juce::File settingsFile = home().getChildFile("Sorvane 1/Sorvane1.props");
+    const juce::File kept = scratchFolder("synced").getChildFile("Sorvane1.props");
+    ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory().wasOk());
+    makeLink(settingsFile, kept.getFullPathName().toStdString());
+    {
+        const auto p = std::make_unique<PluginProcessor>();
+        p->mapParam(74, "FilterFreq");
+        p->settings.getUserSettings()->setValue(sv1settings::kMidiOutput, "Port A");
+        ASSERT_TRUE(p->settings.saveIfNeeded());
+    }
+    EXPECT_TRUE(isLink(settingsFile));
+    EXPECT_TRUE(kept.loadFileAsString().contains("Port A"));
+    const auto next = std::make_unique<PluginProcessor>();
+    EXPECT_EQ(next->settings.getUserSettings()->getValue(sv1settings::kMidiOutput), "Port A");
+    EXPECT_EQ(mappedSlots(*next), 1);
 }

@@ -251,6 +251,51 @@ TEST_F(ProcessorTest, FailedImportsChangeNothingOfTheUsers) {
     EXPECT_TRUE(stateOf(p) == before);
 }
 
+// A file larger than any dump is refused unread, with the import's alert,
+// and changes nothing; one at the bound imports. (A sound set's messages
+// repeated: read, each would make a bank.)
+TEST_F(ProcessorTest, ImportsLargerThanAnyDumpAreRefusedUnread) {
+    const auto owner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *owner;
+    PresetManager& pm = p.presetManager;
+    const Bytes set = factorySet(2);
+    Bytes repeated;
+    while (repeated.size() + set.size() <= PresetManager::kMaxImportBytes)
+        repeated.insert(repeated.end(), set.begin(), set.end());
+    // To the byte: one message of no type the reader knows fills the rest.
+    Bytes atBound = repeated;
+    atBound.push_back(tul::sysex::kStart);
+    atBound.resize(PresetManager::kMaxImportBytes - 1, 0x00);
+    atBound.push_back(tul::sysex::kEnd);
+    Bytes pastBound = atBound;
+    pastBound.insert(pastBound.begin(), 0xF7);
+    Bytes oneMore = repeated;
+    oneMore.insert(oneMore.end(), set.begin(), set.end());
+    const Bytes midiPastBound = midiFileCarrying(oneMore);
+    ASSERT_GT(midiPastBound.size(), PresetManager::kMaxImportBytes);
+
+    const juce::MemoryBlock before = stateOf(p);
+    for (const auto& [file, bytes] : {std::pair<const char*, const Bytes&>{"big.syx", pastBound},
+                                      std::pair<const char*, const Bytes&>{"big.mid", midiPastBound}}) {
+        SCOPED_TRACE(file);
+        const juce::File f = writeFile(file, bytes);
+        const bool midi = f.hasFileExtension("mid");
+        const PresetManager::ImportResult r = midi ? pm.importMidiFile(f) : pm.importSysexFile(f);
+        EXPECT_EQ(r.alert, juce::String(midi ? kMidError : kSyxError) +
+                               "\nThe file is far larger than any dump of the instrument.");
+        EXPECT_EQ(r.bankName, "");
+        EXPECT_EQ(r.written, 0);
+        EXPECT_TRUE(stateOf(p) == before);
+        EXPECT_EQ(presetsRoot().findChildFiles(juce::File::findFilesAndDirectories, false).size(), 0);
+    }
+
+    ASSERT_EQ(atBound.size(), PresetManager::kMaxImportBytes);
+    const PresetManager::ImportResult r = pm.importSysexFile(writeFile("Bound.syx", atBound));
+    EXPECT_EQ(r.bankName, "Bound");
+    EXPECT_EQ(r.alert, "");
+    EXPECT_EQ(r.written, 64 + tul::FactoryMultiCounts[2]);
+}
+
 // A dump of user waves and control tables without programs makes no bank,
 // but what it carried goes live: the user areas cleared, its wave and table
 // in place and the table's wavetable rebuilt from them. The same messages
