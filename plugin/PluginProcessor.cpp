@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 
 namespace {
@@ -271,13 +272,20 @@ PluginProcessor::PluginProcessor()
     hardwareManager.setMidiOutput(settings.getUserSettings()->getValue(sv1settings::kMidiOutput, ""));
 
     // The controller map as the settings hold it; keys naming no parameter
-    // leave their slots free (and stay in the settings).
-    juce::PropertiesFile* userSettings = settings.getUserSettings();
+    // leave their slots free (and stay in the settings). The keys are indexed
+    // once: the settings' own look-up walks every key, and a settings file
+    // may hold thousands.
+    std::map<juce::String, juce::String> stored;
+    {
+        const juce::StringPairArray& all = settings.getUserSettings()->getAllProperties();
+        for (int i = 0; i < all.size(); ++i)
+            stored.emplace(all.getAllKeys()[i], all.getAllValues()[i]);
+    }
     for (int c = 0; c < ControllerMap::kNumControllers; ++c)
         for (int s = 0; s < ControllerMap::kNumSlots; ++s) {
-            const juce::String id = userSettings->getValue(sv1settings::ccMapKey(c, s));
-            if (id.isNotEmpty())
-                ccMap.set(c, s, parameters.getParameter(id));
+            const auto found = stored.find(sv1settings::ccMapKey(c, s));
+            if (found != stored.end() && found->second.isNotEmpty())
+                ccMap.set(c, s, parameters.getParameter(found->second));
         }
     ccMap.armed = [this] {
         if (!learnStoreDrivenByEditor)
