@@ -27,10 +27,6 @@ const char* const kSoundSetNames[PresetManager::kNumSoundSets] = {
 
 constexpr const char* kPresetExtension = "sv1";
 
-// The alerts of the two imports when nothing could be imported.
-constexpr const char* kSysexImportError = "Error importing .syx file!";
-constexpr const char* kMidiImportError = "Error importing .mid file!";
-
 bool hasSeparator(const juce::String& text) {
     return text.containsChar('/') || text.containsChar(juce::File::getSeparatorChar());
 }

@@ -121,6 +121,9 @@ public:
     // dump; the bound also keeps the framework's MIDI file reader, which
     // holds some 40 times a file's size, within reason.
     static constexpr std::size_t kMaxImportBytes = 1u << 20;
+    // The first line of an import's alert when nothing could be imported.
+    static constexpr const char* kSysexImportError = "Error importing .syx file!";
+    static constexpr const char* kMidiImportError = "Error importing .mid file!";
 
     // Imports a sysex file (.syx) or a MIDI file carrying sysex events
     // (.mid) into a new user bank named after the file: the file is read

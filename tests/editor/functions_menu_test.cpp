@@ -178,17 +178,17 @@ TEST_F(EditorTest, ImportsThatFailShowTheirAlertAndChangeNothingOfTheUsers) {
     // A file of complete, well-formed sets, one after another, far larger
     // than any dump.
     Bytes huge;
-    while (static_cast<juce::int64>(huge.size()) <= FunctionsMenu::kMaxImportBytes)
+    while (huge.size() <= PresetManager::kMaxImportBytes)
         for (std::uint8_t b : factorySet(0))
             huge.push_back(b);
     // clang-format off
     const Case cases[] = {
-        {"no programs", importFile("Empty.syx", {}), false, FunctionsMenu::kSysexImportError},
+        {"no programs", importFile("Empty.syx", {}), false, PresetManager::kSysexImportError},
         {"waves only", importFile("Waves.mid", midiFileCarrying(message(tul::sysex::kUserWave, Bytes(tul::sysex::kUserWavePayload, 0)))), true,
-         FunctionsMenu::kMidiImportError},
-        {"huge", importFile("Huge.syx", huge), false, FunctionsMenu::kSysexImportError},
+         PresetManager::kMidiImportError},
+        {"huge", importFile("Huge.syx", huge), false, PresetManager::kSysexImportError},
         {"trailing bytes", importFile("Tail.syx", [] { Bytes b = factorySet(0); b.push_back(0x01); return b; }()),
-         false, FunctionsMenu::kSysexImportError},
+         false, PresetManager::kSysexImportError},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -216,7 +216,7 @@ TEST_F(EditorTest, ImportsThatFailShowTheirAlertAndChangeNothingOfTheUsers) {
     const juce::MemoryBlock state = stateOf();
     menu.importSysexFileChosen(importFile("Set.syx", factorySet(2)));
     ASSERT_EQ(w.e().currentOverlay, &alert);
-    EXPECT_TRUE(alert.messageView.editor.getText().startsWith(FunctionsMenu::kSysexImportError));
+    EXPECT_TRUE(alert.messageView.editor.getText().startsWith(PresetManager::kSysexImportError));
     EXPECT_TRUE(alert.messageView.editor.getText().contains("could not be created"));
     EXPECT_TRUE(stateOf() == state);
     w.p().presetManager.userPresetsFolder = root;

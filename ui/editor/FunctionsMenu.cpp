@@ -19,10 +19,9 @@ const char* const kSizeTexts[] = {"Set Size to 50%", "Set Size to 75%", "Set Siz
 struct ImportEntry {
     const char* prompt;
     const char* pattern;
-    const char* error;
 };
-const ImportEntry kSysexImport{"Please select the .syx file to import ...", "*.syx", FunctionsMenu::kSysexImportError};
-const ImportEntry kMidiImport{"Please select the .mid file to import ...", "*.mid", FunctionsMenu::kMidiImportError};
+const ImportEntry kSysexImport{"Please select the .syx file to import ...", "*.syx"};
+const ImportEntry kMidiImport{"Please select the .mid file to import ...", "*.mid"};
 
 juce::String quoted(const juce::String& text) { return "\"" + text + "\""; }
 
@@ -226,11 +225,6 @@ void FunctionsMenu::importFileChosen(const juce::File& file, ImportKind kind) {
     if (file == juce::File())
         return; // cancelled
     lastImportFolder = file.getParentDirectory().getFullPathName();
-    const ImportEntry& entry = kind == ImportKind::kSysex ? kSysexImport : kMidiImport;
-    if (file.getSize() > kMaxImportBytes) {
-        showAlert(juce::String(entry.error) + "\nThe file is far larger than any dump of the instrument.");
-        return;
-    }
     PresetManager& presets = processor.presetManager;
     const PresetManager::ImportResult result =
         kind == ImportKind::kSysex ? presets.importSysexFile(file) : presets.importMidiFile(file);

@@ -28,12 +28,6 @@ class VelmoraASICEditor;
 
 class FunctionsMenu : public SV1MenuButton {
 public:
-    // The largest file an import reads. A full dump of the instrument is
-    // 38,023 bytes; a file many times that size is no dump.
-    static constexpr juce::int64 kMaxImportBytes = 1 << 20;
-    static constexpr const char* kSysexImportError = "Error importing .syx file!";
-    static constexpr const char* kMidiImportError = "Error importing .mid file!";
-
     FunctionsMenu(PluginProcessor& processor, PresetSelector& presetSelector);
     ~FunctionsMenu() override;
 
