@@ -7,9 +7,11 @@
 #include "rig.h"
 
 #include "allocation_counter.h"
+#include "tests/support/sanitizer.h"
 #include "ui/toolkit/ParamAttachment.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -234,12 +236,14 @@ TEST_F(EditorTest, EditorsOpenAndCloseWhileAnotherThreadChangesParameters) {
     std::atomic<bool> finished{false};
     std::atomic<int> changes{0};
     // Values below one half while editors come and go, then a last pair
-    // above it that no editor has seen.
+    // above it that no editor has seen. A pair every 100 microseconds, as
+    // busy automation would be, is hundreds during one editor's opening.
     std::thread audio([&] {
         for (int i = 0; !stop; ++i) {
             offset.setValueNotifyingHost(static_cast<float>(i % 50) / 100.0f);
             wave.setValueNotifyingHost(static_cast<float>(i % 32) / 64.0f);
             changes.fetch_add(1, std::memory_order_relaxed);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         offset.setValueNotifyingHost(0.75f);
         wave.setValueNotifyingHost(0.75f);
@@ -255,7 +259,9 @@ TEST_F(EditorTest, EditorsOpenAndCloseWhileAnotherThreadChangesParameters) {
             last[id] = value;
         return last;
     };
-    constexpr int kRounds = 20;
+    // A sanitizer checks every access of each round, and opening an editor
+    // under it takes seconds: a few rounds show what it can find.
+    constexpr int kRounds = SV1_UNDER_SANITIZER ? 4 : 20;
     EditorPtr editor;
     ProbePane probe(*p);
     for (int round = 0; round < kRounds; ++round) {
