@@ -4,8 +4,9 @@
 #            and UndefinedBehaviorSanitizer, built in build-asan;
 #   thread   the suites labelled "threads" (engine, synth and processor
 #            tests, but the single-threaded level checks of the factory
-#            sets and built-in banks) under ThreadSanitizer, built in
-#            build-tsan.
+#            sets and built-in banks, and the pane tests that run a thread
+#            of their own beside the editor's) under ThreadSanitizer, built
+#            in build-tsan.
 # Usage: scripts/sanitize.sh [address|thread]...  (both when none is named)
 #
 # Every test the build defines runs, so new test programs are covered without

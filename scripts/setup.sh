@@ -5,7 +5,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  # applies our patch of JUCE's VST3 wrapper to a copy in the build folder
+  # applies our patches of JUCE (its VST3 wrapper, timers and Linux repaints)
+  # to copies in the build folder
   patch
   libgtest-dev libgmock-dev libbenchmark-dev
   # JUCE 7.0.5 (modules, CMake config, juceaide) for the plug-in and sv1host

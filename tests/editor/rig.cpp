@@ -147,6 +147,52 @@ juce::Rectangle<int> inkOf(const juce::Image& image, juce::Colour background) {
     return box;
 }
 
+namespace {
+
+juce::StringArray entriesOf(const juce::File& folder) {
+    juce::StringArray names;
+    for (const juce::File& f :
+         folder.findChildFiles(juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+        names.add(f.getFileName());
+    return names;
+}
+
+// Lifts every mouse button still held: a press whose window closed before
+// its release leaves the framework's mouse source pressed, and the next
+// press, taken for a drag, would reach nothing. The release goes through a
+// window of its own, away from anything a test shows.
+void releaseHeldButtons() {
+    for (const juce::MouseInputSource& source : juce::Desktop::getInstance().getMouseSources()) {
+        if (!source.isDragging())
+            continue;
+        juce::Component elsewhere;
+        elsewhere.setBounds(0, 0, 1, 1);
+        elsewhere.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        if (juce::ComponentPeer* peer = elsewhere.getPeer())
+            peer->handleMouseEvent(source.getType(), {}, juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
+                                   juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis(), {},
+                                   source.getIndex());
+    }
+}
+
+} // namespace
+
+// Taken once per test: the test itself may call SetUp between its cases.
+EditorTest::EditorTest() : homeEntries(entriesOf(home())) {}
+
 void EditorTest::SetUp() { removeUserFiles(); }
+
+void EditorTest::TearDown() {
+    releaseHeldButtons();
+    // Messages a test's components posted and nobody delivered would
+    // otherwise run in the next test; and the framework's queue takes
+    // messages from its front, so a long one left behind costs every later
+    // delivery.
+    deliverPostedMessages();
+    ASSERT_TRUE(home().getFullPathName().startsWith("/tmp/")) << home().getFullPathName();
+    for (const juce::String& name : entriesOf(home()))
+        if (!homeEntries.contains(name))
+            home().getChildFile(name).deleteRecursively();
+}
 
 } // namespace sv1test

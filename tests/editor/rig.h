@@ -82,11 +82,23 @@ juce::Rectangle<int> inkOf(const juce::Image& image, juce::Colour background);
 // A skin table entry as drawn.
 juce::Colour drawn(const tul::UXColor& c);
 
+// Every test of a program may run in one process, one after another in any
+// order: each starts as on a machine that never ran the plug-in and leaves
+// nothing behind for the next.
 class EditorTest : public ::testing::Test {
 protected:
+    EditorTest();
     // Removes the settings file's folder and the data folder, so that each
     // test starts as on a machine that never ran the plug-in.
     void SetUp() override;
+    // Lifts a mouse button the test left held, delivers the messages it left
+    // posted and removes what it added to HOME (files it wrote or had
+    // written, folders it made).
+    void TearDown() override;
+
+private:
+    // The entries of HOME before the test began.
+    juce::StringArray homeEntries;
 };
 
 } // namespace sv1test

@@ -7,9 +7,12 @@
 #include "rig.h"
 
 #include "allocation_counter.h"
+#include "tests/support/sanitizer.h"
 #include "ui/toolkit/ParamAttachment.h"
 
 #include <atomic>
+#include <chrono>
+#include <map>
 #include <thread>
 
 using namespace sv1test;
@@ -219,22 +222,84 @@ TEST_F(EditorTest, EveryTickUpdatesEveryPaneAndPassesANewStateOnOnce) {
     ASSERT_TRUE(runLoopUntil([&] { return probe.newStates == 3; }));
 }
 
+// Editors open and close while another thread changes a parameter a pane
+// follows (the playing surface's offset) and one a knob is bound to. Every
+// editor hears each listened value at its first tick, and the one open when
+// the thread makes its last changes shows them, through the panes' hook and
+// the knob's binding alike, as does the next editor opened.
 TEST_F(EditorTest, EditorsOpenAndCloseWhileAnotherThreadChangesParameters) {
     const auto p = std::make_unique<PluginProcessor>();
-    std::atomic<bool> stop{false};
     juce::RangedAudioParameter& offset = param(*p, "KeyboardOffset");
     juce::RangedAudioParameter& wave = param(*p, "Osc1Wave_P4");
+    const std::vector<juce::String> ids = {offset.paramID, wave.paramID};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finished{false};
+    std::atomic<int> changes{0};
+    // Values below one half while editors come and go, then a last pair
+    // above it that no editor has seen. A pair every 100 microseconds, as
+    // busy automation would be, is hundreds during one editor's opening.
     std::thread audio([&] {
         for (int i = 0; !stop; ++i) {
-            offset.setValueNotifyingHost(static_cast<float>(i % 100) / 100.0f);
-            wave.setValueNotifyingHost(static_cast<float>(i % 64) / 63.0f);
+            offset.setValueNotifyingHost(static_cast<float>(i % 50) / 100.0f);
+            wave.setValueNotifyingHost(static_cast<float>(i % 32) / 64.0f);
+            changes.fetch_add(1, std::memory_order_relaxed);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
+        offset.setValueNotifyingHost(0.75f);
+        wave.setValueNotifyingHost(0.75f);
+        finished = true;
     });
-    for (int round = 0; round < 20; ++round) {
-        auto editor = openEditor(*p);
+    while (changes.load(std::memory_order_relaxed) == 0)
+        std::this_thread::yield();
+
+    // The values a pane heard last, by id.
+    auto lastHeard = [&](const ProbePane& probe) {
+        std::map<juce::String, float> last;
+        for (const auto& [id, value] : probe.changes)
+            last[id] = value;
+        return last;
+    };
+    // A sanitizer checks every access of each round, and opening an editor
+    // under it takes seconds: a few rounds show what it can find.
+    constexpr int kRounds = SV1_UNDER_SANITIZER ? 4 : 20;
+    EditorPtr editor;
+    ProbePane probe(*p);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        if (editor != nullptr)
+            editor->allPanes.pop_back();
+        editor = nullptr; // a host closes one editor before it opens the next
+        editor = openEditor(*p);
+        probe.changes.clear();
+        editor->allPanes.push_back(&probe);
         deliverPostedMessages();
         editor->timerCallback();
+        const std::map<juce::String, float> heard = lastHeard(probe);
+        for (const juce::String& id : ids)
+            EXPECT_EQ(heard.count(id), 1u) << id;
     }
+
+    // The last editor ticks on while the thread makes its last changes.
     stop = true;
+    while (!finished)
+        editor->timerCallback();
     audio.join();
+    editor->timerCallback();
+    const float offsetValue = p->parameters.getRawParameterValue(offset.paramID)->load();
+    const float waveValue = p->parameters.getRawParameterValue(wave.paramID)->load();
+    ASSERT_EQ(offset.getValue(), 0.75f);
+    ASSERT_EQ(wave.getValue(), 0.75f);
+    const std::map<juce::String, float> heard = lastHeard(probe);
+    EXPECT_EQ(heard.at(offset.paramID), offsetValue);
+    EXPECT_EQ(heard.at(wave.paramID), waveValue);
+    const float surfaceOffset = editor->bottomPane.playingSurface.offset;
+    EXPECT_EQ(editor->osc1Panes[4].wave.slider.getValue(), static_cast<double>(waveValue));
+
+    // The next editor opens showing the same.
+    editor->allPanes.pop_back();
+    editor = nullptr;
+    editor = openEditor(*p);
+    editor->timerCallback();
+    EXPECT_EQ(editor->bottomPane.playingSurface.offset, surfaceOffset);
+    EXPECT_EQ(editor->osc1Panes[4].wave.slider.getValue(), static_cast<double>(waveValue));
 }
