@@ -17,8 +17,9 @@ PACKAGES=(
   libxrandr-dev libxinerama-dev libxcursor-dev libgl-dev
   # the artwork generator writes its filmstrips' PNG data with zlib
   zlib1g-dev
-  # a virtual X server for the window tests
-  xvfb xauth
+  # a virtual X server for the window tests, and XTest, through which the
+  # hosted-editor test sends its clicks and keys
+  xvfb xauth libxtst6
   # sanitizer run-times for scripts/sanitize.sh (ASan, LSan, UBSan, TSan)
   libasan8 liblsan0 libubsan1 libtsan2
   # clang-format 14 for scripts/format.sh
