@@ -1,0 +1,490 @@
+// A host that closes the editor and deletes the instance in the middle of a
+// dispatch round, the way JUCE's hosts (7 and 8) can.
+//
+// Their Linux run loop polls every registered descriptor, gathers the
+// callbacks of those that are ready, and then calls them one after another.
+// A plug-in's descriptor handed over with IRunLoop::registerEventHandler gets
+// a callback bound to the host's run loop. When an earlier callback of the
+// same round (the host's own message queue, which has the lowest descriptor)
+// closes the project, the editor's view is removed, the instance deleted and
+// the run loop with it; a gathered callback of the plug-in's then still runs,
+// and in a real host reads freed memory. Unregistering does not take it back
+// out of the round. Timers are different: the host looks them up when it calls
+// them, so one removed meanwhile is not called.
+//
+// This host does the same with the bundle's editor in a real X window, and
+// closes the project in a round in which a descriptor of the plug-in's is
+// ready (or, when the plug-in registered none, in any round after the editor
+// has run a while). Its run loop is not freed but marked gone, and counts
+// what is called on it afterwards.
+//
+//   sv1_runloop_host BUNDLE.vst3
+// Exits 0 when nothing was called on the run loop once it was gone, the
+// plug-in withdrew all it had registered, and it was served while its editor
+// was open; 1 otherwise; 77 when there is no X display.
+#include <pluginterfaces/base/funknown.h>
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <dlfcn.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Steinberg {
+DEF_CLASS_IID(FUnknown)
+DEF_CLASS_IID(IPluginBase)
+DEF_CLASS_IID(IPluginFactory)
+DEF_CLASS_IID(IPlugView)
+DEF_CLASS_IID(IPlugFrame)
+DEF_CLASS_IID(Linux::IRunLoop)
+DEF_CLASS_IID(Linux::IEventHandler)
+DEF_CLASS_IID(Linux::ITimerHandler)
+namespace Vst {
+DEF_CLASS_IID(IComponent)
+DEF_CLASS_IID(IEditController)
+DEF_CLASS_IID(IConnectionPoint)
+DEF_CLASS_IID(IHostApplication)
+} // namespace Vst
+} // namespace Steinberg
+
+namespace {
+
+using namespace Steinberg;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kEditorOpenFor = std::chrono::milliseconds(1500);
+constexpr auto kCloseWithin = std::chrono::seconds(5);
+
+// The host's event loop: descriptors with callbacks, dispatched in rounds
+// that poll, gather the ready descriptors' callbacks and call them in turn.
+// Its own message queue is an eventfd made first, so it has the lowest number
+// of all and its callback comes first in a round.
+class EventLoop {
+public:
+    using Callback = std::shared_ptr<std::function<void()>>;
+
+    EventLoop() : queueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        add(queueFd, [this] { runQueue(); });
+    }
+    ~EventLoop() { ::close(queueFd); }
+
+    void add(int fd, std::function<void()> fn) {
+        callbacks[fd] = std::make_shared<std::function<void()>>(std::move(fn));
+    }
+    void remove(int fd) { callbacks.erase(fd); }
+
+    // Messages run in the queue's callback, after the timers that are due;
+    // a message returning false stays queued for a later round.
+    void post(std::function<bool()> message) {
+        messages.push_back(std::move(message));
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(queueFd, &one, sizeof one);
+    }
+
+    // Timers are looked up when they are called: one removed earlier in a
+    // round is not called.
+    void addTimer(void* key, std::chrono::milliseconds period, std::function<void()> fn) {
+        timers.push_back({key, period, Clock::now() + period, std::move(fn)});
+    }
+    bool removeTimer(void* key) {
+        const auto found = std::find_if(timers.begin(), timers.end(), [key](const Timer& t) { return t.key == key; });
+        if (found == timers.end())
+            return false;
+        timers.erase(found);
+        return true;
+    }
+
+    // One round. isPluginFd tells the plug-in's descriptors from the host's;
+    // the count of those gathered this round is kept for the messages.
+    void dispatchRound(const std::function<bool(int)>& isPluginFd) {
+        std::vector<pollfd> pfds;
+        for (const auto& entry : callbacks)
+            pfds.push_back({entry.first, POLLIN, 0});
+        auto timeout = std::chrono::milliseconds(50);
+        for (const Timer& t : timers)
+            timeout = std::min(timeout,
+                               std::max(std::chrono::milliseconds(0),
+                                        std::chrono::duration_cast<std::chrono::milliseconds>(t.due - Clock::now())));
+        ::poll(pfds.data(), static_cast<nfds_t>(pfds.size()), static_cast<int>(timeout.count()));
+
+        const bool timerDue =
+            std::any_of(timers.begin(), timers.end(), [](const Timer& t) { return t.due <= Clock::now(); });
+        std::vector<Callback> gathered;
+        pluginFdsThisRound = 0;
+        for (const pollfd& p : pfds) {
+            const bool ready = (p.revents & POLLIN) != 0 || (p.fd == queueFd && timerDue);
+            if (!ready)
+                continue;
+            const auto found = callbacks.find(p.fd);
+            if (found == callbacks.end())
+                continue;
+            gathered.push_back(found->second);
+            if (isPluginFd(p.fd))
+                ++pluginFdsThisRound;
+        }
+        for (const Callback& fn : gathered)
+            (*fn)();
+    }
+
+    int pluginFdsGatheredThisRound() const { return pluginFdsThisRound; }
+
+private:
+    struct Timer {
+        void* key;
+        std::chrono::milliseconds period;
+        Clock::time_point due;
+        std::function<void()> fn;
+    };
+
+    void runQueue() {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto got = ::read(queueFd, &count, sizeof count);
+
+        for (std::size_t i = 0; i < timers.size(); ++i) {
+            if (timers[i].due > Clock::now())
+                continue;
+            timers[i].due = Clock::now() + timers[i].period;
+            const auto fn = timers[i].fn; // the callback may remove the timer
+            fn();
+        }
+
+        std::deque<std::function<bool()>> kept;
+        while (!messages.empty()) {
+            auto message = std::move(messages.front());
+            messages.pop_front();
+            if (!message())
+                kept.push_back(std::move(message));
+        }
+        messages = std::move(kept);
+        if (!messages.empty()) {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = ::write(queueFd, &one, sizeof one);
+        }
+    }
+
+    const int queueFd;
+    std::map<int, Callback> callbacks;
+    std::deque<std::function<bool()>> messages;
+    std::vector<Timer> timers;
+    int pluginFdsThisRound = 0;
+};
+
+// The IRunLoop a host hands the plug-in's view, as JUCE's: a descriptor's
+// callback is bound to this object. It is marked gone when the instance is
+// deleted; what is called on it after that is counted.
+class RunLoop : public Linux::IRunLoop {
+public:
+    explicit RunLoop(EventLoop& loopIn) : loop(loopIn) {}
+
+    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
+        if (gone)
+            ++callsAfterGone;
+        if (handler == nullptr)
+            return kInvalidArgument;
+        auto& handlers = eventHandlers[fd];
+        if (handlers.empty())
+            loop.add(fd, [this, fd] {
+                if (gone) {
+                    ++callsAfterGone;
+                    return;
+                }
+                ++servings;
+                for (auto* h : eventHandlers[fd])
+                    h->onFDIsSet(fd);
+            });
+        handlers.push_back(handler);
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override {
+        if (gone)
+            ++callsAfterGone;
+        for (auto it = eventHandlers.begin(); it != eventHandlers.end();) {
+            auto& handlers = it->second;
+            handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
+            if (handlers.empty()) {
+                loop.remove(it->first);
+                it = eventHandlers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
+        if (gone)
+            ++callsAfterGone;
+        if (handler == nullptr || ms == 0)
+            return kInvalidArgument;
+        loop.addTimer(handler, std::chrono::milliseconds(ms), [this, handler] {
+            if (gone) {
+                ++callsAfterGone;
+                return;
+            }
+            ++servings;
+            handler->onTimer();
+        });
+        ++timers;
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override {
+        if (gone)
+            ++callsAfterGone;
+        if (!loop.removeTimer(handler))
+            return kInvalidArgument;
+        --timers;
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
+            *obj = static_cast<Linux::IRunLoop*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    bool ownsDescriptor(int fd) const { return eventHandlers.count(fd) != 0; }
+    bool holdsDescriptors() const { return !eventHandlers.empty(); }
+    bool holdsRegistrations() const { return !eventHandlers.empty() || timers != 0; }
+
+    bool gone = false;
+    int callsAfterGone = 0;
+    int servings = 0; // callbacks into the plug-in while the run loop lived
+
+private:
+    EventLoop& loop;
+    std::map<int, std::vector<Linux::IEventHandler*>> eventHandlers;
+    int timers = 0;
+};
+
+class Frame : public IPlugFrame {
+public:
+    explicit Frame(RunLoop& runLoopIn) : runLoop(runLoopIn) {}
+    tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultOk; }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
+            return runLoop.queryInterface(iid, obj);
+        if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
+            *obj = static_cast<IPlugFrame*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    RunLoop& runLoop;
+};
+
+class HostApplication : public Vst::IHostApplication {
+public:
+    tresult PLUGIN_API getName(Vst::String128 name) override {
+        static const char kName[] = "sv1_runloop_host";
+        for (std::size_t i = 0; i < sizeof kName; ++i)
+            name[i] = static_cast<Vst::TChar>(kName[i]);
+        return kResultOk;
+    }
+    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override {
+        *obj = nullptr;
+        return kNotImplemented;
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
+        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication::iid) ||
+            FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
+            *obj = this;
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+};
+
+// The instance as a host holds it: component and controller, connected.
+struct Instance {
+    IPtr<Vst::IComponent> component;
+    IPtr<Vst::IEditController> controller;
+    FUnknownPtr<Vst::IConnectionPoint> componentPoint, controllerPoint;
+    IPtr<IPlugView> view;
+
+    void remove() {
+        if (view != nullptr) {
+            view->removed();
+            view->setFrame(nullptr);
+            view = nullptr;
+        }
+        if (componentPoint != nullptr && controllerPoint != nullptr) {
+            controllerPoint->disconnect(componentPoint);
+            componentPoint->disconnect(controllerPoint);
+        }
+        componentPoint = nullptr;
+        controllerPoint = nullptr;
+        if (controller != nullptr)
+            controller->terminate();
+        if (component != nullptr)
+            component->terminate();
+        controller = nullptr;
+        component = nullptr;
+    }
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "sv1_runloop_host: %s\n", message.c_str());
+    return 1;
+}
+
+int run(const std::string& bundle, Display* display) {
+    std::string name = bundle;
+    while (!name.empty() && name.back() == '/')
+        name.pop_back();
+    name = name.substr(name.find_last_of('/') + 1);
+    if (name.size() < 6 || name.compare(name.size() - 5, 5, ".vst3") != 0)
+        return fail("not a VST3 bundle: " + bundle);
+    const std::string library = bundle + "/Contents/x86_64-linux/" + name.substr(0, name.size() - 5) + ".so";
+
+    // Made before the plug-in's descriptors, as a host's queue is.
+    EventLoop loop;
+    RunLoop runLoop(loop);
+    Frame frame(runLoop);
+    HostApplication host;
+
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        return fail("cannot load " + library);
+    const auto entry = reinterpret_cast<bool (*)(void*)>(::dlsym(handle, "ModuleEntry"));
+    const auto exitModule = reinterpret_cast<bool (*)()>(::dlsym(handle, "ModuleExit"));
+    const auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(::dlsym(handle, "GetPluginFactory"));
+    if (entry == nullptr || exitModule == nullptr || getFactory == nullptr || !entry(handle))
+        return fail("the bundle lacks the VST3 module exports");
+
+    int result = 0;
+    {
+        IPtr<IPluginFactory> factory = owned(getFactory());
+        Instance instance;
+        for (int32 i = 0; factory != nullptr && i < factory->countClasses() && instance.component == nullptr; ++i) {
+            PClassInfo info{};
+            Vst::IComponent* raw = nullptr;
+            if (factory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0 &&
+                factory->createInstance(info.cid, Vst::IComponent::iid, reinterpret_cast<void**>(&raw)) == kResultOk) {
+                instance.component = owned(raw);
+                if (instance.component->initialize(&host) != kResultOk)
+                    instance.component = nullptr;
+            }
+        }
+        TUID controllerId{};
+        Vst::IEditController* rawController = nullptr;
+        if (instance.component == nullptr || instance.component->getControllerClassId(controllerId) != kResultOk ||
+            factory->createInstance(controllerId, Vst::IEditController::iid,
+                                    reinterpret_cast<void**>(&rawController)) != kResultOk)
+            return fail("no component with an edit controller in " + bundle);
+        instance.controller = owned(rawController);
+        instance.controller->initialize(&host);
+        instance.componentPoint = FUnknownPtr<Vst::IConnectionPoint>(instance.component);
+        instance.controllerPoint = FUnknownPtr<Vst::IConnectionPoint>(instance.controller);
+        if (instance.componentPoint != nullptr && instance.controllerPoint != nullptr) {
+            instance.componentPoint->connect(instance.controllerPoint);
+            instance.controllerPoint->connect(instance.componentPoint);
+        }
+
+        instance.view = owned(instance.controller->createView(Vst::ViewType::kEditor));
+        if (instance.view == nullptr)
+            return fail("the plug-in created no editor view");
+        ViewRect size{};
+        instance.view->getSize(&size);
+        const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
+                                                  static_cast<unsigned>(std::max(1, size.getWidth())),
+                                                  static_cast<unsigned>(std::max(1, size.getHeight())), 0, 0, 0);
+        XMapWindow(display, parent);
+        XFlush(display);
+        instance.view->setFrame(&frame);
+        if (instance.view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID) != kResultOk)
+            return fail("the view did not attach to the host's window");
+
+        const auto isPluginFd = [&runLoop](int fd) { return runLoop.ownsDescriptor(fd); };
+        const auto opened = Clock::now();
+        while (Clock::now() - opened < kEditorOpenFor)
+            loop.dispatchRound(isPluginFd);
+
+        // The project is closed in a round in which the plug-in's descriptors
+        // were gathered too, as happens by chance in a real host.
+        bool closed = false;
+        bool withdrewAll = false;
+        loop.post([&] {
+            if (runLoop.holdsDescriptors() && loop.pluginFdsGatheredThisRound() == 0)
+                return false;
+            instance.remove();
+            withdrewAll = !runLoop.holdsRegistrations();
+            runLoop.gone = true; // as JUCE's run loop dies with the last instance
+            closed = true;
+            return true;
+        });
+        const auto closing = Clock::now();
+        while (!closed && Clock::now() - closing < kCloseWithin)
+            loop.dispatchRound(isPluginFd);
+        for (int round = 0; round < 3; ++round)
+            loop.dispatchRound(isPluginFd);
+
+        XDestroyWindow(display, parent);
+        XFlush(display);
+
+        std::printf("served while open: %d; calls on the run loop after it was gone: %d\n", runLoop.servings,
+                    runLoop.callsAfterGone);
+        if (!closed)
+            result = fail("no round with the plug-in's descriptors ready came to close the project in");
+        else if (runLoop.callsAfterGone != 0)
+            result = fail("the host's run loop was called after the instance was deleted");
+        else if (!withdrewAll)
+            result = fail("the plug-in left registrations with the run loop when its view was removed");
+        else if (runLoop.servings == 0)
+            result = fail("the plug-in was never served while its editor was open");
+    }
+    exitModule();
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: sv1_runloop_host BUNDLE.vst3\n");
+        return 2;
+    }
+    // Under a bare X server the plug-in's JUCE asks for atoms that do not
+    // exist; Xlib's default handler would end the process on that error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::printf("no X display: skipping\n");
+        return 77;
+    }
+    const int result = run(argv[1], display);
+    XCloseDisplay(display);
+    return result;
+}
