@@ -11,6 +11,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/Settings.h"
 #include "plugin/StateBlob.h"
+#include "tests/support/stateblob.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,18 +149,6 @@ std::string documentOf(const juce::MemoryBlock& block) {
     return std::string(static_cast<const char*>(block.getData()) + 8, block.getSize() - 9);
 }
 
-juce::MemoryBlock blobOf(const std::string& text) {
-    juce::MemoryBlock block;
-    block.append("VC2!", 4);
-    const auto n = static_cast<juce::uint32>(text.size());
-    const juce::uint8 length[4] = {static_cast<juce::uint8>(n), static_cast<juce::uint8>(n >> 8),
-                                   static_cast<juce::uint8>(n >> 16), static_cast<juce::uint8>(n >> 24)};
-    block.append(length, 4);
-    block.append(text.data(), text.size());
-    block.append("", 1);
-    return block;
-}
-
 // Shapes of the worst passing state, all built on a full state:
 //  0 its parameter tree filled to the element bound with elements of the
 //    most attributes ("id" last, so every look-up walks them all), their
@@ -216,7 +205,7 @@ void BM_RestoreWorstPassingState(benchmark::State& state) {
         state.SkipWithError("the text does not pass the gate");
         return;
     }
-    const juce::MemoryBlock blob = blobOf(text);
+    const juce::MemoryBlock blob = sv1test::blobOfText(text);
     auto p = std::make_unique<PluginProcessor>();
     for (auto _ : state)
         p->setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));

@@ -8,6 +8,7 @@
 #include "plugin/Settings.h"
 #include "plugin/StateBlob.h"
 #include "synth/DSPParams.h"
+#include "tests/support/stateblob.h"
 
 #include <string>
 #include <vector>
@@ -246,18 +247,6 @@ std::vector<std::pair<std::string, Verdict>> hostileStates() {
         {attributes, Verdict::tooManyAttributes}, {elements, Verdict::tooManyElements}, {names, Verdict::tooManyNames}};
 }
 
-juce::MemoryBlock blobOfText(const std::string& xml) {
-    juce::MemoryBlock block;
-    block.append("VC2!", 4);
-    const auto length = static_cast<juce::uint32>(xml.size());
-    const juce::uint8 le[4] = {static_cast<juce::uint8>(length), static_cast<juce::uint8>(length >> 8),
-                               static_cast<juce::uint8>(length >> 16), static_cast<juce::uint8>(length >> 24)};
-    block.append(le, 4);
-    block.append(xml.data(), xml.size());
-    block.append("", 1);
-    return block;
-}
-
 } // namespace
 
 // Such a state, from a host or as a preset the browser looks into, is
@@ -269,7 +258,7 @@ TEST_F(ProcessorTest, StatesOfTooManyElementsAttributesOrNamesChangeNothing) {
     for (const auto& [text, verdict] : hostileStates()) {
         SCOPED_TRACE(name(verdict));
         EXPECT_STREQ(name(sv1text::check(text.data(), text.size(), sv1state::kTextLimits)), name(verdict));
-        const juce::MemoryBlock blob = blobOfText(text);
+        const juce::MemoryBlock blob = sv1test::blobOfText(text);
         p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
         EXPECT_TRUE(stateOf(p) == before);
     }
@@ -285,7 +274,7 @@ TEST_F(ProcessorTest, StatesOfTooManyElementsAttributesOrNamesChangeNothing) {
     for (const auto& [text, multiMode] :
          {std::pair<std::string, bool>{multi, false},
           {"<Sorvane1><PARAMS><PARAM id=\"MultiMode\" value=\"1\"/></PARAMS></Sorvane1>", true}}) {
-        const juce::MemoryBlock blob = blobOfText(text);
+        const juce::MemoryBlock blob = sv1test::blobOfText(text);
         const juce::File file = bank.getChildFile("M.sv1");
         ASSERT_TRUE(file.replaceWithData(blob.getData(), blob.getSize()));
         p.presetManager.isMultiCache.clear();

@@ -6,6 +6,7 @@
 #include "plugin/StateBlob.h"
 #include "synth/synthdata.h"
 #include "tests/support/starttags.h"
+#include "tests/support/stateblob.h"
 
 #include <cmath>
 #include <cstring>
@@ -25,21 +26,11 @@ std::unique_ptr<juce::XmlElement> xmlOf(const juce::MemoryBlock& block) {
     return sv1state::parse(block.getData(), block.getSize());
 }
 
+using sv1test::blobOfText;
+
 juce::MemoryBlock blobOf(const juce::XmlElement& root) {
     juce::MemoryBlock block;
     sv1state::write(root, block);
-    return block;
-}
-
-juce::MemoryBlock blobOfText(const std::string& xml) {
-    juce::MemoryBlock block;
-    block.append("VC2!", 4);
-    const auto length = static_cast<juce::uint32>(xml.size());
-    const juce::uint8 le[4] = {static_cast<juce::uint8>(length), static_cast<juce::uint8>(length >> 8),
-                               static_cast<juce::uint8>(length >> 16), static_cast<juce::uint8>(length >> 24)};
-    block.append(le, 4);
-    block.append(xml.data(), xml.size());
-    block.append("", 1);
     return block;
 }
 
