@@ -1,13 +1,14 @@
 # The JUCE code our plug-in is built with where it differs from JUCE 7.0.5's:
 # the VST3 wrapper, patched by cmake/patches/juce-7.0.5-vst3-wrapper.patch,
-# the timers, patched by cmake/patches/juce-7.0.5-timers.patch, and the Linux
-# repaints and window focus, patched by cmake/patches/juce-7.0.5-repaint.patch (each patch's
+# the timers and the message manager's lock, patched by
+# cmake/patches/juce-7.0.5-events.patch, and the Linux repaints and window
+# focus, patched by cmake/patches/juce-7.0.5-repaint.patch (each patch's
 # header says what it mends). At configure time the module is copied
 # into the build folder and the patch applied to the copy; only our plug-in's
 # targets compile it. The system's JUCE files are never changed.
 #
 #   sv1_use_patched_vst3_wrapper(<plug-in target>)
-#   sv1_use_patched_timers(<plug-in target>)
+#   sv1_use_patched_events(<plug-in target>)
 #   sv1_use_patched_repaint(<plug-in target>)
 # Call them from the folder that created the plug-in target, after
 # juce_add_plugin.
@@ -83,8 +84,8 @@ function(sv1_compile_patched_module plugin_target module patch_name)
   set_source_files_properties("${source}" PROPERTIES COMPILE_OPTIONS "${options}" SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-function(sv1_use_patched_timers plugin_target)
-  sv1_compile_patched_module(${plugin_target} juce_events juce-7.0.5-timers.patch)
+function(sv1_use_patched_events plugin_target)
+  sv1_compile_patched_module(${plugin_target} juce_events juce-7.0.5-events.patch)
 endfunction()
 
 function(sv1_use_patched_repaint plugin_target)
