@@ -704,6 +704,11 @@ TEST_F(HardwareLink, SenderThreadRunsOnlyWhileAnOutputIsOpen) {
     p->hardwareManager.setOutput(std::make_unique<QueuedRecordingOutput>(rec));
     EXPECT_EQ(threadCount(), before + 1);
     p->hardwareManager.closeMidiOutput();
+    // The framework's threads are detached: the stopped thread has left its
+    // loop, and its task goes from the list a moment later.
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (threadCount() > before && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
     EXPECT_EQ(threadCount(), before);
 }
 
