@@ -1,9 +1,9 @@
 #include "vst3module.h"
 
-#include <juce_core/juce_core.h>
-
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
+#include <system_error>
 
 namespace sv1host {
 
@@ -37,17 +37,21 @@ Vst3Module::~Vst3Module() {
 }
 
 bool Vst3Module::open(const std::string& bundlePath, std::string& error) {
-    const juce::File bundle =
-        juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(bundlePath.c_str()));
-    if (!bundle.isDirectory() || !bundle.hasFileExtension(".vst3")) {
+    // No JUCE here: the run-loop test host, which links none, opens bundles
+    // through this too.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path bundle = fs::absolute(bundlePath, ec).lexically_normal();
+    if (!bundle.has_filename())
+        bundle = bundle.parent_path(); // a trailing separator
+    if (ec || !fs::is_directory(bundle, ec) || bundle.extension() != ".vst3") {
         error = "not a VST3 bundle (a folder named *.vst3): " + bundlePath;
         return false;
     }
-    const juce::File file =
-        bundle.getChildFile("Contents/x86_64-linux").getChildFile(bundle.getFileNameWithoutExtension() + ".so");
-    library = dlopen(file.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    const fs::path file = bundle / "Contents" / "x86_64-linux" / (bundle.stem().string() + ".so");
+    library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
-        error = "cannot load " + file.getFullPathName().toStdString();
+        error = "cannot load " + file.string();
         return false;
     }
     using EntryFunction = bool (*)(void*);

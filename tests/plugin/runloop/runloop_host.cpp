@@ -22,23 +22,17 @@
 // Exits 0 when nothing was called on the run loop once it was gone, the
 // plug-in withdrew all it had registered, and it was served while its editor
 // was open; 1 otherwise; 77 when there is no X display.
+#include "vst3module.h"
+
 #include <pluginterfaces/base/funknown.h>
-#include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/gui/iplugview.h>
-#include <pluginterfaces/vst/ivstaudioprocessor.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/ivsteditcontroller.h>
-#include <pluginterfaces/vst/ivsthostapplication.h>
-#include <pluginterfaces/vst/ivstmessage.h>
 
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <deque>
-#include <dlfcn.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -302,36 +296,11 @@ private:
     RunLoop& runLoop;
 };
 
-class HostApplication : public Vst::IHostApplication {
-public:
-    tresult PLUGIN_API getName(Vst::String128 name) override {
-        static const char kName[] = "sv1_runloop_host";
-        for (std::size_t i = 0; i < sizeof kName; ++i)
-            name[i] = static_cast<Vst::TChar>(kName[i]);
-        return kResultOk;
-    }
-    tresult PLUGIN_API createInstance(TUID, TUID, void** obj) override {
-        *obj = nullptr;
-        return kNotImplemented;
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override {
-        if (FUnknownPrivate::iidEqual(iid, Vst::IHostApplication::iid) ||
-            FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
-            *obj = this;
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
-
 // The instance as a host holds it: component and controller, connected.
 struct Instance {
     IPtr<Vst::IComponent> component;
     IPtr<Vst::IEditController> controller;
-    FUnknownPtr<Vst::IConnectionPoint> componentPoint, controllerPoint;
+    std::unique_ptr<sv1host::Connection> connection;
     IPtr<IPlugView> view;
 
     void remove() {
@@ -340,12 +309,7 @@ struct Instance {
             view->setFrame(nullptr);
             view = nullptr;
         }
-        if (componentPoint != nullptr && controllerPoint != nullptr) {
-            controllerPoint->disconnect(componentPoint);
-            componentPoint->disconnect(controllerPoint);
-        }
-        componentPoint = nullptr;
-        controllerPoint = nullptr;
+        connection = nullptr;
         if (controller != nullptr)
             controller->terminate();
         if (component != nullptr)
@@ -361,57 +325,26 @@ int fail(const std::string& message) {
 }
 
 int run(const std::string& bundle, Display* display) {
-    std::string name = bundle;
-    while (!name.empty() && name.back() == '/')
-        name.pop_back();
-    name = name.substr(name.find_last_of('/') + 1);
-    if (name.size() < 6 || name.compare(name.size() - 5, 5, ".vst3") != 0)
-        return fail("not a VST3 bundle: " + bundle);
-    const std::string library = bundle + "/Contents/x86_64-linux/" + name.substr(0, name.size() - 5) + ".so";
-
     // Made before the plug-in's descriptors, as a host's queue is.
     EventLoop loop;
     RunLoop runLoop(loop);
     Frame frame(runLoop);
-    HostApplication host;
+    sv1host::MinimalHost host;
 
-    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr)
-        return fail("cannot load " + library);
-    const auto entry = reinterpret_cast<bool (*)(void*)>(::dlsym(handle, "ModuleEntry"));
-    const auto exitModule = reinterpret_cast<bool (*)()>(::dlsym(handle, "ModuleExit"));
-    const auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(::dlsym(handle, "GetPluginFactory"));
-    if (entry == nullptr || exitModule == nullptr || getFactory == nullptr || !entry(handle))
-        return fail("the bundle lacks the VST3 module exports");
+    sv1host::Vst3Module module;
+    std::string error;
+    if (!module.open(bundle, error))
+        return fail(error);
 
     int result = 0;
     {
-        IPtr<IPluginFactory> factory = owned(getFactory());
         Instance instance;
-        for (int32 i = 0; factory != nullptr && i < factory->countClasses() && instance.component == nullptr; ++i) {
-            PClassInfo info{};
-            Vst::IComponent* raw = nullptr;
-            if (factory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0 &&
-                factory->createInstance(info.cid, Vst::IComponent::iid, reinterpret_cast<void**>(&raw)) == kResultOk) {
-                instance.component = owned(raw);
-                if (instance.component->initialize(&host) != kResultOk)
-                    instance.component = nullptr;
-            }
-        }
-        TUID controllerId{};
-        Vst::IEditController* rawController = nullptr;
-        if (instance.component == nullptr || instance.component->getControllerClassId(controllerId) != kResultOk ||
-            factory->createInstance(controllerId, Vst::IEditController::iid,
-                                    reinterpret_cast<void**>(&rawController)) != kResultOk)
+        instance.component = module.createComponent(host);
+        if (instance.component != nullptr)
+            instance.controller = module.createController(*instance.component, host);
+        if (instance.controller == nullptr)
             return fail("no component with an edit controller in " + bundle);
-        instance.controller = owned(rawController);
-        instance.controller->initialize(&host);
-        instance.componentPoint = FUnknownPtr<Vst::IConnectionPoint>(instance.component);
-        instance.controllerPoint = FUnknownPtr<Vst::IConnectionPoint>(instance.controller);
-        if (instance.componentPoint != nullptr && instance.controllerPoint != nullptr) {
-            instance.componentPoint->connect(instance.controllerPoint);
-            instance.controllerPoint->connect(instance.componentPoint);
-        }
+        instance.connection = std::make_unique<sv1host::Connection>(instance.component, instance.controller);
 
         instance.view = owned(instance.controller->createView(Vst::ViewType::kEditor));
         if (instance.view == nullptr)
@@ -465,7 +398,6 @@ int run(const std::string& bundle, Display* display) {
         else if (runLoop.servings == 0)
             result = fail("the plug-in was never served while its editor was open");
     }
-    exitModule();
     return result;
 }
 
