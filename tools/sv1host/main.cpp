@@ -40,6 +40,8 @@ const Command kCommands[] = {
      runDirectRender},
     {"direct-state", "direct-state BUNDLE --case FILE[@piece=N,size=N,no-size,endless,bypass-on]...", runDirectState},
     {"direct-values", "direct-values BUNDLE --probe NAME", runDirectValues},
+    {"direct-calls", "direct-calls BUNDLE [--call NAME]...", runDirectCalls},
+    {"direct-race", "direct-race BUNDLE [--rounds N]", runDirectRace},
     {"state-round", "state-round BUNDLE --seed N...", runStateRound},
     {"idle", "idle BUNDLE [--seconds S]", runIdle},
 };
@@ -82,6 +84,12 @@ void printUsage(std::FILE* to) {
             "bypass-on, after its own state with the bypass on), and prints the answer, what the state\n"
             "became and the bypass; direct-values gives every parameter values of no\n"
             "number through the edit controller and in a process call and prints what was taken.\n"
+            "direct-calls makes calls a careless host makes (null or negative bus arrays, parameter\n"
+            "indices outside the list, bus arrangements the instrument cannot take, a 64-bit call after\n"
+            "64-bit processing was refused, a system-exclusive event without bytes), every call or those\n"
+            "--call names, and prints each answer and what the call changed; direct-race processes on one\n"
+            "thread while another deactivates, sets up and activates the instance again, N rounds\n"
+            "(default 100), and prints what the process calls answered and wrote.\n"
             "state-round sets every parameter to a random value (juce::Random with the seed), saves\n"
             "the state, reads every value, sets others, restores and prints each value that moved.\n"
             "idle loads an instance with its edit controller, ready to process, lets it settle for 8 s,\n"
