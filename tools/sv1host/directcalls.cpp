@@ -126,14 +126,14 @@ Vst::ProcessData processData(int32 frames) {
 }
 
 std::string arrangementName(Vst::SpeakerArrangement a) {
-    return a == Vst::SpeakerArr::kStereo ? "stereo" : "0x" + [&] {
-        char text[24];
-        std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(a));
-        return std::string(text);
-    }();
+    if (a == Vst::SpeakerArr::kStereo)
+        return "stereo";
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(a));
+    return text;
 }
 
-// One call of the list: it prints its own line(s).
+// One call of the list: it gives what the plug-in answered and what changed.
 struct Call {
     const char* name;
     std::function<std::string(Instance&)> run;
