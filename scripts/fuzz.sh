@@ -8,7 +8,8 @@
 #   ccmap     a controller-map file             settings  the per-user settings file
 #   syx, mid  a .syx or .mid import              midi      MIDI events through the processor
 # Each corpus (build-fuzz/fuzz/corpus/<reader>) starts from the committed
-# regression inputs (fuzz/regressions/<reader>) and the target's own seed.
+# regression inputs (fuzz/regressions/<reader>) and the target's own seed;
+# a reader with a dictionary of tokens (fuzz/<reader>.dict) gets it.
 # An input that takes longer than FUZZ_TIMEOUT seconds (default 5; for the
 # imports FUZZ_IMPORT_TIMEOUT, default 30, as one input holding a whole dump
 # writes a bank of 64 presets) counts as a failure like a crash or a
@@ -44,7 +45,10 @@ run() {
   # -max_len: a full stored state or factory dump fits whole.
   local timeout=${FUZZ_TIMEOUT:-5}
   case "$r" in syx | mid) timeout=${FUZZ_IMPORT_TIMEOUT:-30} ;; esac
-  nice -n 19 "$fuzzer" "$corpus" -max_total_time="${FUZZ_SECONDS:-60}" -timeout="$timeout" \
+  # A reader's tokens (fuzz/<reader>.dict), where it has them.
+  local dict=()
+  [ -f "$ROOT/fuzz/$r.dict" ] && dict=(-dict="$ROOT/fuzz/$r.dict")
+  nice -n 19 "$fuzzer" "$corpus" "${dict[@]}" -max_total_time="${FUZZ_SECONDS:-60}" -timeout="$timeout" \
     -max_len=1048576 -rss_limit_mb=4096 -detect_leaks=0 -artifact_prefix="$findings/" -print_final_stats=1 \
     ${FUZZ_ARGS:-} >"$out/$r.log" 2>&1
 }

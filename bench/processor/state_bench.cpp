@@ -2,7 +2,8 @@
 // restoring a full state (every parameter away from its start-up value,
 // every user wave, control table, tuning and velocity table edited; goal:
 // each under 20 ms), restoring the worst states and opening the worst
-// settings file the checked-text gate lets through, and the audio callback
+// settings file the checked-text gate lets through, the wrapper's own part
+// of a state at its worst, and the audio callback
 // with eight controllers mapped to eight parameters each, every controller
 // moving in every block, against the same MIDI with nothing mapped.
 #include "bench/processor/bench_main.h"
@@ -11,11 +12,13 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/Settings.h"
 #include "plugin/StateBlob.h"
+#include "plugin/WrapperStatePart.h"
 #include "tests/support/stateblob.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -288,6 +291,91 @@ void BM_ReadWorstPassingMap(benchmark::State& state) {
     reportCounts(state, text);
 }
 BENCHMARK(BM_ReadWorstPassingMap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// --- The wrapper's own part of a state -------------------------------------
+//
+// What the VST3 wrapper spends on its part of a host's state before the
+// processor's restore: the bounded walk, and for a whole tree the
+// framework's read of it. Shapes:
+//  0 the part accepted that costs the most: trees of 16 children each, as
+//    many as fit in 4,096 bytes (993 trees, 4,034 bytes);
+//  1 a tree announcing 2^31-1 properties and holding none (refused; 132 s
+//    in the framework's reader);
+//  2 trees nested 60,000 deep, 300 KB (refused; it overflowed the stack);
+//  3 arrays nested 60,000 deep, some 400 KB (refused).
+
+// Compressed integers as the framework writes them.
+std::string compressed(std::uint32_t n) {
+    std::string bytes;
+    for (; n > 0; n >>= 8)
+        bytes.push_back(static_cast<char>(n & 0xFF));
+    return static_cast<char>(bytes.size()) + bytes;
+}
+
+std::string worstWrapperPart(int shape) {
+    if (shape == 0) {
+        // Trees "c" of no properties: three full levels of 16 children each,
+        // then as many third-level trees given 16 children of their own as fit.
+        const std::string leaf = std::string("c\0", 2) + compressed(0) + compressed(0);
+        const std::string parent = std::string("c\0", 2) + compressed(0) + compressed(16);
+        const std::size_t fullBytes = 17 * parent.size() + 256 * leaf.size();
+        std::size_t grown = (sv1::kMaxWrapperPartBytes - fullBytes) / (parent.size() + 15 * leaf.size());
+        std::string part = parent;
+        for (int a = 0; a < 16; ++a) {
+            part += parent;
+            for (int b = 0; b < 16; ++b) {
+                if (grown == 0) {
+                    part += leaf;
+                    continue;
+                }
+                --grown;
+                part += parent;
+                for (int c = 0; c < 16; ++c)
+                    part += leaf;
+            }
+        }
+        return part;
+    }
+    if (shape == 1)
+        return std::string("JUCEPrivateData\0", 16) + compressed(0x7FFFFFFF);
+    std::string part;
+    if (shape == 2) {
+        for (int level = 1; level < 60000; ++level)
+            part += std::string("t\0", 2) + compressed(0) + compressed(1);
+        return part + std::string("t\0", 2) + compressed(0) + compressed(0);
+    }
+    std::vector<std::string> heads;
+    std::size_t inner = 6; // an integer: size, kind and four bytes
+    for (int k = 0; k < 60000; ++k) {
+        heads.push_back(compressed(static_cast<std::uint32_t>(1 + 2 + inner)) + '\x07' + compressed(1));
+        inner += heads.back().size();
+    }
+    part = std::string("JUCEPrivateData\0", 16) + compressed(1) + std::string("a\0", 2);
+    for (auto h = heads.rbegin(); h != heads.rend(); ++h)
+        part += *h;
+    return part + compressed(5) + '\x01' + std::string(4, '\0') + compressed(0);
+}
+
+void BM_WrapperPart(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    const char* const labels[] = {"most trees accepted", "2^31-1 properties announced", "trees 60,000 deep",
+                                  "arrays 60,000 deep"};
+    state.SetLabel(labels[shape]);
+    const std::string part = worstWrapperPart(shape);
+    const sv1::WrapperPartVerdict expected =
+        shape == 0 ? sv1::WrapperPartVerdict::tree : sv1::WrapperPartVerdict::outOfBounds;
+    if (sv1::checkWrapperPart(part.data(), part.size()) != expected) {
+        state.SkipWithError("the part is not judged as its shape says");
+        return;
+    }
+    int trees = 0;
+    for (auto _ : state)
+        if (sv1::checkWrapperPart(part.data(), part.size()) == sv1::WrapperPartVerdict::tree)
+            trees += juce::ValueTree::readFromData(part.data(), part.size()).isValid() ? 1 : 0;
+    benchmark::DoNotOptimize(trees);
+    state.counters["bytes"] = static_cast<double>(part.size());
+}
+BENCHMARK(BM_WrapperPart)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 // Args: block size, whether the controllers are mapped. Eight controllers
 // (16 to 23), each mapped to eight sound parameters of part 0, each moving

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace sv1test;
@@ -120,6 +122,178 @@ TEST(HostDirectState, ARefusedStateIsReportedAndChangesNothing) {
         EXPECT_EQ(text.substr(0, 17), "setState refused;") << text;
         EXPECT_NE(text.find("; state changed: no;"), std::string::npos) << text;
         EXPECT_LE(bytesRead(text), (16ll << 20) + 9 + 4096 + 65536);
+    }
+}
+
+namespace {
+
+// The framework's binary form of a value tree, written by hand: compressed
+// integers (a head byte of sign and length, then the bytes, lowest first),
+// zero-terminated names, values as size, kind and contents.
+std::string number(long long n) {
+    std::string bytes;
+    for (unsigned long long m = n < 0 ? -static_cast<unsigned long long>(n) : n; m > 0; m >>= 8)
+        bytes.push_back(static_cast<char>(m & 0xFF));
+    return static_cast<char>(bytes.size() | (n < 0 ? 0x80 : 0)) + bytes;
+}
+
+std::string name(const std::string& text) { return text + '\0'; }
+
+std::string value(char kind, const std::string& contents) {
+    return number(static_cast<long long>(contents.size()) + 1) + kind + contents;
+}
+
+const std::string kOff = value('\x03', "");
+const std::string kInt = value('\x01', std::string(4, '\x07'));
+
+std::string array(const std::vector<std::string>& elements) {
+    std::string contents = number(static_cast<long long>(elements.size()));
+    for (const std::string& e : elements)
+        contents += e;
+    return value('\x07', contents);
+}
+
+std::string tree(const std::string& type, const std::vector<std::pair<std::string, std::string>>& properties,
+                 const std::vector<std::string>& children = {}) {
+    std::string bytes = name(type) + number(static_cast<long long>(properties.size()));
+    for (const auto& [n, v] : properties)
+        bytes += name(n) + v;
+    bytes += number(static_cast<long long>(children.size()));
+    for (const std::string& c : children)
+        bytes += c;
+    return bytes;
+}
+
+const std::string kType = "JUCEPrivateData";
+
+std::string little64(unsigned long long n) {
+    std::string bytes;
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back(static_cast<char>(n >> (8 * i) & 0xFF));
+    return bytes;
+}
+
+// The wrapper's trailer around a part: [int64 0] part [int64 size] identifier.
+std::string trailer(const std::string& part) { return little64(0) + part + little64(part.size()) + kType; }
+
+// Trees of the given type nested `levels` deep (the outermost is level 1),
+// the innermost holding the bypass switched off.
+std::string nestedTrees(int levels, const std::string& type) {
+    std::string bytes;
+    for (int level = 1; level < levels; ++level)
+        bytes += name(type) + number(0) + number(1);
+    return bytes + tree(type, {{"Bypass", kOff}});
+}
+
+// A value of `arrays` arrays nested around an integer (built from the
+// inside out, each array's head written once).
+std::string nestedArrayValue(int arrays) {
+    std::vector<std::string> heads;
+    std::size_t inner = kInt.size();
+    for (int k = 0; k < arrays; ++k) {
+        const std::string contentsHead = number(1);
+        heads.push_back(number(static_cast<long long>(1 + contentsHead.size() + inner)) + '\x07' + contentsHead);
+        inner += heads.back().size();
+    }
+    std::string bytes;
+    for (auto h = heads.rbegin(); h != heads.rend(); ++h)
+        bytes += *h;
+    return bytes + kInt;
+}
+
+// The wrapper's tree with a property of `arrays` arrays nested.
+std::string nestedArrays(int arrays) { return tree(kType, {{"Bypass", kOff}, {"a", nestedArrayValue(arrays)}}); }
+
+// The wrapper's tree with a string property that makes it `bytes` long.
+std::string partOfBytes(std::size_t bytes) {
+    const std::string bare = tree(kType, {{"Bypass", kOff}, {"s", value('\x05', "")}});
+    std::string padding(bytes - bare.size() - 1, 'x');
+    std::string part = tree(kType, {{"Bypass", kOff}, {"s", value('\x05', padding)}});
+    // The padding's size may take a byte more to write than none did.
+    if (part.size() > bytes)
+        part = tree(kType, {{"Bypass", kOff}, {"s", value('\x05', padding.substr(part.size() - bytes))}});
+    return part;
+}
+
+} // namespace
+
+// The wrapper's own part of a state (its tree after the processor's, which
+// holds the bypass) is read within bounds a few times what the wrapper
+// writes: 4,096 bytes, 16 properties, children or array elements, 8 levels.
+// A part past a bound refuses the state whole (it froze, exhausted or
+// crashed the host before); one damaged inside them (ending early, not the
+// framework's form) is a read error: the sound is taken, the bypass stays
+// as it was (on here). Every case starts with the bypass switched on.
+TEST(HostDirectState, TheWrappersOwnPartIsReadWithinItsBounds) {
+    const std::string file = savedState();
+    ASSERT_FALSE(file.empty());
+    const std::string state = readBytes(file);
+    const std::uint32_t length = static_cast<std::uint8_t>(state[4]) | static_cast<std::uint8_t>(state[5]) << 8 |
+                                 static_cast<std::uint8_t>(state[6]) << 16 |
+                                 static_cast<std::uint32_t>(static_cast<std::uint8_t>(state[7])) << 24;
+    const std::string container = state.substr(0, 8 + length + 1);
+
+    std::vector<std::pair<std::string, std::string>> sixteen = {{"Bypass", kOff}};
+    for (int i = 1; i < 16; ++i)
+        sixteen.emplace_back("p" + std::to_string(i), kInt);
+    std::vector<std::string> children(15, tree("c", {}));
+    children.insert(children.begin(), nestedTrees(7, "c"));
+    std::vector<std::pair<std::string, std::string>> fullest = sixteen;
+    fullest.back().second = array(std::vector<std::string>(16, kInt));
+    fullest[fullest.size() - 2].second = nestedArrayValue(7);
+
+    struct Case {
+        const char* name;
+        std::string trailer;
+        const char* verdict;
+        const char* bypass;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"the wrapper's own part, the bypass off", trailer(tree(kType, {{"Bypass", kOff}})), "taken", "off"},
+        {"16 properties, 16 children, 8 levels of trees and of arrays", trailer(tree(kType, fullest, children)), "taken", "off"},
+        {"a part of 4,096 bytes", trailer(partOfBytes(4096)), "taken", "off"},
+        {"a part of 4,097 bytes", trailer(partOfBytes(4097)), "refused", "on"},
+        {"2^31-1 properties announced, none there", trailer(name(kType) + number(0x7FFFFFFF)), "refused", "on"},
+        {"17 properties", trailer(tree(kType, [&] { auto p = sixteen; p.emplace_back("q", kInt); return p; }())), "refused", "on"},
+        {"17 children", trailer(tree(kType, {{"Bypass", kOff}}, std::vector<std::string>(17, tree("c", {})))), "refused", "on"},
+        {"a count below zero", trailer(name(kType) + number(-1)), "refused", "on"},
+        {"an array announcing 2^31-1 elements", trailer(tree(kType, {{"Bypass", kOff}, {"a", value('\x07', number(0x7FFFFFFF))}})), "refused", "on"},
+        {"an array of 17 elements", trailer(tree(kType, {{"Bypass", kOff}, {"a", array(std::vector<std::string>(17, kInt))}})), "refused", "on"},
+        {"trees 9 levels deep", trailer(nestedTrees(9, kType)), "refused", "on"},
+        {"arrays 9 levels deep", trailer(nestedArrays(8)), "refused", "on"},
+        {"trees 60,000 levels deep", trailer(nestedTrees(60000, "t")), "refused", "on"},
+        {"arrays 60,000 levels deep", trailer(nestedArrays(60000)), "refused", "on"},
+        {"no part", trailer(""), "taken", "on"},
+        {"a size that does not fit", little64(0) + tree(kType, {{"Bypass", kOff}}) + little64(1ull << 40) + kType, "taken", "on"},
+        {"a tree that ends after its type", trailer(name(kType)), "taken", "on"},
+        {"a name without its end", trailer(name(kType) + number(1) + "Bypa"), "taken", "on"},
+        {"an empty type", trailer(tree("", {{"Bypass", kOff}})), "taken", "on"},
+        {"an empty name", trailer(tree(kType, {{"", kOff}})), "taken", "on"},
+        {"a name that starts with a stray continuation byte", trailer(tree(kType, {{"\x80" "Bypass", kOff}})), "taken", "on"},
+        {"a compressed number of five bytes", trailer(name(kType) + "\x05" + std::string(5, '\0') + number(0)), "taken", "on"},
+        {"a bool of two bytes", trailer(tree(kType, {{"Bypass", number(2) + "\x03" + "\x03"}})), "taken", "on"},
+        {"a value past the part's end", trailer(name(kType) + number(1) + name("s") + number(100) + "\x05" + "abc"), "taken", "on"},
+        {"an array whose size is not its elements'", trailer(tree(kType, {{"Bypass", kOff}, {"a", number(9) + "\x07" + number(1) + kInt}})), "taken", "on"},
+        {"three children announced, none there", trailer(name(kType) + number(1) + name("Bypass") + kOff + number(3)), "taken", "on"},
+    };
+    // clang-format on
+    std::vector<std::string> args = {"direct-state", bundle()};
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::string given = tempPath("wrapper-part-" + std::to_string(k) + ".state");
+        writeBytes(given, container + cases[k].trailer);
+        args.insert(args.end(), {"--case", given + "@bypass-on"});
+    }
+    const HostResult r = runHost(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        const std::string text = caseLine(r.out, k + 1);
+        EXPECT_EQ(text.substr(0, text.find(';')), std::string("setState ") + cases[k].verdict) << text;
+        EXPECT_NE(text.find(std::string("; state changed: ") + (cases[k].verdict[0] == 't' ? "yes;" : "no;")),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(line(r.out, "case " + std::to_string(k + 1) + " bypass: "), cases[k].bypass);
     }
 }
 

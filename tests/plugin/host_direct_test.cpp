@@ -1,8 +1,9 @@
 // The bundle under a minimal host written against the VST3 interfaces
-// (sv1host direct-render): what it must do for hosts that rely on the
-// defaults the plug-in announces, for hosts that send events in calls of
-// no frames, and for hosts that send longer calls than they announced (or
-// announce no sane maximum, or never set processing up).
+// (sv1host direct-render, direct-calls, direct-race): what it must do for
+// hosts that rely on the defaults the plug-in announces, for hosts that send
+// events in calls of no frames, for hosts that send longer calls than they
+// announced (or announce no sane maximum, or never set processing up), and
+// for calls no host should make but some do.
 #include "hostrun.h"
 
 #include <gtest/gtest.h>
@@ -226,4 +227,80 @@ TEST(HostDirect, EventsOfCallsWithNoFramesKeepToTheirRoom) {
             EXPECT_EQ(peak(w, 0, 44100), 0.0f);
         EXPECT_GT(peak(w, 44100, 66150), 0.05f);
     }
+}
+
+namespace {
+
+// What direct-calls printed for one call.
+std::string callLine(const std::string& out, const std::string& call) {
+    const auto at = out.find(call + ": ");
+    if (at == std::string::npos)
+        return "(missing)";
+    const auto from = at + call.size() + 2;
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+} // namespace
+
+// Calls a careless host makes, each answered without harm to the host: a
+// process call whose bus arrays are not there or whose counts are below zero
+// is left as it is (it crashed the host), parameter indices outside the list
+// are invalid arguments (an exception aborted the host), bus arrangements
+// the instrument cannot take are refused and change nothing (more buses than
+// it has were answered as taken), a 64-bit call after 64-bit processing was
+// refused is refused untouched (floats went into its doubles), and a
+// system-exclusive event without bytes is dropped. Under the sanitizers the
+// all-speakers arrangement and that event also show no undefined behaviour.
+TEST(HostDirect, CallsNoHostShouldMakeAreAnsweredWithoutHarm) {
+    struct Case {
+        const char* call;
+        const char* result;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"process 1 output bus, no array", "answer invalid argument; buffers changed: no"},
+        {"process -1 output buses, no array", "answer invalid argument; buffers changed: no"},
+        {"process -1 output buses, an array", "answer invalid argument; buffers changed: no"},
+        {"process 2 input buses, no array", "answer invalid argument; buffers changed: no"},
+        {"process 1 output bus of -2 channels", "answer invalid argument; buffers changed: no"},
+        {"getParameterInfo -1", "answer invalid argument"},
+        {"getParameterInfo count", "answer invalid argument"},
+        {"getParameterInfo INT_MAX", "answer invalid argument"},
+        {"getParameterInfo last", "answer ok"},
+        {"setBusArrangements 5 stereo outputs", "answer false; output now stereo"},
+        {"setBusArrangements a stereo input", "answer false; output now stereo"},
+        {"setBusArrangements all 64 speakers", "answer false; output now stereo"},
+        {"setBusArrangements 5.1", "answer false; output now stereo"},
+        {"setBusArrangements stereo", "answer ok; output now stereo"},
+        {"process 64-bit after 64-bit was refused", "set-up false; answer false; buffers changed: no"},
+        {"process a system-exclusive event of size 0 without bytes", "answer ok"},
+    };
+    // clang-format on
+    std::vector<std::string> args = {"direct-calls", bundle()};
+    for (const Case& c : cases)
+        args.insert(args.end(), {"--call", c.call});
+    const HostResult r = runHost(args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    for (const Case& c : cases)
+        EXPECT_EQ(callLine(r.out, c.call), c.result) << c.call;
+}
+
+// A host that processes on one thread while another deactivates the
+// instance, sets up another maximum block and rate and activates it again,
+// 300 times over, with calls running into every step: each call renders with
+// the set-up before or after the change, or silence while it happens; none
+// writes into freed buffers (heap corruption, a crash, or a report under the
+// address sanitizer before), and the instance plays on afterwards.
+TEST(HostDirect, ProcessingWhileAnotherThreadChangesTheSetUpSeesOneSetUpOrSilence) {
+    const HostResult r = runHost({"direct-race", bundle(), "--rounds", "300"});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("rounds 300;"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(", other answers 0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("samples left as the host filled them: 0; samples of no number or beyond 8: 0\n"),
+              std::string::npos)
+        << r.out;
+    const std::string key = "a note after the rounds peaks at ";
+    const auto at = r.out.find(key);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_GT(std::stod(r.out.substr(at + key.size())), 0.05) << r.out;
 }

@@ -19,6 +19,8 @@ int runSnapshot(const Args& args);
 int runDirectRender(const Args& args);
 int runDirectState(const Args& args);
 int runDirectValues(const Args& args);
+int runDirectCalls(const Args& args);
+int runDirectRace(const Args& args);
 int runStateRound(const Args& args);
 int runIdle(const Args& args);
 

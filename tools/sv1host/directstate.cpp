@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -45,6 +46,20 @@ std::string componentState(Vst::IComponent& component) {
 }
 
 const char* verdict(tresult r) { return r == kResultOk ? "taken" : r == kResultFalse ? "refused" : "other answer"; }
+
+// Where the wrapper's bypass value lies in a state it wrote: the kind byte of
+// the "Bypass" property in its part after the container (2 on, 3 off); npos
+// when the state holds no such property.
+std::size_t bypassByte(const std::string& state) {
+    static const std::string property("Bypass\0\x01\x01", 9);
+    const auto at = state.rfind(property);
+    return at == std::string::npos || at + property.size() >= state.size() ? std::string::npos : at + property.size();
+}
+
+const char* bypass(const std::string& state) {
+    const auto at = bypassByte(state);
+    return at == std::string::npos ? "none" : state[at] == '\x02' ? "on" : state[at] == '\x03' ? "off" : "other";
+}
 
 // The document of a state container: its bytes after the 8-byte header, as
 // many as its length says (and the state holds).
@@ -94,11 +109,19 @@ void toString128(const char* text, Vst::String128 out) {
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
+// What a call costs, without the time the machine gave to other work meanwhile.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // FILE@HOW: the state in FILE handed over as HOW says, a comma-separated
 // list of piece=N (reads of at most N bytes), size=N (the size the stream
 // declares; the file's size by default), no-size (no ISizeableStream) and
-// endless (filler for ever after the file's bytes).
-bool parseStateCase(const std::string& text, StateStream& stream, std::string& error) {
+// endless (filler for ever after the file's bytes); bypass-on first hands the
+// instance its own state with the wrapper's bypass switched on.
+bool parseStateCase(const std::string& text, StateStream& stream, bool& bypassFirst, std::string& error) {
     const auto at = text.rfind('@');
     const std::string file = text.substr(0, at);
     bool ok = false;
@@ -116,13 +139,15 @@ bool parseStateCase(const std::string& text, StateStream& stream, std::string& e
             stream.sizeable = false;
         else if (item == "endless")
             stream.endless = true;
+        else if (item == "bypass-on")
+            bypassFirst = true;
         else if (item.rfind("piece=", 0) == 0 && parseInt(item.substr(6), 1, 1L << 30, "piece", n, error))
             stream.piece = n;
         else if (item.rfind("size=", 0) == 0 && parseInt(item.substr(5), -(1L << 40), 1L << 40, "size", n, error))
             stream.declaredSize = n;
         else {
             if (error.empty())
-                error = "--case takes FILE@piece=N,size=N,no-size,endless; not '" + item + "'";
+                error = "--case takes FILE@piece=N,size=N,no-size,endless,bypass-on; not '" + item + "'";
             return false;
         }
     }
@@ -142,11 +167,14 @@ int runDirectState(const Args& args) {
     if (!p.has("--case"))
         return usageError(kName, "direct-state needs --case FILE[@HOW]");
     std::vector<StateStream> streams;
+    std::vector<bool> bypassFirst;
     for (const std::string& text : p.values.at("--case")) {
         StateStream stream;
-        if (!parseStateCase(text, stream, error))
+        bool first = false;
+        if (!parseStateCase(text, stream, first, error))
             return usageError(kName, error);
         streams.push_back(stream);
+        bypassFirst.push_back(first);
     }
 
     Vst3Module module;
@@ -159,13 +187,28 @@ int runDirectState(const Args& args) {
         if (component == nullptr)
             return failure("the bundle gave no component");
         StateStream& stream = streams[k];
+        if (bypassFirst[k]) {
+            StateStream own;
+            own.bytes = componentState(*component);
+            const auto at = bypassByte(own.bytes);
+            if (at == std::string::npos)
+                return failure("the component's state holds no bypass");
+            own.bytes[at] = '\x02';
+            own.declaredSize = static_cast<int64>(own.bytes.size());
+            if (component->setState(&own) != kResultOk || std::string(bypass(componentState(*component))) != "on")
+                return failure("the bypass could not be switched on through the state");
+        }
         const std::string before = componentState(*component);
+        const double started = threadSeconds();
         const tresult result = component->setState(&stream);
+        const double took = threadSeconds() - started;
         const std::string after = componentState(*component);
         component->terminate();
         std::printf("case %zu: setState %s; bytes read %lld; state changed: %s; equals the one given: %s\n", k + 1,
                     verdict(result), static_cast<long long>(stream.bytesRead), before == after ? "no" : "yes",
                     after == stream.bytes ? "yes" : "no");
+        std::printf("case %zu bypass: %s\n", k + 1, bypass(after));
+        std::printf("case %zu setState took %.1f ms of this thread's CPU time\n", k + 1, took * 1e3);
     }
     return 0;
 }

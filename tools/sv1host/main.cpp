@@ -38,8 +38,10 @@ const Command kCommands[] = {
      "[--host-slices N] [--param NAME=VALUE@SECONDS]... [--with-controller] [--filler CALLSxEVENTS[:on]] "
      "[--print-events]",
      runDirectRender},
-    {"direct-state", "direct-state BUNDLE --case FILE[@piece=N,size=N,no-size,endless]...", runDirectState},
+    {"direct-state", "direct-state BUNDLE --case FILE[@piece=N,size=N,no-size,endless,bypass-on]...", runDirectState},
     {"direct-values", "direct-values BUNDLE --probe NAME", runDirectValues},
+    {"direct-calls", "direct-calls BUNDLE [--call NAME]...", runDirectCalls},
+    {"direct-race", "direct-race BUNDLE [--rounds N]", runDirectRace},
     {"state-round", "state-round BUNDLE --seed N...", runStateRound},
     {"idle", "idle BUNDLE [--seconds S]", runIdle},
 };
@@ -78,9 +80,16 @@ void printUsage(std::FILE* to) {
             "be nan or inf); --filler sends CALLS calls of no frames of EVENTS note-offs of note 0 (or\n"
             "note-ons) before the first events; --print-events prints the plug-in's output events.\n"
             "direct-state hands each case's state file to setState of a new instance through a stream that\n"
-            "reads at most N bytes at a time, declares another size or none, or goes on for ever, and\n"
-            "prints the answer and what the state became; direct-values gives every parameter values of no\n"
+            "reads at most N bytes at a time, declares another size or none, or goes on for ever (with\n"
+            "bypass-on, after its own state with the bypass on), and prints the answer, what the state\n"
+            "became and the bypass; direct-values gives every parameter values of no\n"
             "number through the edit controller and in a process call and prints what was taken.\n"
+            "direct-calls makes calls a careless host makes (null or negative bus arrays, parameter\n"
+            "indices outside the list, bus arrangements the instrument cannot take, a 64-bit call after\n"
+            "64-bit processing was refused, a system-exclusive event without bytes), every call or those\n"
+            "--call names, and prints each answer and what the call changed; direct-race processes on one\n"
+            "thread while another deactivates, sets up and activates the instance again, N rounds\n"
+            "(default 100), and prints what the process calls answered and wrote.\n"
             "state-round sets every parameter to a random value (juce::Random with the seed), saves\n"
             "the state, reads every value, sets others, restores and prints each value that moved.\n"
             "idle loads an instance with its edit controller, ready to process, lets it settle for 8 s,\n"
