@@ -126,6 +126,9 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
         } else if (key == "press") {
             ok = value == "1";
             out.press = ok;
+        } else if (key == "sizeitem") {
+            ok = value == "50" || value == "75" || value == "100";
+            out.sizeItem = static_cast<float>(value.getIntValue()) / 100.0f;
         } else if (key == "lower" && value == "preview") {
             out.preview = true;
         } else if (key == "upper" && value == "widgets") {
@@ -195,6 +198,14 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
     }
     if (request.openList != 0)
         keepListOpen(request.openList == 1 ? &browser.bankBox : &browser.programBox, kOpenListChecks);
+    if (request.sizeItem > 0.0f) {
+        // Once on screen, as the user picks it from the Functions menu.
+        juce::Component::SafePointer<VelmoraASICEditor> window(&editor);
+        juce::Timer::callAfterDelay(kOnScreenDelayMs, [window, factor = request.sizeItem] {
+            if (window != nullptr)
+                window->topPane.functionsMenu.setSize(factor);
+        });
+    }
     if (request.press) {
         // Once laid out on screen; the surface lets go of its notes when it
         // goes.
