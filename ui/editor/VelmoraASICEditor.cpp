@@ -299,11 +299,17 @@ void VelmoraASICEditor::storeScale() {
 }
 
 void VelmoraASICEditor::resized() {
-    const float oldScale = layoutScale;
     PluginEditor::resized();
-    const bool opening = !layoutDone || (isShowing() && !painted);
-    if (!opening && layoutScale != oldScale)
-        storeScale();
+    // A width below the smallest is nobody's choice either: a host's window
+    // system hands a new view such sizes on the way to the real one (Ardour
+    // gives it 1 x 1 just after its first paint). The scale is kept when it
+    // differs from the window's last size that a user could have chosen.
+    if (getWidth() >= minimumWidth() && layoutScale != settledScale) {
+        settledScale = layoutScale;
+        const bool opening = !layoutDone || (isShowing() && !painted);
+        if (!opening)
+            storeScale();
+    }
 
     if (currentOverlay != nullptr)
         currentOverlay->setBounds(0, 0, getWidth(), getHeight());

@@ -76,8 +76,9 @@ public:
 
     void paint(juce::Graphics& g) override;
     // Resizes store the new scale as the user's ("LayoutScale"), except the
-    // opening's own size and what reaches the window while it is on screen
-    // but not painted yet (a host or window manager settling the window).
+    // opening's own size, what reaches the window while it is on screen but
+    // not painted yet (a host or window manager settling the window), and
+    // sizes below the smallest.
     void resized() override;
     // Whether the window has been painted since it opened.
     bool hasBeenPainted() const { return painted; }
@@ -201,6 +202,8 @@ private:
     // Set by the first paint. A window on screen that has not been painted
     // is still opening: nobody can have chosen the size it gets meanwhile.
     bool painted = false;
+    // The scale of the window's last size at or above the smallest.
+    float settledScale = 0.0f;
 
     // The processor's: this editor's listened slots and its widgets' bindings.
     ParameterFanOut& fanOut;
