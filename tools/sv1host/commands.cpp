@@ -64,7 +64,7 @@ constexpr int kSnapshotSettleMs = 2000;
 
 // How long the editor command lets a new window settle before it drags the
 // view's grip, and how long each step of the drag takes.
-constexpr int kGripSettleMs = 1500;
+constexpr int kGripSettleMs = 3000;
 constexpr int kDragStepMs = 40;
 
 // A page name as the plug-in's view request takes it.
