@@ -20,6 +20,8 @@ PACKAGES=(
   # a virtual X server for the window tests, and XTest, through which the
   # hosted-editor test sends its clicks and keys
   xvfb xauth libxtst6
+  # a window manager on it, for the editor's openings in a managed window
+  openbox
   # sanitizer run-times for scripts/sanitize.sh (ASan, LSan, UBSan, TSan)
   libasan8 liblsan0 libubsan1 libtsan2
   # clang-format 14 for scripts/format.sh

@@ -364,6 +364,10 @@ TEST_F(EditorTest, StoredScalesComeFromTheSettingsWithinTheLimits) {
         auto editor = openEditor(*p);
         SCOPED_TRACE(settingsFile().loadFileAsString());
         EXPECT_EQ(editor->greenSkin, c.green);
+        // Opening, whatever size it gives, keeps the user's scale as written.
+        for (const auto& [key, value] : c.settings)
+            if (juce::String(key) == "LayoutScale")
+                EXPECT_EQ(userSettings(*p).getValue(key), juce::String(value));
         if (c.width == 0) {
             expectLargestOnTheDisplay(*editor);
             continue;
@@ -418,6 +422,36 @@ TEST_F(EditorTest, RoundTripsThatKeepTheSizeLeaveTheStoredScaleAsWritten) {
         }
 }
 
+// A host or window manager may size the window while it opens (a transient
+// size from the window manager reaching the host's window): the window takes
+// it, but nobody chose it before the window was first painted, nor a size
+// below the smallest. Once painted, a resize is the user's (a host's edge,
+// the grip, a size item).
+TEST_F(EditorTest, ResizesBeforeTheFirstPaintOnScreenAreNotTheUsers) {
+    const auto p = std::make_unique<PluginProcessor>();
+    auto editor = openEditor(*p);
+    // On the desktop first and then shown, as the plug-in's wrapper attaches
+    // its view: the first paint comes later, from the message loop.
+    editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible(true);
+    ASSERT_TRUE(editor->isShowing());
+    ASSERT_FALSE(editor->hasBeenPainted());
+    editor->setSize(kW / 2, kH / 2 + 1);
+    EXPECT_EQ(editor->getWidth(), kW / 2);
+    EXPECT_FALSE(userSettings(*p).containsKey("LayoutScale"));
+
+    editor->repaint();
+    ASSERT_TRUE(runLoopUntil([&] { return editor->hasBeenPainted(); }, 5000));
+    // Through a size below the smallest and back, as a host's window system
+    // settles a new view: no size of the user's changed.
+    editor->setSize(1, 1);
+    editor->setSize(kW / 2, kH / 2 + 1);
+    EXPECT_FALSE(userSettings(*p).containsKey("LayoutScale"));
+    editor->setSize(1031, 604);
+    EXPECT_NEAR(userSettings(*p).getDoubleValue("LayoutScale", 0.0), 1031.0 / kW, 1e-6);
+    editor->removeFromDesktop();
+}
+
 TEST_F(EditorTest, AWindowReopenedFromItsOwnScaleKeepsItsSize) {
     // Every width the user can drag to on the display, reopened by new
     // instances that know only the stored scale.
@@ -443,20 +477,22 @@ TEST_F(EditorTest, StoredElementsDecideSizeAndSkinWithinTheLimits) {
         const char* jadeline;
         int expectedWidth, expectedHeight;
         bool green;
+        bool storesScale; // the width's scale becomes the user's
     };
     const Case cases[] = {
-        {"800", "700", "1", 800, 700, true}, // used as stored, aspect or not
-        {"1200", "768", "0", 1200, 768, false},
-        {nullptr, nullptr, "1", kW, kH, true},
-        {"1200", nullptr, nullptr, 1200, kH, false},
+        {"800", "700", "1", 800, 700, true, true}, // used as stored, aspect or not
+        {"1200", "768", "0", 1200, 768, false, true},
+        {nullptr, nullptr, "1", kW, kH, true, false},
+        {"1200", nullptr, nullptr, 1200, kH, false, true},
         // Sizes no window can have: ignored.
-        {"0", "500", nullptr, kW, 500, false},
-        {"-800", "-600", nullptr, kW, kH, false},
+        {"0", "500", nullptr, kW, 500, false, false},
+        {"-800", "-600", nullptr, kW, kH, false, false},
         // Sizes beyond the limits: limited.
         // (Then the largest of its proportions that the display holds, and
-        // not below the smallest height.)
-        {"99999999", "600", nullptr, mainUserArea().getWidth(), kH / 2, false},
-        {"100", "100", nullptr, kW / 2, kH / 2, false},
+        // not below the smallest height: a size for this display only, which
+        // the user did not choose.)
+        {"99999999", "600", nullptr, mainUserArea().getWidth(), kH / 2, false, false},
+        {"100", "100", nullptr, kW / 2, kH / 2, false, true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -474,10 +510,12 @@ TEST_F(EditorTest, StoredElementsDecideSizeAndSkinWithinTheLimits) {
         EXPECT_EQ(editor->getHeight(), c.expectedHeight);
         EXPECT_EQ(editor->greenSkin, c.green);
         EXPECT_EQ(userSettings(*p).getBoolValue("Jadeline", !c.green), c.green);
-        // The scale follows the width the window got.
-        if (c.expectedWidth != kW) {
+        // The scale follows the width the window got, where the project's
+        // own size decided it.
+        if (c.storesScale)
             EXPECT_NEAR(userSettings(*p).getDoubleValue("LayoutScale", 0.0), double(c.expectedWidth) / kW, 1e-6);
-        }
+        else
+            EXPECT_FALSE(userSettings(*p).containsKey("LayoutScale"));
     }
 }
 

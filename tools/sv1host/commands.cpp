@@ -62,6 +62,11 @@ constexpr int kVirtualScreenHeight = 3300;
 // for the first paint of a full editor alone.
 constexpr int kSnapshotSettleMs = 2000;
 
+// How long the editor command lets a new window settle before it drags the
+// view's grip, and how long each step of the drag takes.
+constexpr int kGripSettleMs = 3000;
+constexpr int kDragStepMs = 40;
+
 // A page name as the plug-in's view request takes it.
 bool isPageName(const std::string& name) {
     return !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string::npos;
@@ -281,7 +286,7 @@ int runSaveState(const Args& args) {
 int runEditor(const Args& args) {
     ParsedArgs p;
     std::string error;
-    if (!parseArgs(args, {{"--seconds", false}}, p, error))
+    if (!parseArgs(args, {{"--seconds", false}, {"--size-item", false}, {"--grip-drag", false}}, p, error))
         return usageError("editor", error);
     if (p.positional.size() != 1)
         return usageError("editor", "editor takes one bundle path");
@@ -290,6 +295,20 @@ int runEditor(const Args& args) {
     double seconds = 0;
     if (!parseSeconds(p.value("--seconds"), 0.0, true, 3600.0, "--seconds", seconds, error))
         return usageError("editor", error);
+    std::string sizeItem;
+    if (p.has("--size-item")) {
+        sizeItem = p.value("--size-item");
+        if (sizeItem != "50" && sizeItem != "75" && sizeItem != "100")
+            return usageError("editor", "--size-item must be 50, 75 or 100: '" + sizeItem + "'");
+    }
+    long gripX = 0, gripY = 0;
+    if (p.has("--grip-drag")) {
+        const std::string drag = p.value("--grip-drag");
+        const std::size_t colon = drag.find(':');
+        if (colon == std::string::npos || !parseInt(drag.substr(0, colon), -4000, 4000, "--grip-drag", gripX, error) ||
+            !parseInt(drag.substr(colon + 1), -4000, 4000, "--grip-drag", gripY, error))
+            return usageError("editor", "--grip-drag takes DX:DY in pixels: '" + drag + "'");
+    }
 
     if (!prepareDisplay(error))
         return failure(error);
@@ -305,13 +324,30 @@ int runEditor(const Args& args) {
     juce::AudioPluginInstance& instance = *plugin.instance;
     if (!instance.hasEditor())
         return failure("the plug-in has no editor");
+    if (!sizeItem.empty())
+        setenv(EditorViewRequest::kEnvironmentVariable, ("sizeitem=" + sizeItem).c_str(), 1);
     std::unique_ptr<juce::AudioProcessorEditor> editor(instance.createEditorIfNeeded());
+    unsetenv(EditorViewRequest::kEnvironmentVariable);
     if (editor == nullptr)
         return failure("the plug-in created no editor view");
 
     window.setName(plugin.description.name);
     window.setContentNonOwned(editor.get(), true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(static_cast<int>(seconds * 1000.0));
+    // In the middle of the display, with room around it for a drag of the
+    // grip either way.
+    window.centreWithSize(window.getWidth(), window.getHeight());
+    window.setVisible(true);
+    auto* messages = juce::MessageManager::getInstance();
+    if (p.has("--grip-drag")) {
+        // The view's top-left corner grip, once the window is up.
+        messages->runDispatchLoopUntil(kGripSettleMs);
+        const juce::Point<int> grip = editor->getScreenPosition() + juce::Point<int>(6, 4);
+        if (!dragPointer(
+                grip.x, grip.y, static_cast<int>(gripX), static_cast<int>(gripY),
+                [messages] { messages->runDispatchLoopUntil(kDragStepMs); }, error))
+            return failure(error);
+    }
+    messages->runDispatchLoopUntil(static_cast<int>(seconds * 1000.0));
     std::printf("editor: %dx%d, open for %g s\n", editor->getWidth(), editor->getHeight(), seconds);
     // The editor must go before the instance that made it.
     window.clearContentComponent();
@@ -432,6 +468,7 @@ int runSnapshot(const Args& args) {
     window->setName(plugin.description.name);
     window->setContentNonOwned(editor.get(), true);
     window->setTopLeftPosition(0, 0);
+    window->setVisible(true);
     // The pointer of a fresh display rests at its centre, where it would
     // light whatever control lies under it; a picture shows the view untouched.
     const juce::Rectangle<int> desk = juce::Desktop::getInstance().getDisplays().getTotalBounds(false);

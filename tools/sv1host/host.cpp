@@ -192,7 +192,9 @@ std::unique_ptr<juce::DocumentWindow> openHostWindow(std::string& error) {
     auto window =
         std::make_unique<juce::DocumentWindow>("sv1host", juce::Colours::black, juce::DocumentWindow::closeButton);
     window->setUsingNativeTitleBar(true);
-    window->setVisible(true);
+    // Not shown yet: shown empty, a window manager maps it at a size of
+    // nothing and may hand that size back after the view has set its own,
+    // which then shrinks the view to its smallest size.
     const juce::ComponentPeer* peer = window->getPeer();
     if (peer == nullptr || peer->getNativeHandle() == nullptr) {
         error = "no native window: cannot reach the display " + displayName();

@@ -48,8 +48,9 @@ bool readFile(const std::string& path, std::size_t maxBytes, juce::MemoryBlock& 
 // from a bare X server). False with error set ("no display: ...").
 bool prepareDisplay(std::string& error);
 
-// A top-level window for the plug-in's view, shown; null with error set
-// when it gets no native window (no server behind the display). Needs
+// A top-level window for the plug-in's view, on the desktop but not shown:
+// the caller shows it once the view is in it. Null with error set when it
+// gets no native window (no server behind the display). Needs
 // prepareDisplay and a JUCE message manager.
 std::unique_ptr<juce::DocumentWindow> openHostWindow(std::string& error);
 

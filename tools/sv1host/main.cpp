@@ -25,7 +25,7 @@ const Command kCommands[] = {
      "[--midi FILE.mid] [--state FILE] [--set ID=VALUE]...",
      runRender},
     {"save-state", "save-state BUNDLE FILE [--state FILE] [--set ID=VALUE]...", runSaveState},
-    {"editor", "editor BUNDLE --seconds S", runEditor},
+    {"editor", "editor BUNDLE --seconds S [--size-item 50|75|100] [--grip-drag DX:DY]", runEditor},
     {"controller", "controller BUNDLE [--midi-map CHANNEL:CONTROLLER]...", runController},
     {"snapshot",
      "snapshot BUNDLE -o OUT.png [--part N] [--upper PAGE] [--lower PAGE] [--skin classic|green] [--classic-look] "

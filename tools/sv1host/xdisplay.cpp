@@ -39,6 +39,52 @@ std::uint32_t channel(unsigned long pixel, int shift, int bits) {
 
 } // namespace
 
+bool dragPointer(int x, int y, int dx, int dy, const std::function<void()>& pump, std::string& error) {
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+    void* xtst = dlopen("libXtst.so.6", RTLD_LAZY | RTLD_GLOBAL);
+    if (x11 == nullptr || xtst == nullptr) {
+        error = x11 == nullptr ? "the X11 library cannot be loaded" : "the XTest library cannot be loaded";
+        return false;
+    }
+    using OpenDisplay = Display* (*)(const char*);
+    using CloseDisplay = int (*)(Display*);
+    using Flush = int (*)(Display*);
+    using FakeMotion = int (*)(Display*, int, int, int, unsigned long);
+    using FakeButton = int (*)(Display*, unsigned int, Bool, unsigned long);
+    auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+    auto fakeMotion = reinterpret_cast<FakeMotion>(dlsym(xtst, "XTestFakeMotionEvent"));
+    auto fakeButton = reinterpret_cast<FakeButton>(dlsym(xtst, "XTestFakeButtonEvent"));
+    if (openDisplay == nullptr || closeDisplay == nullptr || flush == nullptr || fakeMotion == nullptr ||
+        fakeButton == nullptr) {
+        error = "the X11 or XTest library lacks a function";
+        return false;
+    }
+    Display* display = openDisplay(nullptr);
+    if (display == nullptr) {
+        error = "cannot open the display";
+        return false;
+    }
+    auto send = [&] {
+        flush(display);
+        pump();
+    };
+    fakeMotion(display, -1, x, y, 0);
+    send();
+    fakeButton(display, 1, True, 0);
+    send();
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step) {
+        fakeMotion(display, -1, x + dx * step / kSteps, y + dy * step / kSteps, 0);
+        send();
+    }
+    fakeButton(display, 1, False, 0);
+    send();
+    closeDisplay(display);
+    return true;
+}
+
 bool captureXWindow(unsigned long window, int x, int y, int width, int height, std::vector<std::uint32_t>& argb,
                     std::string& error) {
     if (width <= 0 || height <= 0) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ namespace sv1host {
 // display has no true-colour pixels.
 bool captureXWindow(unsigned long window, int x, int y, int width, int height, std::vector<std::uint32_t>& argb,
                     std::string& error);
+
+// The user's drag with the left mouse button through the X server (the
+// XTest extension, loaded at run time): pressed at (x, y) on the screen,
+// moved by (dx, dy) in steps, released. pump runs between the steps, so
+// that the window under the pointer follows the drag as it goes. False with
+// error set when the display or the extension cannot be reached.
+bool dragPointer(int x, int y, int dx, int dy, const std::function<void()>& pump, std::string& error);
 
 // A private virtual X server (Xvfb) on a free display number with a 24-bit
 // screen of the given size; DISPLAY names it while it runs. Stopped, and

@@ -92,6 +92,22 @@ bool parseSwitch(const juce::String& value, const char* off, const char* on, int
     return true;
 }
 
+// How many times a requested size item looks for the window's first paint.
+constexpr int kPaintChecks = 20;
+
+void pickSizeItemWhenPainted(juce::Component::SafePointer<VelmoraASICEditor> window, float factor, int checksLeft) {
+    // As the user picks it from the Functions menu: on a window that has
+    // been painted, so on a busy machine later than the delay alone.
+    juce::Timer::callAfterDelay(kOnScreenDelayMs, [window, factor, checksLeft] {
+        if (window == nullptr)
+            return;
+        if (window->hasBeenPainted() || checksLeft <= 0)
+            window->topPane.functionsMenu.setSize(factor);
+        else
+            pickSizeItemWhenPainted(window, factor, checksLeft - 1);
+    });
+}
+
 } // namespace
 
 bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, juce::String& error) {
@@ -126,6 +142,9 @@ bool parse(VelmoraASICEditor& editor, const juce::String& text, Request& out, ju
         } else if (key == "press") {
             ok = value == "1";
             out.press = ok;
+        } else if (key == "sizeitem") {
+            ok = value == "50" || value == "75" || value == "100";
+            out.sizeItem = static_cast<float>(value.getIntValue()) / 100.0f;
         } else if (key == "lower" && value == "preview") {
             out.preview = true;
         } else if (key == "upper" && value == "widgets") {
@@ -195,6 +214,8 @@ void apply(VelmoraASICEditor& editor, const Request& request) {
     }
     if (request.openList != 0)
         keepListOpen(request.openList == 1 ? &browser.bankBox : &browser.programBox, kOpenListChecks);
+    if (request.sizeItem > 0.0f)
+        pickSizeItemWhenPainted(&editor, request.sizeItem, kPaintChecks);
     if (request.press) {
         // Once laid out on screen; the surface lets go of its notes when it
         // goes.

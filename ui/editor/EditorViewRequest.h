@@ -25,6 +25,8 @@
 //   press=1              with lower=preview: the preview's playing surface
 //                        pressed at its centre, as the mouse presses it,
 //                        once the window is on screen
+//   sizeitem=50|75|100   the Functions menu's size item of that percentage
+//                        picked once the window is on screen
 // Per-part pages are those of the part shown; a part switch (through the
 // "MultiMode" and "SelectedInstrument" parameters) keeps the page kind.
 // A request with any error is refused whole, with a message on standard
@@ -55,8 +57,9 @@ struct Request {
     int views = -1;      // -1 none, else the part whose views are shown
     int presetBank = -1; // with presetProgram: a factory program to load
     int presetProgram = -1;
-    int openList = 0;   // 1 the browser's bank list, 2 its program list
-    bool press = false; // the preview's playing surface pressed
+    int openList = 0;      // 1 the browser's bank list, 2 its program list
+    bool press = false;    // the preview's playing surface pressed
+    float sizeItem = 0.0f; // 0 none, else the size item's factor
 };
 
 // Reads text against editor's pages. False with error set for anything it

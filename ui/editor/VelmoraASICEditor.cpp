@@ -228,13 +228,17 @@ void VelmoraASICEditor::finalizeLayout() {
 
     lockAspectAndLimits();
 
-    bool haveElement = false;
-    bool elementSkin = greenSkin;
-    const juce::Rectangle<int> size = initialSize(haveElement, elementSkin);
+    const OpeningSize opening = initialSize();
+    const float storedOrNatural = layoutScale;
+    setBounds(getX(), getY(), opening.size.getWidth(), opening.size.getHeight());
     layoutDone = true;
-    setBounds(getX(), getY(), size.getWidth(), size.getHeight());
-    if (haveElement)
-        setJadeline(elementSkin);
+    storeGeometry();
+    // Of the opening's sizes only a project's own is the user's choice; a
+    // size made smaller for this display is not.
+    if (opening.elementSized && !opening.fitted && layoutScale != storedOrNatural)
+        storeScale();
+    if (opening.haveElement)
+        setJadeline(opening.elementSkin);
 }
 
 float VelmoraASICEditor::storedScale() const {
@@ -251,7 +255,7 @@ float VelmoraASICEditor::storedScale() const {
         std::clamp(stored, static_cast<double>(kMinimumScale), static_cast<double>(kMaximumScale)));
 }
 
-juce::Rectangle<int> VelmoraASICEditor::initialSize(bool& haveElement, bool& elementSkin) {
+VelmoraASICEditor::OpeningSize VelmoraASICEditor::initialSize() {
     // Stored sizes come from host projects. Sizes no window can have (zero,
     // negative) are ignored; the rest are limited to what the resize limits
     // and the display allow.
@@ -260,15 +264,18 @@ juce::Rectangle<int> VelmoraASICEditor::initialSize(bool& haveElement, bool& ele
     const int scaledWidth = sizeForScale(naturalWidth, layoutScale);
     const int scaledHeight = sizeForScale(naturalHeight, layoutScale);
 
+    OpeningSize opening;
+    opening.elementSkin = greenSkin;
     int width = scaledWidth;
     int height = scaledHeight;
     {
         const juce::ScopedLock lock(processor.editorXmlLock);
         if (const juce::XmlElement* xml = processor.editorXml.get()) {
-            haveElement = true;
+            opening.haveElement = true;
+            opening.elementSized = xml->getIntAttribute("Width", 0) > 0;
             width = xml->getIntAttribute("Width", scaledWidth);
             height = xml->getIntAttribute("Height", scaledHeight);
-            elementSkin = xml->getIntAttribute("Jadeline", greenSkin ? 1 : 0) != 0;
+            opening.elementSkin = xml->getIntAttribute("Jadeline", greenSkin ? 1 : 0) != 0;
         }
     }
     width = width > 0 ? std::clamp(width, minimumWidth(), maximumWidth()) : scaledWidth;
@@ -276,20 +283,32 @@ juce::Rectangle<int> VelmoraASICEditor::initialSize(bool& haveElement, bool& ele
     // A size stored on a larger display opens at the largest that fits this
     // one (never below the smallest size).
     const juce::Point<int> fitting = windowConstrainer.fitOnDisplay(width, height);
-    return {std::max(fitting.x, minimumWidth()), std::max(fitting.y, minimumHeight())};
+    opening.size = {std::max(fitting.x, minimumWidth()), std::max(fitting.y, minimumHeight())};
+    opening.fitted = opening.size.getWidth() < width || opening.size.getHeight() < height;
+    return opening;
 }
 
-void VelmoraASICEditor::resized() {
-    const float oldScale = layoutScale;
-    PluginEditor::resized();
+void VelmoraASICEditor::storeScale() {
     // The scale is width / natural width, which for most widths is not the
     // stored scale the window opened from (0.75 gives 1031 pixels, and
     // 1031 / 1375 is 0.74982): a window whose size the stored scale already
     // gives leaves it as the user or another instance wrote it.
-    if (layoutDone && layoutScale != oldScale) {
-        const float stored = storedScale();
-        if (stored <= 0.0f || sizeForScale(naturalWidth, stored) != getWidth())
-            processor.settings.getUserSettings()->setValue(sv1settings::kLayoutScale, static_cast<double>(layoutScale));
+    const float stored = storedScale();
+    if (stored <= 0.0f || sizeForScale(naturalWidth, stored) != getWidth())
+        processor.settings.getUserSettings()->setValue(sv1settings::kLayoutScale, static_cast<double>(layoutScale));
+}
+
+void VelmoraASICEditor::resized() {
+    PluginEditor::resized();
+    // A width below the smallest is nobody's choice either: a host's window
+    // system hands a new view such sizes on the way to the real one (Ardour
+    // gives it 1 x 1 just after its first paint). The scale is kept when it
+    // differs from the window's last size that a user could have chosen.
+    if (getWidth() >= minimumWidth() && layoutScale != settledScale) {
+        settledScale = layoutScale;
+        const bool opening = !layoutDone || (isShowing() && !painted);
+        if (!opening)
+            storeScale();
     }
 
     if (currentOverlay != nullptr)
@@ -481,6 +500,7 @@ void VelmoraASICEditor::setClassicMode(bool on) {
 }
 
 void VelmoraASICEditor::paint(juce::Graphics& g) {
+    painted = true;
     tul::UXDrawContext ctx(g, *this);
     ctx.fillRect({0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight())},
                  (greenSkin ? JadelineSV1Colors : NormalSV1Colors)[5]);

@@ -75,7 +75,13 @@ public:
     static VelmoraASICEditor* activeEditorOf(PluginProcessor& processor);
 
     void paint(juce::Graphics& g) override;
+    // Resizes store the new scale as the user's ("LayoutScale"), except the
+    // opening's own size, what reaches the window while it is on screen but
+    // not painted yet (a host or window manager settling the window), and
+    // sizes below the smallest.
     void resized() override;
+    // Whether the window has been painted since it opened.
+    bool hasBeenPainted() const { return painted; }
     void moved() override;
     // Fixes the design sizes of the panes, the natural size, the resize
     // limits and the window's first size and skin. Once, from the constructor.
@@ -168,8 +174,18 @@ private:
     // the processor's stored "Editor" element.
     void storeGeometry();
     // The first window size: the stored "Editor" element's or the scale's,
-    // limited to what the constrainer allows.
-    juce::Rectangle<int> initialSize(bool& haveElement, bool& elementSkin);
+    // limited to what the constrainer allows, and to the display.
+    struct OpeningSize {
+        juce::Rectangle<int> size;
+        bool haveElement = false;  // the project's "Editor" element is there
+        bool elementSkin = false;  // and its skin
+        bool elementSized = false; // its size decided the window's
+        bool fitted = false;       // the display made it smaller
+    };
+    OpeningSize initialSize();
+    // Keeps the window's scale as the user's, unless the stored scale gives
+    // this width already.
+    void storeScale();
     // The user's stored scale within the resize limits; 0 when none is
     // stored or the stored value is no scale.
     float storedScale() const;
@@ -183,6 +199,11 @@ private:
     // Set once finalizeLayout has sized the window: before that the bounds
     // are not the window's and must not reach the stored element.
     bool layoutDone = false;
+    // Set by the first paint. A window on screen that has not been painted
+    // is still opening: nobody can have chosen the size it gets meanwhile.
+    bool painted = false;
+    // The scale of the window's last size at or above the smallest.
+    float settledScale = 0.0f;
 
     // The processor's: this editor's listened slots and its widgets' bindings.
     ParameterFanOut& fanOut;
