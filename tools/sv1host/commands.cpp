@@ -66,6 +66,10 @@ constexpr int kSnapshotSettleMs = 2000;
 // view's grip, and how long each step of the drag takes.
 constexpr int kGripSettleMs = 3000;
 constexpr int kDragStepMs = 40;
+// How long a size item or a grip drag may take to reach the window on a
+// loaded machine before the editor's time starts.
+constexpr int kResizeWaitMs = 60000;
+constexpr int kResizePollMs = 50;
 
 // A page name as the plug-in's view request takes it.
 bool isPageName(const std::string& name) {
@@ -338,6 +342,7 @@ int runEditor(const Args& args) {
     window.centreWithSize(window.getWidth(), window.getHeight());
     window.setVisible(true);
     auto* messages = juce::MessageManager::getInstance();
+    const juce::Rectangle<int> opened = editor->getBounds();
     if (p.has("--grip-drag")) {
         // The view's top-left corner grip, once the window is up.
         messages->runDispatchLoopUntil(kGripSettleMs);
@@ -346,6 +351,14 @@ int runEditor(const Args& args) {
                 grip.x, grip.y, static_cast<int>(gripX), static_cast<int>(gripY),
                 [messages] { messages->runDispatchLoopUntil(kDragStepMs); }, error))
             return failure(error);
+    }
+    if (!sizeItem.empty() || p.has("--grip-drag")) {
+        // The editor's own time starts once the resize has landed: on a busy
+        // machine the first paint that the size item waits for, or the drag's
+        // last events, may come long after the window shows.
+        for (int waited = 0; editor->getBounds().getWidth() == opened.getWidth() && waited < kResizeWaitMs;
+             waited += kResizePollMs)
+            messages->runDispatchLoopUntil(kResizePollMs);
     }
     messages->runDispatchLoopUntil(static_cast<int>(seconds * 1000.0));
     std::printf("editor: %dx%d, open for %g s\n", editor->getWidth(), editor->getHeight(), seconds);
