@@ -254,7 +254,7 @@ void BM_OpenWorstPassingSettings(benchmark::State& state) {
     file.getParentDirectory().createDirectory();
     file.replaceWithData(text.data(), text.size());
     for (auto _ : state) {
-        sv1settings::SettingsFile settings(sv1settings::checkedOptions());
+        sv1settings::SettingsFile settings(sv1settings::options());
         if (settings.getAllProperties().size() != countOf(text, &sv1text::Limits::maxElements) - 1) {
             state.SkipWithError("the file was not read whole");
             break;

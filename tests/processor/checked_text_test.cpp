@@ -11,6 +11,8 @@
 #include "tests/support/stateblob.h"
 
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace sv1test;
@@ -363,8 +365,53 @@ TEST_F(ProcessorTest, ControllerMapFilesAreCheckedBeforeParsing) {
     EXPECT_EQ(out.size(), 1024u);
 }
 
+namespace {
+
+// Counts the opens of one file while alive, from the kernel's notices: what
+// opens it counts, whoever asks. (Closes are watched too: the kernel merges a
+// notice with an equal one before it, so two opens in a row without them
+// would show as one.)
+class OpenCounter {
+public:
+    explicit OpenCounter(const juce::File& file) : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        watching = fd >= 0 && inotify_add_watch(fd, file.getFullPathName().toRawUTF8(),
+                                                IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE) >= 0;
+    }
+    ~OpenCounter() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    bool isWatching() const { return watching; }
+
+    // Opens noticed since the last call.
+    int opens() {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return count;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                count += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd;
+    bool watching = false;
+};
+
+} // namespace
+
 // A damaged settings file is set aside, byte for byte, and the instance
-// starts with the defaults; one that passes stays and is read.
+// starts with the defaults; one that passes stays and is read. Either way
+// a new instance reads the file once.
 TEST_F(ProcessorTest, ADamagedSettingsFileIsSetAsideAndTheDefaultsTaken) {
     const juce::File file = home().getChildFile("Sorvane 1/Sorvane1.props");
     const juce::File aside = home().getChildFile("Sorvane 1/Sorvane1.props.damaged");
@@ -412,7 +459,10 @@ TEST_F(ProcessorTest, ADamagedSettingsFileIsSetAsideAndTheDefaultsTaken) {
         ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
         ASSERT_TRUE(file.replaceWithData(c.bytes.data(), c.bytes.size()));
         {
+            OpenCounter reads(file);
+            ASSERT_TRUE(reads.isWatching());
             const auto p = std::make_unique<PluginProcessor>();
+            EXPECT_EQ(reads.opens(), 1);
             EXPECT_EQ(p->settings.getUserSettings()->getValue(sv1settings::kMidiOutput, ""),
                       c.setAside ? "" : "(disabled)");
             EXPECT_EQ(p->settings.getUserSettings()->getFile(), file);
