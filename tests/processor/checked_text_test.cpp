@@ -1,6 +1,7 @@
 // The checked-text gate every reader of outside XML passes, and the readers
 // behind it: the stored state, the controller-map file and the settings
 // file.
+#include "allocation_counter.h"
 #include "fixture.h"
 
 #include "plugin/CheckedText.h"
@@ -132,6 +133,47 @@ TEST(CheckedText, WhatPassesParsesToWhatItSays) {
     EXPECT_EQ(xml->getStringAttribute("v"), juce::String::fromUTF8("&\xC3\xA9\xE2\x82\xAC"));
     EXPECT_EQ(xml->getNumChildElements(), 3);
     EXPECT_EQ(xml->getChildElement(0)->getAllSubText(), "one");
+}
+
+// The framework's reader builds a value in one pass: for a value of many
+// entity references, or of text between them, it allocates in proportion to
+// the value, where each reference once measured and copied all of the value
+// read so far (4 MB of "&amp;" in one value took 8 s, 16 MB some 270 s).
+// Text between elements was read so already. What the value holds is the
+// same.
+TEST(CheckedText, ValuesOfManyEntitiesAreReadInOnePass) {
+    struct Unit {
+        std::string written;
+        juce::String read;
+    };
+    const std::vector<Unit> units = {
+        {"&amp;", "&"},
+        {"x&#233;", juce::String::fromUTF8("x\xC3\xA9")},
+        {"&#x1F600;yz", juce::String::fromUTF8("\xF0\x9F\x98\x80yz")},
+        {"&LT;&quot;", "<\""},
+    };
+    constexpr int kUnits = 20000;
+    for (const Unit& unit : units)
+        for (const bool inValue : {true, false}) {
+            SCOPED_TRACE(unit.written + (inValue ? " in a value" : " in text"));
+            const std::string many = repeat(unit.written, kUnits);
+            const std::string text = inValue ? "<r v=\"" + many + "\"/>" : "<r>" + many + "</r>";
+            std::unique_ptr<juce::XmlElement> xml;
+            long long bytes = 0;
+            {
+                sv1test::ThreadAllocationCounter counter;
+                xml = sv1text::parseXml(text.data(), text.size(), kRoomy);
+                bytes = counter.bytes();
+            }
+            ASSERT_NE(xml, nullptr);
+            EXPECT_EQ(inValue ? xml->getStringAttribute("v") : xml->getAllSubText(),
+                      juce::String::repeatedString(unit.read, kUnits));
+            if (!sv1test::kCountsAllocations) {
+                sv1test::skipUncountedAllocations();
+                continue;
+            }
+            EXPECT_LT(bytes, 32 * static_cast<long long>(text.size()));
+        }
 }
 
 // Elements (a character-data section among them), attributes of one
