@@ -3,7 +3,7 @@
 # the timers and the message manager's lock, patched by
 # cmake/patches/juce-7.0.5-events.patch, and the Linux repaints and window
 # focus, patched by cmake/patches/juce-7.0.5-repaint.patch, and the XML
-# reader, patched by cmake/patches/juce-7.0.5-xml.patch (each patch's header
+# reading, patched by cmake/patches/juce-7.0.5-xml.patch (each patch's header
 # says what it mends). At configure time the module is copied
 # into the build folder and the patch applied to the copy; only our plug-in's
 # targets compile it. The system's JUCE files are never changed.
