@@ -166,6 +166,20 @@ int runDirectState(const Args& args) {
         std::printf("case %zu: setState %s; bytes read %lld; state changed: %s; equals the one given: %s\n", k + 1,
                     verdict(result), static_cast<long long>(stream.bytesRead), before == after ? "no" : "yes",
                     after == stream.bytes ? "yes" : "no");
+
+        // What the instance saved, as a host reopens its project with it: a
+        // new instance, the whole state at once.
+        IPtr<Vst::IComponent> reopened = module.createComponent(host);
+        if (reopened == nullptr)
+            return failure("the bundle gave no component");
+        StateStream saved;
+        saved.bytes = after;
+        saved.declaredSize = static_cast<int64>(after.size());
+        const tresult again = reopened->setState(&saved);
+        const std::string resaved = componentState(*reopened);
+        reopened->terminate();
+        std::printf("case %zu reopened: setState %s; its save equals the one reopened: %s\n", k + 1, verdict(again),
+                    resaved == after ? "yes" : "no");
     }
     return 0;
 }
