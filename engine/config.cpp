@@ -1,6 +1,5 @@
 #include "engine/config.h"
 
-#include "engine/debug.h"
 #include "engine/file.h"
 
 #include <algorithm>
@@ -116,8 +115,8 @@ void readGroupFile(ConfigCacheGroup& group, const char* groupName) {
     const bool read = readWholeFile(file, text, kConfigMaxFileBytes, tooLarge);
     file.close();
     if (tooLarge) {
-        Debug::log(2, "Config::readStore: %s holds more than %d bytes, ignored!\n", relative,
-                   static_cast<int>(kConfigMaxFileBytes));
+        std::printf("Config::readStore: %s holds more than %d bytes, ignored!\n", relative,
+                    static_cast<int>(kConfigMaxFileBytes));
         return;
     }
     if (!read) {

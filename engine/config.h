@@ -22,7 +22,8 @@ constexpr int kConfigMaxFileText = 126;   // longest name or value a file line m
 constexpr int kConfigMaxLineBytes = 9998; // longest line read, without its line feed (a CR counts)
 // The largest group file read. A full group is 1200 lines of at most 255
 // bytes (name, tab, value, CR, LF): some 300 KB. A larger file is ignored
-// whole (its group stays as it was), with a message in the engine's log.
+// whole (its group stays as it was), with a message on standard output as
+// the file's other messages.
 constexpr std::size_t kConfigMaxFileBytes = 1u << 20;
 
 enum ConfigGroupId {

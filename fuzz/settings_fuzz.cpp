@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.replaceWithData(data, size);
     {
         sv1settings::Store settings;
-        settings.setStorageParameters(sv1settings::checkedOptions());
+        settings.setStorageParameters(sv1settings::options());
         sv1settings::SettingsFile* user = settings.getUserSettings();
         user->getValue(sv1settings::kMidiOutput);
         user->getBoolValue(sv1settings::kBackgroundAudio);

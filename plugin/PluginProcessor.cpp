@@ -250,7 +250,7 @@ PluginProcessor::PluginProcessor()
     bindReadings(globalParams, globalReadings, kNumGlobalRecords);
     bindReadings(pluginParams, pluginReadings, kNumPluginRecords);
 
-    settings.setStorageParameters(sv1settings::checkedOptions());
+    settings.setStorageParameters(sv1settings::options());
 
     presetManager.init();
 

@@ -3,10 +3,14 @@
 #include "plugin/PluginProcessor.h"
 
 #include "plugin/StateBlob.h"
+#include "plugin/StateRoom.h"
 #include "ui/editor/PluginEditor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -28,6 +32,131 @@ juce::String partSuffix(int part) { return "_P" + juce::String(part); }
 
 // The plain value (choice index or float) a parameter holds now.
 float plainValue(const juce::RangedAudioParameter& p) { return p.convertFrom0to1(p.getValue()); }
+
+// A restored bank or program name: none for a text no name can be.
+juce::String restoredName(const juce::String& text) {
+    return text.getNumBytesAsUTF8() <= static_cast<std::size_t>(sv1state::kMaxNameBytes) ? text : juce::String();
+}
+
+bool isEditorAttribute(const juce::String& name) {
+    for (const char* own : sv1state::kEditorAttributes)
+        if (name == own)
+            return true;
+    return false;
+}
+
+// The parameter tree a restore hands to the framework, made from the stored
+// one. The framework's replaceState resets every parameter the new tree
+// lacks to its default, and takes a value that is no number as one. So the
+// tree gives every parameter an element: the stored one, its value kept
+// where it is missing or not finite, or a new one holding the current
+// value. Of two elements naming one parameter the framework takes the later.
+// Everything else the stored tree holds stays as far as the tree's share of
+// a saved state's room allows (plugin/StateRoom.h), in the order it came:
+// its attributes one by one, its other children whole, what a parameter's
+// element holds beside its id and value all of it or none.
+juce::ValueTree restoredTree(PluginProcessor& processor, const juce::XmlElement& stored) {
+    juce::AudioProcessorValueTreeState& parameters = processor.parameters;
+    const int maxAttributes = sv1state::kTextLimits.maxAttributes;
+    sv1state::Room room = sv1state::treeRoom(static_cast<int>(processor.getParameters().size()));
+    juce::ValueTree tree(parameters.state.getType());
+    for (int i = 0; i < stored.getNumAttributes() && tree.getNumProperties() < maxAttributes; ++i) {
+        const juce::String& name = stored.getAttributeName(i);
+        const juce::String& value = stored.getAttributeValue(i);
+        if (!tree.hasProperty(name) && room.take(sv1state::costOf(name, value)))
+            tree.setProperty(name, value, nullptr);
+    }
+
+    std::unordered_map<juce::String, const juce::XmlElement*> lastOfParameter;
+    for (const juce::XmlElement* child : stored.getChildIterator())
+        if (!child->isTextElement())
+            if (const juce::String id = child->getStringAttribute(kIdProperty); parameters.getParameter(id) != nullptr)
+                lastOfParameter[id] = child;
+
+    // What a parameter's plain element is written with.
+    const std::string plainNames[] = {kParamType.toString().toStdString(), kIdProperty.toString().toStdString(),
+                                      kValueProperty.toString().toStdString()};
+    std::unordered_set<juce::String> present;
+    for (const juce::XmlElement* child : stored.getChildIterator()) {
+        if (child->isTextElement())
+            continue;
+        const juce::String id = child->getStringAttribute(kIdProperty);
+        const juce::RangedAudioParameter* p = parameters.getParameter(id);
+        if (p == nullptr || lastOfParameter[id] != child) {
+            if (room.take(sv1state::costOf(*child)))
+                tree.appendChild(juce::ValueTree::fromXml(*child), nullptr);
+            continue;
+        }
+        present.insert(id);
+        const double value = child->getStringAttribute(kValueProperty).getDoubleValue();
+        const juce::var kept = child->hasAttribute(kValueProperty) && std::isfinite(value)
+                                   ? juce::var(value)
+                                   : juce::var(static_cast<double>(plainValue(*p)));
+        juce::ValueTree plain(kParamType);
+        plain.setProperty(kIdProperty, p->paramID, nullptr);
+        plain.setProperty(kValueProperty, kept, nullptr);
+
+        // The parameter's own element, with what it holds beside its id and
+        // value where that fits.
+        bool more = child->getTagName() != kParamType.toString() || child->getFirstChildElement() != nullptr;
+        const int attributes = more ? 0 : child->getNumAttributes();
+        more = more || attributes > 2;
+        for (int i = 0; i < attributes && !more; ++i)
+            more = child->getAttributeName(i) != kIdProperty.toString() &&
+                   child->getAttributeName(i) != kValueProperty.toString();
+        if (!more) {
+            tree.appendChild(plain, nullptr);
+            continue;
+        }
+        juce::ValueTree element = juce::ValueTree::fromXml(*child);
+        element.setProperty(kIdProperty, p->paramID, nullptr);
+        element.setProperty(kValueProperty, kept, nullptr);
+        while (element.getNumProperties() > maxAttributes)
+            element.removeProperty(element.getPropertyName(element.getNumProperties() - 1), nullptr);
+        sv1state::Cost extra = sv1state::costOf(*child);
+        extra.elements -= 1;
+        extra.names.erase(std::remove_if(extra.names.begin(), extra.names.end(),
+                                         [&](const std::string& name) {
+                                             return std::find(std::begin(plainNames), std::end(plainNames), name) !=
+                                                    std::end(plainNames);
+                                         }),
+                          extra.names.end());
+        tree.appendChild(room.take(extra) ? element : plain, nullptr);
+    }
+
+    for (juce::AudioProcessorParameter* ap : processor.getParameters()) {
+        const auto* p = dynamic_cast<const juce::RangedAudioParameter*>(ap);
+        if (p == nullptr || present.count(p->paramID) != 0)
+            continue;
+        juce::ValueTree child(kParamType);
+        child.setProperty(kIdProperty, p->paramID, nullptr);
+        child.setProperty(kValueProperty, plainValue(*p), nullptr);
+        tree.appendChild(child, nullptr);
+    }
+    return tree;
+}
+
+// The stored editor element's attributes taken into element: the editor's
+// own as the numbers it reads them as, others as far as the editor element's
+// share of a saved state's room allows (its children are never written).
+void restoreEditorAttributes(const juce::XmlElement& stored, juce::XmlElement& element) {
+    sv1state::Room room = sv1state::editorRoom();
+    const int foreignBound =
+        sv1state::kTextLimits.maxAttributes - static_cast<int>(std::size(sv1state::kEditorAttributes));
+    int foreign = 0;
+    for (int i = 0; i < stored.getNumAttributes(); ++i) {
+        const juce::String& name = stored.getAttributeName(i);
+        const juce::String& value = stored.getAttributeValue(i);
+        if (element.hasAttribute(name))
+            continue; // of two of one name, the first
+        if (isEditorAttribute(name)) {
+            element.setAttribute(name, value.getIntValue());
+        } else if (foreign < foreignBound && room.take(sv1state::costOf(name, value))) {
+            element.setAttribute(name, value);
+            ++foreign;
+        }
+    }
+}
 
 } // namespace
 
@@ -187,35 +316,7 @@ void PluginProcessor::applyState(const juce::XmlElement& root, bool keepSettings
                     if (const juce::RangedAudioParameter* p = settingsParams[g][i])
                         kept[k] = p->getValue();
 
-        // The framework's replaceState resets every parameter the new tree
-        // lacks to its default, and takes a value that is no number as one.
-        // So the tree handed to it gives every parameter a child: the stored
-        // one, its value kept where it is missing or not finite, or a new
-        // one holding the current value. Children naming no parameter stay.
-        const juce::ValueTree storedTree = juce::ValueTree::fromXml(*stored);
-        juce::ValueTree tree(parameters.state.getType());
-        tree.copyPropertiesAndChildrenFrom(storedTree, nullptr);
-        std::unordered_set<juce::String> present;
-        for (juce::ValueTree child : tree) {
-            const juce::String id = child.getProperty(kIdProperty).toString();
-            const juce::RangedAudioParameter* p = parameters.getParameter(id);
-            if (p == nullptr)
-                continue;
-            present.insert(id);
-            const juce::var* value = child.getPropertyPointer(kValueProperty);
-            if (value == nullptr || !std::isfinite(static_cast<double>(*value)))
-                child.setProperty(kValueProperty, plainValue(*p), nullptr);
-        }
-        for (juce::AudioProcessorParameter* ap : getParameters()) {
-            const auto* p = dynamic_cast<const juce::RangedAudioParameter*>(ap);
-            if (p == nullptr || present.count(p->paramID) != 0)
-                continue;
-            juce::ValueTree child(kParamType);
-            child.setProperty(kIdProperty, p->paramID, nullptr);
-            child.setProperty(kValueProperty, plainValue(*p), nullptr);
-            tree.appendChild(child, nullptr);
-        }
-        parameters.replaceState(tree);
+        parameters.replaceState(restoredTree(*this, *stored));
 
         if (keepSettings)
             for (int g = 0, k = 0; g < 2; ++g)
@@ -226,19 +327,20 @@ void PluginProcessor::applyState(const juce::XmlElement& root, bool keepSettings
     }
 
     if (const juce::XmlElement* last = findChild(root, kLastLoadedTag)) {
-        presetManager.bankNames[0] = last->getStringAttribute(kBank);
-        presetManager.programNames[0] = last->getStringAttribute(kProgram);
+        presetManager.bankNames[0] = restoredName(last->getStringAttribute(kBank));
+        presetManager.programNames[0] = restoredName(last->getStringAttribute(kProgram));
         presetManager.isMulti = last->getBoolAttribute(kIsMulti, false);
         presetManager.isFactory = last->getBoolAttribute(kIsFactory, false);
         if (presetManager.isMulti)
             for (int part = 1; part < kNumParts; ++part) {
-                presetManager.bankNames[part] = last->getStringAttribute(kBank + partSuffix(part));
-                presetManager.programNames[part] = last->getStringAttribute(kProgram + partSuffix(part));
+                presetManager.bankNames[part] = restoredName(last->getStringAttribute(kBank + partSuffix(part)));
+                presetManager.programNames[part] = restoredName(last->getStringAttribute(kProgram + partSuffix(part)));
             }
     }
 
     if (const juce::XmlElement* editor = findChild(root, kEditorTag)) {
-        auto copy = std::make_unique<juce::XmlElement>(*editor);
+        auto copy = std::make_unique<juce::XmlElement>(kEditorTag);
+        restoreEditorAttributes(*editor, *copy);
         const juce::ScopedLock lock(editorXmlLock);
         editorXml = std::move(copy);
     }

@@ -77,13 +77,24 @@ SettingsFile::SettingsFile(const Options& o)
       settingsFile(o.getDefaultFile()),
       mayWrite(!o.doNotSave),
       delayMs(o.millisecondsBeforeSaving) {
+    if (!settingsFile.exists())
+        return;
+    // One read serves the check and the values.
+    const std::unique_ptr<juce::XmlElement> xml = readChecked(settingsFile);
+    if (xml == nullptr) {
+        // Damaged: set aside, byte for byte, and the defaults taken. When
+        // it cannot be moved, this instance keeps its settings in memory
+        // only, so that the file stays as it was.
+        const juce::File aside =
+            settingsFile.getParentDirectory().getNonexistentChildFile(settingsFile.getFileName(), ".damaged", false);
+        if (!settingsFile.moveFileTo(aside))
+            mayWrite = false;
+        return;
+    }
     // The values as the framework's loader takes them (a later value of a
     // key replaces an earlier one; a value that is an element is kept as its
     // text), added at once: its loader compares every new key with every
     // key before it.
-    const std::unique_ptr<juce::XmlElement> xml = readChecked(settingsFile);
-    if (xml == nullptr)
-        return;
     std::map<juce::String, juce::String> values;
     for (const juce::XmlElement* e : xml->getChildWithTagNameIterator(kValueTag)) {
         const juce::String name = e->getStringAttribute(kNameAttribute);
@@ -147,31 +158,5 @@ SettingsFile* Store::getUserSettings() {
 }
 
 bool Store::saveIfNeeded() { return user == nullptr || user->saveIfNeeded(); }
-
-namespace {
-
-// The check alone, for the file at file: true when it is missing or passes.
-// (The framework would read a file that is not XML in its binary form,
-// compressed even: only the XML form it writes passes.)
-bool isSound(const juce::File& file) { return !file.exists() || readChecked(file) != nullptr; }
-
-} // namespace
-
-juce::PropertiesFile::Options checkedOptions() {
-    juce::PropertiesFile::Options o = options();
-    const juce::File file = o.getDefaultFile();
-    if (isSound(file))
-        return o;
-    const juce::File aside = file.getParentDirectory().getNonexistentChildFile(file.getFileName(), ".damaged", false);
-    if (file.moveFileTo(aside))
-        return o;
-    // Neither readable nor movable: this instance keeps its settings in
-    // memory only.
-    o.folderName = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                       .getNonexistentChildFile("sv1-settings-unused", "", false)
-                       .getFullPathName();
-    o.doNotSave = true;
-    return o;
-}
 
 } // namespace sv1settings

@@ -38,12 +38,15 @@ juce::PropertiesFile::Options options();
 // framework's properties file keeps the values but neither reads nor writes
 // its file. Its reader parses unguarded and takes time that grows with the
 // keys' count squared; its writer takes a full disk's cut file for success.
-// The file (the options' default file) is read once, when constructed,
-// through the checks of checkedOptions below (a file that fails them gives
-// no values). Every save (the given delay after the last change, at
-// destruction, on request) goes through sv1file::replaceFile, in the
-// framework's XML format, so a failed save leaves the file as it was and
-// says so.
+// The file (the options' default file) is read once, when constructed, and
+// checked as the other readers check theirs (plugin/CheckedText.h, within
+// kTextLimits below, an XML properties document). One that fails is renamed
+// beside itself ("Sorvane1.props" becomes "Sorvane1.props.damaged",
+// numbered when taken) and the instance starts with the defaults; when it
+// cannot be moved, nothing is ever written to it. Every save (the given
+// delay after the last change, at destruction, on request) goes through
+// sv1file::replaceFile, in the framework's XML format, so a failed save
+// leaves the file as it was and says so.
 //
 // Threading: the message thread (values may be set from any thread, as the
 // framework allows; a save holds the values' lock while it writes).
@@ -72,7 +75,7 @@ private:
         SettingsFile& file;
     };
     const juce::File settingsFile;
-    const bool mayWrite;
+    bool mayWrite;
     const int delayMs;
     DelayedSave delayedSave{*this};
 };
@@ -101,16 +104,5 @@ private:
 // a "VALUE" per key) of at most 2 attributes, 4 distinct names.
 inline constexpr std::size_t kMaxFileBytes = 1u << 20;
 inline constexpr sv1text::Limits kTextLimits{kMaxFileBytes, sv1text::kMaxDepth, 4096, 16, 64};
-
-// The settings file is outside text like any other, and the framework's
-// properties file parses it unguarded when it is constructed. So before
-// that, the file is read and checked as the other readers check theirs
-// (plugin/CheckedText.h, within the bounds above, an XML properties
-// document); one that fails is renamed beside itself ("Sorvane1.props"
-// becomes "Sorvane1.props.damaged", numbered when taken) and the instance
-// starts with the defaults. Returns the options to open the settings with:
-// options() itself, unless a damaged file could not be moved, when they name
-// a file that does not exist and is never written.
-juce::PropertiesFile::Options checkedOptions();
 
 } // namespace sv1settings

@@ -33,6 +33,9 @@ inline constexpr const char* kUserVeloMapPrefix = "UserVeloMap"; // + 1-4
 inline constexpr const char* kLastLoadedTag = "LastLoadedProgram";
 inline constexpr const char* kInfoTag = "Info";
 inline constexpr const char* kEditorTag = "Editor";
+// What the editor writes into its element: the window's place and size, the
+// skin.
+inline constexpr const char* kEditorAttributes[] = {"X", "Y", "Width", "Height", "Jadeline"};
 
 // Texts of the Info element ("ComnpanyName" is the attribute's stored name).
 inline constexpr const char* kInfoProjectName = "Sorvane1";

@@ -160,7 +160,13 @@ std::string documentOf(const juce::MemoryBlock& block) {
 //    to the byte bound;
 //  2 the parameter tree filled to the element bound with parameters (each
 //    id many times over, every one applied);
-//  3 one value making the text as large as the byte bound.
+//  3 one value making the text as large as the byte bound;
+//  4 the same value made of entity references ("&amp;");
+//  5 text between elements made of character references ("&#233;"), to the
+//    byte bound;
+//  6 an attribute of the parameter tree made of references to characters
+//    the writer escapes ("&quot;"), to the byte bound: the restore counts
+//    what its save would write of it (plugin/StateRoom.h).
 std::string worstState(int shape) {
     const std::string full = documentOf(fullState(1));
     const sv1text::Limits& limits = sv1state::kTextLimits;
@@ -192,16 +198,32 @@ std::string worstState(int shape) {
         for (int e = 0; e < freeElements; ++e)
             more += "<PARAM id=\"" + ids[static_cast<std::size_t>(e) % ids.size()] + "\" value=\"0.5\"/>";
     } else {
+        const auto filled = [&](const std::string& unit, std::size_t room) {
+            std::string out;
+            out.reserve(room);
+            while (out.size() + unit.size() <= room)
+                out += unit;
+            return out;
+        };
+        const std::size_t room = limits.maxBytes - full.size() - 32;
+        if (shape == 5) {
+            const std::size_t end = full.rfind("</Sorvane1>");
+            return full.substr(0, end) + filled("&#233;", room) + full.substr(end);
+        }
+        if (shape == 6) {
+            const std::size_t tree = full.find("<state") + 6;
+            return full.substr(0, tree) + " pad=\"" + filled("&quot;", room) + "\"" + full.substr(tree);
+        }
         const std::size_t info = full.find("<Info") + 5;
-        return full.substr(0, info) + " pad=\"" + std::string(limits.maxBytes - full.size() - 16, 'x') + "\"" +
-               full.substr(info);
+        return full.substr(0, info) + " pad=\"" + filled(shape == 4 ? "&amp;" : "x", room) + "\"" + full.substr(info);
     }
     return full.substr(0, treeEnd) + more + full.substr(treeEnd);
 }
 
 void BM_RestoreWorstPassingState(benchmark::State& state) {
     const int shape = static_cast<int>(state.range(0));
-    const char* const labels[] = {"most attributes", "long names", "most parameters", "one long value"};
+    const char* const labels[] = {"most attributes",     "long names",         "most parameters",     "one long value",
+                                  "a value of entities", "text of references", "a tree value escaped"};
     state.SetLabel(labels[shape]);
     const std::string text = worstState(shape);
     if (sv1text::check(text.data(), text.size(), sv1state::kTextLimits) != sv1text::Verdict::ok) {
@@ -214,7 +236,7 @@ void BM_RestoreWorstPassingState(benchmark::State& state) {
         p->setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
     reportCounts(state, text);
 }
-BENCHMARK(BM_RestoreWorstPassingState)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RestoreWorstPassingState)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The settings file that costs a new instance the most within its bounds
 // (every look-up of a key compares it with the keys in turn): every element
@@ -257,7 +279,7 @@ void BM_OpenWorstPassingSettings(benchmark::State& state) {
     file.getParentDirectory().createDirectory();
     file.replaceWithData(text.data(), text.size());
     for (auto _ : state) {
-        sv1settings::SettingsFile settings(sv1settings::checkedOptions());
+        sv1settings::SettingsFile settings(sv1settings::options());
         if (settings.getAllProperties().size() != countOf(text, &sv1text::Limits::maxElements) - 1) {
             state.SkipWithError("the file was not read whole");
             break;

@@ -178,8 +178,9 @@ TEST_F(ConfigStore, GroupFileThatCannotBeOpenedKeepsTheGroup) {
 
 // A group file is read whole, once: the largest file read keeps its last
 // line; one byte more, and the file is ignored whole, its group staying as
-// it was, and the engine's log says why. A file of many bad lines reports
-// a few of them and how many more there were.
+// it was, and standard output says why, as for the file's other messages
+// (nothing goes to the engine's log). A file of many bad lines reports a
+// few of them and how many more there were.
 TEST_F(ConfigStore, AFileOverTheBoundIsIgnoredWhole) {
     const std::string last = "SendCC\t1\n";
     const std::string fill(tul::kConfigMaxFileBytes - last.size(), '\n');
@@ -197,13 +198,13 @@ TEST_F(ConfigStore, AFileOverTheBoundIsIgnoredWhole) {
     {
         StdoutCapture out;
         tul::Config::readStore();
-        EXPECT_EQ(out.text(), "");
+        EXPECT_EQ(out.text(), "Config::readStore: config/group-midi holds more than " +
+                                  std::to_string(tul::kConfigMaxFileBytes) + " bytes, ignored!\n");
     }
     EXPECT_EQ(group(tul::kConfigMidi).count, 1);
     EXPECT_EQ(value(tul::kConfigMidi, "SendCC"), "1");
     EXPECT_EQ(value(tul::kConfigMidi, "TimeSync"), "<missing>");
-    EXPECT_EQ(sv1test::logRingContents(), before + "[0] Config::readStore: config/group-midi holds more than " +
-                                              std::to_string(tul::kConfigMaxFileBytes) + " bytes, ignored!\n");
+    EXPECT_EQ(sv1test::logRingContents(), before);
 
     std::string bad;
     for (int i = 0; i < 100000; ++i)

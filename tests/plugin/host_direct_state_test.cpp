@@ -1,7 +1,8 @@
 // What the component and its edit controller take from a host written
 // against the VST3 interfaces (sv1host direct-state, direct-values): states
 // handed over through streams that read in pieces or declare other sizes,
-// states the plug-in refuses, and parameter values that are no numbers.
+// states the plug-in refuses, states saved back and reopened, and parameter
+// values that are no numbers.
 #include "hostrun.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,58 @@ TEST(HostDirectState, ARefusedStateIsReportedAndChangesNothing) {
         EXPECT_EQ(text.substr(0, 17), "setState refused;") << text;
         EXPECT_NE(text.find("; state changed: no;"), std::string::npos) << text;
         EXPECT_LE(bytesRead(text), (16ll << 20) + 9 + 4096 + 65536);
+    }
+}
+
+namespace {
+
+// A stored state's container around a text: "VC2!", its length (32-bit
+// little-endian), the text, a zero byte.
+std::string containerOf(const std::string& text) {
+    std::string c = "VC2!";
+    for (int shift = 0; shift < 32; shift += 8)
+        c.push_back(static_cast<char>((text.size() >> shift) & 0xFF));
+    return c + text + '\0';
+}
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+} // namespace
+
+// A state the plug-in takes, saved back, is taken again when the project
+// reopens, and saved again the same: also the worst the text gate lets
+// through, whose foreign content the plug-in keeps only as far as a save
+// stays within the same bounds.
+TEST(HostDirectState, AStateItTookItSavesInAFormItTakesAgain) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Sorvane1><state>";
+    const std::string filter = "<PARAM id=\"FilterFreq\" value=\"0.3\"/>";
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a saved state", readBytes(savedState())},
+        {"4,094 children naming no parameter",
+         containerOf(head + filter + repeated("<PARAM id=\"NoSuchParameter\" value=\"1\"/>", 4093) +
+                     "</state></Sorvane1>")},
+        {"values the writer makes six times as long",
+         containerOf("<Sorvane1><state q='" + std::string(3u << 20, '"') + "'>" + filter + "</state></Sorvane1>")},
+    };
+    std::vector<std::string> args = {"direct-state", bundle()};
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        ASSERT_GT(cases[k].second.size(), 1000u) << cases[k].first;
+        const std::string given = tempPath("reopened-" + std::to_string(k) + ".state");
+        writeBytes(given, cases[k].second);
+        args.insert(args.end(), {"--case", given});
+    }
+    const HostResult r = runHost(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].first);
+        EXPECT_EQ(caseLine(r.out, k + 1).substr(0, 15), "setState taken;");
+        EXPECT_EQ(line(r.out, "case " + std::to_string(k + 1) + " reopened: "),
+                  "setState taken; its save equals the one reopened: yes");
     }
 }
 

@@ -13,14 +13,16 @@ namespace {
 // Plain thread-locals of the executable: reading them never allocates.
 thread_local int tCounting = 0;
 thread_local long tAllocations = 0;
+thread_local long long tBytes = 0;
 
 } // namespace
 
 namespace sv1test {
 
-ThreadAllocationCounter::ThreadAllocationCounter() : start(tAllocations) { ++tCounting; }
+ThreadAllocationCounter::ThreadAllocationCounter() : start(tAllocations), startBytes(tBytes) { ++tCounting; }
 ThreadAllocationCounter::~ThreadAllocationCounter() { --tCounting; }
 long ThreadAllocationCounter::count() const { return tAllocations - start; }
+long long ThreadAllocationCounter::bytes() const { return tBytes - startBytes; }
 
 void skipUncountedAllocations() {
     GTEST_SKIP() << "heap allocations are not counted in a sanitizer build (its run-time owns malloc and operator new)";
@@ -40,13 +42,15 @@ void __libc_free(void*);
 
 namespace {
 
-inline void note() {
-    if (tCounting > 0)
+inline void note(std::size_t size) {
+    if (tCounting > 0) {
         ++tAllocations;
+        tBytes += static_cast<long long>(size);
+    }
 }
 
 void* allocateOrThrow(std::size_t size) {
-    note();
+    note(size);
     if (void* p = __libc_malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -58,32 +62,32 @@ void* allocateOrThrow(std::size_t size) {
 extern "C" {
 
 void* malloc(std::size_t size) noexcept {
-    note();
+    note(size);
     return __libc_malloc(size);
 }
 
 void* calloc(std::size_t count, std::size_t size) noexcept {
-    note();
+    note(count * size);
     return __libc_calloc(count, size);
 }
 
 void* realloc(void* p, std::size_t size) noexcept {
-    note();
+    note(size);
     return __libc_realloc(p, size);
 }
 
 void* memalign(std::size_t alignment, std::size_t size) noexcept {
-    note();
+    note(size);
     return __libc_memalign(alignment, size);
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-    note();
+    note(size);
     return __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
-    note();
+    note(size);
     if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
         return EINVAL;
     void* p = __libc_memalign(alignment, size);
@@ -98,11 +102,11 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept
 void* operator new(std::size_t size) { return allocateOrThrow(size); }
 void* operator new[](std::size_t size) { return allocateOrThrow(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    note();
+    note(size);
     return __libc_malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    note();
+    note(size);
     return __libc_malloc(size == 0 ? 1 : size);
 }
 void operator delete(void* p) noexcept { __libc_free(p); }

@@ -1,5 +1,5 @@
 // Counts the heap allocations the calling thread makes while a counter is
-// alive: the test program replaces the global operator new and the C
+// alive, and the bytes they ask for: the test program replaces the global operator new and the C
 // allocation functions (the framework allocates with std::malloc too).
 //
 // A sanitizer's run-time owns those functions itself, so in a sanitizer build
@@ -28,9 +28,12 @@ public:
     // Allocations by this thread since construction (always 0 where
     // allocations are not counted).
     long count() const;
+    // The bytes they asked for.
+    long long bytes() const;
 
 private:
     long start;
+    long long startBytes;
 };
 
 // Marks the running test skipped because allocations are not counted in

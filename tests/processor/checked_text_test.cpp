@@ -1,6 +1,7 @@
 // The checked-text gate every reader of outside XML passes, and the readers
 // behind it: the stored state, the controller-map file and the settings
 // file.
+#include "allocation_counter.h"
 #include "fixture.h"
 
 #include "plugin/CheckedText.h"
@@ -11,6 +12,8 @@
 #include "tests/support/stateblob.h"
 
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace sv1test;
@@ -130,6 +133,47 @@ TEST(CheckedText, WhatPassesParsesToWhatItSays) {
     EXPECT_EQ(xml->getStringAttribute("v"), juce::String::fromUTF8("&\xC3\xA9\xE2\x82\xAC"));
     EXPECT_EQ(xml->getNumChildElements(), 3);
     EXPECT_EQ(xml->getChildElement(0)->getAllSubText(), "one");
+}
+
+// The framework's reader builds a value in one pass: for a value of many
+// entity references, or of text between them, it allocates in proportion to
+// the value, where each reference once measured and copied all of the value
+// read so far (4 MB of "&amp;" in one value took 8 s, 16 MB some 270 s).
+// Text between elements was read so already. What the value holds is the
+// same.
+TEST(CheckedText, ValuesOfManyEntitiesAreReadInOnePass) {
+    struct Unit {
+        std::string written;
+        juce::String read;
+    };
+    const std::vector<Unit> units = {
+        {"&amp;", "&"},
+        {"x&#233;", juce::String::fromUTF8("x\xC3\xA9")},
+        {"&#x1F600;yz", juce::String::fromUTF8("\xF0\x9F\x98\x80yz")},
+        {"&LT;&quot;", "<\""},
+    };
+    constexpr int kUnits = 20000;
+    for (const Unit& unit : units)
+        for (const bool inValue : {true, false}) {
+            SCOPED_TRACE(unit.written + (inValue ? " in a value" : " in text"));
+            const std::string many = repeat(unit.written, kUnits);
+            const std::string text = inValue ? "<r v=\"" + many + "\"/>" : "<r>" + many + "</r>";
+            std::unique_ptr<juce::XmlElement> xml;
+            long long bytes = 0;
+            {
+                sv1test::ThreadAllocationCounter counter;
+                xml = sv1text::parseXml(text.data(), text.size(), kRoomy);
+                bytes = counter.bytes();
+            }
+            ASSERT_NE(xml, nullptr);
+            EXPECT_EQ(inValue ? xml->getStringAttribute("v") : xml->getAllSubText(),
+                      juce::String::repeatedString(unit.read, kUnits));
+            if (!sv1test::kCountsAllocations) {
+                sv1test::skipUncountedAllocations();
+                continue;
+            }
+            EXPECT_LT(bytes, 32 * static_cast<long long>(text.size()));
+        }
 }
 
 // Elements (a character-data section among them), attributes of one
@@ -363,8 +407,53 @@ TEST_F(ProcessorTest, ControllerMapFilesAreCheckedBeforeParsing) {
     EXPECT_EQ(out.size(), 1024u);
 }
 
+namespace {
+
+// Counts the opens of one file while alive, from the kernel's notices: what
+// opens it counts, whoever asks. (Closes are watched too: the kernel merges a
+// notice with an equal one before it, so two opens in a row without them
+// would show as one.)
+class OpenCounter {
+public:
+    explicit OpenCounter(const juce::File& file) : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        watching = fd >= 0 && inotify_add_watch(fd, file.getFullPathName().toRawUTF8(),
+                                                IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE) >= 0;
+    }
+    ~OpenCounter() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    bool isWatching() const { return watching; }
+
+    // Opens noticed since the last call.
+    int opens() {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return count;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                count += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd;
+    bool watching = false;
+};
+
+} // namespace
+
 // A damaged settings file is set aside, byte for byte, and the instance
-// starts with the defaults; one that passes stays and is read.
+// starts with the defaults; one that passes stays and is read. Either way
+// a new instance reads the file once.
 TEST_F(ProcessorTest, ADamagedSettingsFileIsSetAsideAndTheDefaultsTaken) {
     const juce::File file = home().getChildFile("Sorvane 1/Sorvane1.props");
     const juce::File aside = home().getChildFile("Sorvane 1/Sorvane1.props.damaged");
@@ -412,7 +501,10 @@ TEST_F(ProcessorTest, ADamagedSettingsFileIsSetAsideAndTheDefaultsTaken) {
         ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
         ASSERT_TRUE(file.replaceWithData(c.bytes.data(), c.bytes.size()));
         {
+            OpenCounter reads(file);
+            ASSERT_TRUE(reads.isWatching());
             const auto p = std::make_unique<PluginProcessor>();
+            EXPECT_EQ(reads.opens(), 1);
             EXPECT_EQ(p->settings.getUserSettings()->getValue(sv1settings::kMidiOutput, ""),
                       c.setAside ? "" : "(disabled)");
             EXPECT_EQ(p->settings.getUserSettings()->getFile(), file);

@@ -250,6 +250,62 @@ TEST_F(ProcessorTest, StateWrittenWithStartAndEndTagsRestoresEverything) {
     EXPECT_TRUE(sameUserTables(*a, *b));
 }
 
+// A value tree takes an attribute whose name begins "base64:" as a block,
+// from its count and characters: a count below zero or one its characters
+// cannot fill is no block (it threw, or took what it said).
+TEST(StateBlob, BlockCountsAreTakenOnlyWhereTheCharactersFillThem) {
+    // The text, and the block's size (-1: no block).
+    const std::pair<const char*, int> cases[] = {
+        {"-1.A", -1}, {"2000000000.AB", -1}, {"4000000000.A", -1}, {"4.ABCDE", -1}, {"3.ABCD", 3}, {"3.ABCDEFG", 3},
+        {"0.", 0},
+    };
+    for (const auto& [text, size] : cases) {
+        SCOPED_TRACE(text);
+        juce::MemoryBlock block;
+        EXPECT_EQ(block.fromBase64Encoding(text), size >= 0);
+        if (size >= 0) {
+            EXPECT_EQ(block.getSize(), static_cast<std::size_t>(size));
+        }
+    }
+    const juce::MemoryBlock three("\x01\x02\x03", 3);
+    juce::MemoryBlock back;
+    ASSERT_TRUE(back.fromBase64Encoding(three.toBase64Encoding()));
+    EXPECT_EQ(back, three);
+}
+
+// Such attributes in a stored state: a restore, the browser's look into a
+// preset and a single's load into a part take the state (one of them threw
+// out of the host's call), and a save writes the attributes back as they
+// came, as text or as the block they hold.
+TEST_F(ProcessorTest, AttributesNamedAsBlocksRestoreAndSaveBack) {
+    const std::string text = "<Sorvane1><state base64:a=\"-1.A\" base64:d=\"3.ABCD\">"
+                             "<PARAM id=\"MultiMode\" value=\"1\"/>"
+                             "<PARAM id=\"FilterFreq\" value=\"0.3\" base64:b=\"2000000000.AB\"/>"
+                             "<x base64:c=\"4000000000.A\"/></state></Sorvane1>";
+    const juce::MemoryBlock blob = blobOfText(text);
+    const auto owner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *owner;
+    restore(p, blob);
+    const auto plain = [&](const juce::String& id) {
+        const juce::RangedAudioParameter& q = param(p, id);
+        return q.convertFrom0to1(q.getValue());
+    };
+    EXPECT_NEAR(plain("FilterFreq"), 0.3, 1e-6);
+    const juce::MemoryBlock saved = stateOf(p);
+    const std::string document(static_cast<const char*>(saved.getData()) + 8, saved.getSize() - 9);
+    EXPECT_NE(document.find("<state base64:a=\"-1.A\" base64:d=\"3.ABCD\">"), std::string::npos);
+    EXPECT_NE(document.find(" base64:b=\"2000000000.AB\""), std::string::npos);
+    EXPECT_NE(document.find("<x base64:c=\"4000000000.A\"/>"), std::string::npos);
+
+    const juce::File bank = home().getChildFile(".config/Velmora/Sorvane 1/Presets/Odd");
+    ASSERT_TRUE(bank.createDirectory().wasOk());
+    ASSERT_TRUE(bank.getChildFile("M.sv1").replaceWithData(blob.getData(), blob.getSize()));
+    p.presetManager.isMultiCache.clear();
+    EXPECT_TRUE(p.presetManager.isUserProgramMulti("Odd", "M"));
+    p.presetManager.loadSingleFromMemoryIntoPart("Odd", "M", blob, 2);
+    EXPECT_NEAR(plain("FilterFreq_P2"), 0.3, 1e-6);
+}
+
 TEST_F(ProcessorTest, EditorElementWithTheEditorOpenAndClosed) {
     const auto owner = std::make_unique<PluginProcessor>();
     PluginProcessor& p = *owner;

@@ -209,6 +209,20 @@ int runDirectState(const Args& args) {
                     after == stream.bytes ? "yes" : "no");
         std::printf("case %zu bypass: %s\n", k + 1, bypass(after));
         std::printf("case %zu setState took %.1f ms of this thread's CPU time\n", k + 1, took * 1e3);
+
+        // What the instance saved, as a host reopens its project with it: a
+        // new instance, the whole state at once.
+        IPtr<Vst::IComponent> reopened = module.createComponent(host);
+        if (reopened == nullptr)
+            return failure("the bundle gave no component");
+        StateStream saved;
+        saved.bytes = after;
+        saved.declaredSize = static_cast<int64>(after.size());
+        const tresult again = reopened->setState(&saved);
+        const std::string resaved = componentState(*reopened);
+        reopened->terminate();
+        std::printf("case %zu reopened: setState %s; its save equals the one reopened: %s\n", k + 1, verdict(again),
+                    resaved == after ? "yes" : "no");
     }
     return 0;
 }
