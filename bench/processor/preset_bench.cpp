@@ -5,6 +5,7 @@
 // resident growth of imports of 100 MB files of each kind (goal: linear in
 // the size, the growth a small multiple of it).
 #include "bench/processor/bench_main.h"
+#include "plugin/MidiFileSysex.h"
 #include "plugin/PluginProcessor.h"
 #include "synth/factorydata.h"
 #include "synth/sysexloader.h"
@@ -229,6 +230,22 @@ void BM_ImportLargeFile(benchmark::State& state, Shape shape, std::size_t size) 
     state.counters["peak_growth_MB"] = peak;
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fileMB * (1 << 20)));
 }
+
+// The .mid import's reader of sysex events alone, on a file in memory.
+void BM_MidiFileSysexEvents(benchmark::State& state, Shape shape) {
+    const Bytes file = largeFile(shape, std::size_t{100} << 20);
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        sv1midi::forEachSysexEvent(file.data(), file.size(), [&bytes](const std::uint8_t*, int length) {
+            bytes += static_cast<std::size_t>(length);
+        });
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
+}
+BENCHMARK_CAPTURE(BM_MidiFileSysexEvents, dump_then_notes_100MB, Shape::midSong)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MidiFileSysexEvents, dump_among_other_devices_100MB, Shape::midAmongOtherDevices)
+    ->Unit(benchmark::kMillisecond);
 
 constexpr std::size_t k100MB = std::size_t{100} << 20;
 BENCHMARK_CAPTURE(BM_ImportLargeFile, syx_without_message_100MB, Shape::syxWithoutMessage, k100MB)
