@@ -1,11 +1,13 @@
 // Cost of reading sysex: one factory set (what every factory program load
-// does), the once-per-process name-table fill, and the reader on its own.
+// does), the once-per-process name-table fill, the reader on its own, and
+// the walk of a .syx file of 100 MB without a message of the instrument.
 #include "synth/factorydata.h"
 #include "synth/synthdata.h"
 #include "synth/sysexloader.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -51,5 +53,30 @@ void BM_CompleteDumpMessage(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(m.size()));
 }
 BENCHMARK(BM_CompleteDumpMessage)->Unit(benchmark::kMicrosecond);
+
+// The walk of 100 MB: bytes without an F0 (all skipped), other devices'
+// messages of 1,000 bytes, or nothing but F0s (each a run cut short by the
+// next, the most work a byte can make the walk do). Goal: linear in the
+// size, some hundreds of MB/s or more.
+void BM_WalkStream(benchmark::State& state) {
+    constexpr std::size_t kSize = std::size_t{100} << 20;
+    std::vector<std::uint8_t> stream(kSize, 0x55);
+    if (state.range(0) == 1) {
+        for (std::size_t i = 0; i + 1000 <= kSize; i += 1000) {
+            stream[i] = 0xF0;
+            stream[i + 1] = 0x43;
+            stream[i + 999] = 0xF7;
+        }
+    } else if (state.range(0) == 2) {
+        std::fill(stream.begin(), stream.end(), 0xF0);
+    }
+    auto data = std::make_unique<tul::SynthData>();
+    for (auto _ : state) {
+        tul::SysexLoader loader(data.get());
+        benchmark::DoNotOptimize(loader.processStream(stream.data(), stream.size()));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kSize));
+}
+BENCHMARK(BM_WalkStream)->Arg(0)->Arg(1)->Arg(2)->ArgName("junk_messages_f0s")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,15 +2,21 @@
 // built with SV1_FUZZ_MIDI_FILE, as a MIDI file (.mid), through the path
 // the Functions menu takes: the file read into a scratch copy of the sound
 // data, a bank written only for what holds a program dump. A bank written is
-// removed again, so the run's disk use stays small.
+// removed again, so the run's disk use stays small. A MIDI file's
+// system-exclusive events, which the import takes out of the track chunks
+// itself, are first compared with what the framework's MIDI file reader
+// gives: any difference is a crash.
 //
 // SV1_FUZZ_WRITE_SEED=FILE writes a factory sound set's dump (as a MIDI
 // file's events for the .mid target) to FILE at start-up.
 #include "fuzz/fuzz_home.h"
 
+#include "plugin/MidiFileSysex.h"
 #include "synth/factorydata.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #ifdef SV1_FUZZ_MIDI_FILE
 constexpr const char* kFileName = "fuzz.mid";
@@ -45,6 +51,32 @@ juce::MemoryBlock seed() {
 #endif
 }
 
+#ifdef SV1_FUZZ_MIDI_FILE
+// The import's reader of sysex events against the framework's reader.
+void compareWithFrameworkReader(const std::uint8_t* data, std::size_t size) {
+    using Messages = std::vector<std::vector<std::uint8_t>>;
+    Messages framework;
+    juce::MidiFile midi;
+    juce::MemoryInputStream in(data, size, false);
+    const bool frameworkTook = midi.readFrom(in, false);
+    if (frameworkTook) {
+        for (int t = 0; t < midi.getNumTracks(); ++t) {
+            const juce::MidiMessageSequence* track = midi.getTrack(t);
+            for (int e = 0; e < track->getNumEvents(); ++e) {
+                const juce::MidiMessage& m = track->getEventPointer(e)->message;
+                if (m.getRawDataSize() > 0 && m.getRawData()[0] == 0xF0)
+                    framework.emplace_back(m.getRawData(), m.getRawData() + m.getRawDataSize());
+            }
+        }
+    }
+    Messages ours;
+    const bool weTook = sv1midi::forEachSysexEvent(
+        data, size, [&ours](const std::uint8_t* m, int length) { ours.emplace_back(m, m + length); });
+    if (weTook != frameworkTook || ours != framework)
+        std::abort();
+}
+#endif
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -61,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PresetManager& presets = sv1fuzz::processor().presetManager;
     const juce::File file = sv1fuzz::writeScratchFile(kFileName, data, size);
 #ifdef SV1_FUZZ_MIDI_FILE
+    compareWithFrameworkReader(data, size);
     const PresetManager::ImportResult result = presets.importMidiFile(file);
 #else
     const PresetManager::ImportResult result = presets.importSysexFile(file);

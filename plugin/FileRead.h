@@ -15,7 +15,7 @@ namespace sv1file {
 enum class ReadStatus {
     ok,
     unreadable, // missing, a folder, a pipe or device, or a failed read
-    tooLarge,   // more than the bytes allowed
+    tooLarge,   // more than the bytes allowed: told by the file's size before a byte is read
 };
 
 // Reads file whole into block (emptied first, and empty again unless ok).

@@ -3,14 +3,13 @@
 #include "plugin/BuiltInPresets.h"
 #include "plugin/FileRead.h"
 #include "plugin/FileWrite.h"
+#include "plugin/MidiFileSysex.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/StateBlob.h"
 #include "synth/DSPParams.h"
 #include "synth/factorydata.h"
 #include "synth/synthdata.h"
 #include "synth/sysexloader.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <climits>
 #include <cmath>
@@ -475,8 +474,6 @@ PresetManager::ImportResult PresetManager::importFile(const juce::File& file, bo
     case sv1file::ReadStatus::ok: break;
     case sv1file::ReadStatus::unreadable: return {};
     case sv1file::ReadStatus::tooLarge: {
-        // Never parsed: the framework's MIDI file reader holds some 40
-        // times a file's size.
         ImportResult refused;
         refused.alert = juce::String(midiFile ? kMidiImportError : kSysexImportError) +
                         "\nThe file is far larger than any dump of the instrument.";
@@ -501,18 +498,9 @@ PresetManager::ImportResult PresetManager::importData(const juce::String& name, 
     if (midiFile) {
         // Every system-exclusive event of every track, in file order. Data
         // that is no MIDI file gives no tracks.
-        juce::MidiFile midi;
-        juce::MemoryInputStream in(bytes, size, false);
-        if (midi.readFrom(in, false)) {
-            for (int t = 0; t < midi.getNumTracks(); ++t) {
-                const juce::MidiMessageSequence* track = midi.getTrack(t);
-                for (int e = 0; e < track->getNumEvents(); ++e) {
-                    const juce::MidiMessage& m = track->getEventPointer(e)->message;
-                    if (m.getRawDataSize() > 0 && m.getRawData()[0] == tul::sysex::kStart)
-                        loader.processSysex(m.getRawData(), m.getRawDataSize());
-                }
-            }
-        }
+        sv1midi::forEachSysexEvent(
+            static_cast<const std::uint8_t*>(bytes), size,
+            [&loader](const std::uint8_t* message, int length) { loader.processSysex(message, length); });
     } else if (!loader.processStream(static_cast<const std::uint8_t*>(bytes), size)) {
         return failed; // the file does not end with a complete message
     }

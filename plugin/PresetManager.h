@@ -4,6 +4,8 @@
 // last loaded into each part. Message thread only.
 #pragma once
 
+#include "plugin/MidiFileSysex.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -111,16 +113,17 @@ public:
         juce::String alert;    // the alert's text; empty when all went well
     };
 
-    // The largest file an import reads. The most a sound set's messages can
-    // carry, each piece of the sound data once in its longest form, is
-    // 51,045 bytes: the 64 programs (11,527), 64 multis each sent and
-    // stored ('C' and 'p', 15,424), the 122 user waves one by one (16,958),
-    // the 24 user control tables (6,336), two tuning and two velocity
-    // tables (800). A MIDI file adds at most 8 bytes to each of those 279
-    // messages and some 30 of its own. A file many times that size is no
-    // dump; the bound also keeps the framework's MIDI file reader, which
-    // holds some 40 times a file's size, within reason.
-    static constexpr std::size_t kMaxImportBytes = 1u << 20;
+    // The largest file an import reads: 200 MB, the most the framework's
+    // MIDI file reader reads of a file, for .syx files too, as both imports
+    // read the whole file into memory in one piece. A dump itself is small
+    // (the most a sound set's messages can carry, each piece of the sound
+    // data once in its longest form, is 51,045 bytes; one complete dump is
+    // 38,023), but users keep archives of many dumps, studio dumps that
+    // also carry other devices' messages, and songs that carry a dump at
+    // their head and their performance after it. Each file is walked once,
+    // in time linear in its size, holding its bytes and at most one copy of
+    // one of its messages.
+    static constexpr std::size_t kMaxImportBytes = sv1midi::kMaxFileBytes;
     // The first line of an import's alert when nothing could be imported.
     static constexpr const char* kSysexImportError = "Error importing .syx file!";
     static constexpr const char* kMidiImportError = "Error importing .mid file!";

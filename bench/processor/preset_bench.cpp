@@ -1,12 +1,14 @@
 // Preset loads and imports as the browser and the Functions menu run them:
 // a built-in preset of all nine parts into the single part, a user preset
 // file (a full state), the import of factory set 0 as a .syx file into a
-// new bank of 128 preset files (goal: under 2 s), and the peak resident
-// size of the .mid import the framework's MIDI file reader holds the most
-// for (goal: under 500 MB).
+// new bank of 128 preset files (goal: under 2 s), and the time and peak
+// resident growth of imports of 100 MB files of each kind (goal: linear in
+// the size, the growth a small multiple of it).
 #include "bench/processor/bench_main.h"
+#include "plugin/MidiFileSysex.h"
 #include "plugin/PluginProcessor.h"
 #include "synth/factorydata.h"
+#include "synth/sysexloader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,52 +92,183 @@ double residentMB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
-// A MIDI file of `size` bytes that makes the framework's reader hold the
-// most: one track of channel-pressure events in running status, two bytes
-// each (a delta of zero and the value), every one an object of its own.
-std::vector<std::uint8_t> heaviestMidiFile(std::size_t size) {
-    std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
-                                      1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, 0};
-    const std::size_t head = file.size();
-    file.insert(file.end(), {0x00, 0xD0, 0x40});
-    while (file.size() + 2 <= size)
-        file.insert(file.end(), {0x00, 0x40});
-    const std::size_t track = file.size() - head;
+using Bytes = std::vector<std::uint8_t>;
+
+void bigEndian(Bytes& out, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
-        file[head - 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(track >> (24 - 8 * i));
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// A MIDI file's header and one track's chunk header, the track's length
+// filled in by finishMidiFile.
+Bytes midiFileHead() { return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 0}; }
+void finishMidiFile(Bytes& file) {
+    file.insert(file.end(), {0x00, 0xFF, 0x2F, 0x00});
+    bigEndian(file, 18, static_cast<std::uint32_t>(file.size() - 22));
+}
+
+// A sysex message as a track's event: delta 0, F0, its stored length, the
+// rest of the message.
+void sysexEvent(Bytes& track, const std::uint8_t* message, std::size_t length) {
+    track.insert(track.end(), {0x00, 0xF0});
+    std::uint32_t n = static_cast<std::uint32_t>(length - 1);
+    Bytes number{static_cast<std::uint8_t>(n & 0x7F)};
+    while ((n >>= 7) != 0)
+        number.insert(number.begin(), static_cast<std::uint8_t>(0x80 | (n & 0x7F)));
+    track.insert(track.end(), number.begin(), number.end());
+    track.insert(track.end(), message + 1, message + length);
+}
+
+// Factory set 0's complete dump, 38,023 bytes.
+Bytes completeDump() {
+    const std::uint8_t* set = tul::FactorySyx[0];
+    const std::size_t size = static_cast<std::size_t>(tul::FactorySyxSize[0]);
+    const std::size_t length = static_cast<std::size_t>(tul::sysex::messageLength(tul::sysex::kCompleteDump));
+    for (std::size_t i = 0; i + length <= size; ++i)
+        if (set[i] == tul::sysex::kStart && set[i + 4] == tul::sysex::kCompleteDump)
+            return Bytes(set + i, set + i + length);
+    return {};
+}
+
+// A message of another maker's device, 1,000 bytes.
+Bytes otherDeviceMessage(std::size_t n) {
+    Bytes m(1000);
+    m[0] = 0xF0;
+    m[1] = n % 2 == 0 ? 0x43 : 0x41;
+    for (std::size_t i = 2; i + 1 < m.size(); ++i)
+        m[i] = static_cast<std::uint8_t>((n + i) & 0x7F);
+    m.back() = 0xF7;
+    return m;
+}
+
+// The kinds of large file users keep, each of about `size` bytes.
+enum class Shape {
+    syxWithoutMessage,      // bytes without an F0: no message, the walk fails
+    syxAmongOtherDevices,   // a dump halfway through other devices' messages
+    syxDumps,               // complete dumps, one after another (each applied)
+    midSong,                // a dump at a track's head, then notes in running status
+    midAmongOtherDevices,   // a dump halfway through other devices' sysex events
+    midHeaviestForFramework // no dump: channel pressure in running status, two bytes an event
+};
+
+Bytes largeFile(Shape shape, std::size_t size) {
+    const Bytes dump = completeDump();
+    Bytes file;
+    file.reserve(size + dump.size() + 1000);
+    switch (shape) {
+    case Shape::syxWithoutMessage: file.assign(size, 0x55); break;
+    case Shape::syxAmongOtherDevices:
+        for (std::size_t n = 0; file.size() < size; ++n) {
+            const Bytes m = n == size / 2000 ? dump : otherDeviceMessage(n);
+            file.insert(file.end(), m.begin(), m.end());
+        }
+        break;
+    case Shape::syxDumps:
+        while (file.size() + dump.size() <= size)
+            file.insert(file.end(), dump.begin(), dump.end());
+        break;
+    case Shape::midSong:
+        file = midiFileHead();
+        sysexEvent(file, dump.data(), dump.size());
+        file.insert(file.end(), {0x00, 0x90});
+        for (std::uint8_t key = 0; file.size() + 6 < size; key = static_cast<std::uint8_t>((key + 1) % 48))
+            file.insert(file.end(), {0x10, static_cast<std::uint8_t>(36 + key), 0x60, 0x30,
+                                     static_cast<std::uint8_t>(36 + key), 0x00});
+        finishMidiFile(file);
+        break;
+    case Shape::midAmongOtherDevices:
+        file = midiFileHead();
+        for (std::size_t n = 0; file.size() < size; ++n) {
+            const Bytes m = n == size / 2000 ? dump : otherDeviceMessage(n);
+            sysexEvent(file, m.data(), m.size());
+        }
+        finishMidiFile(file);
+        break;
+    case Shape::midHeaviestForFramework:
+        file = midiFileHead();
+        file.insert(file.end(), {0x00, 0xD0, 0x40});
+        while (file.size() + 2 + 4 <= size)
+            file.insert(file.end(), {0x00, 0x40});
+        finishMidiFile(file);
+        break;
+    }
     return file;
 }
 
-// Arg: the file's size in KB. At the import bound the file is read and
-// parsed (its events carry no dump, so no bank is written); past it the
-// import refuses it unread.
-void BM_ImportHeaviestMidiFile(benchmark::State& state) {
-    const std::size_t size = static_cast<std::size_t>(state.range(0)) << 10;
+// One import of a large file of a shape: its time (a written bank among
+// it: 128 presets when the file holds a dump, see BM_ImportFactorySet0)
+// and the process's peak resident growth over the import.
+void BM_ImportLargeFile(benchmark::State& state, Shape shape, std::size_t size) {
     auto p = std::make_unique<PluginProcessor>();
     PresetManager& pm = p->presetManager;
-    const juce::File mid = juce::File(pm.userPresetsFolder).getSiblingFile("Heavy.mid");
-    const std::vector<std::uint8_t> bytes = heaviestMidiFile(size);
-    mid.replaceWithData(bytes.data(), bytes.size());
+    const bool midi = shape >= Shape::midSong;
+    const juce::File file = juce::File(pm.userPresetsFolder).getSiblingFile(midi ? "Large.mid" : "Large.syx");
+    double fileMB = 0.0;
+    {
+        const Bytes bytes = largeFile(shape, size);
+        file.replaceWithData(bytes.data(), bytes.size());
+        fileMB = static_cast<double>(bytes.size()) / (1 << 20);
+    }
+    const bool holdsDump = shape != Shape::syxWithoutMessage && shape != Shape::midHeaviestForFramework;
     double before = 0.0, peak = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::ofstream("/proc/self/clear_refs") << "5";
         before = residentMB();
         state.ResumeTiming();
-        const PresetManager::ImportResult r = pm.importMidiFile(mid);
-        benchmark::DoNotOptimize(r.alert);
-        peak = std::max(peak, peakResidentMB());
+        const PresetManager::ImportResult r = midi ? pm.importMidiFile(file) : pm.importSysexFile(file);
+        peak = std::max(peak, peakResidentMB() - before);
+        state.PauseTiming();
+        if (r.written != (holdsDump ? 128 : 0))
+            state.SkipWithError("the import did not write what the file holds");
+        if (r.bankName.isNotEmpty())
+            juce::File(pm.getUserBankPath(r.bankName)).deleteRecursively();
+        state.ResumeTiming();
     }
-    state.counters["file_MB"] = static_cast<double>(bytes.size()) / (1 << 20);
-    state.counters["resident_before_MB"] = before;
-    state.counters["peak_resident_MB"] = peak;
-    state.counters["peak_growth_MB"] = peak - before;
+    file.deleteFile();
+    state.counters["file_MB"] = fileMB;
+    state.counters["peak_growth_MB"] = peak;
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fileMB * (1 << 20)));
 }
-BENCHMARK(BM_ImportHeaviestMidiFile)
-    ->Arg(static_cast<int>(PresetManager::kMaxImportBytes >> 10))
-    ->Arg(20 << 10)
+
+// The .mid import's reader of sysex events alone, on a file in memory.
+void BM_MidiFileSysexEvents(benchmark::State& state, Shape shape) {
+    const Bytes file = largeFile(shape, std::size_t{100} << 20);
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        sv1midi::forEachSysexEvent(file.data(), file.size(), [&bytes](const std::uint8_t*, int length) {
+            bytes += static_cast<std::size_t>(length);
+        });
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
+}
+BENCHMARK_CAPTURE(BM_MidiFileSysexEvents, dump_then_notes_100MB, Shape::midSong)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MidiFileSysexEvents, dump_among_other_devices_100MB, Shape::midAmongOtherDevices)
+    ->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t k100MB = std::size_t{100} << 20;
+BENCHMARK_CAPTURE(BM_ImportLargeFile, syx_without_message_100MB, Shape::syxWithoutMessage, k100MB)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ImportLargeFile, syx_dump_among_other_devices_100MB, Shape::syxAmongOtherDevices, k100MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ImportLargeFile, syx_2600_complete_dumps, Shape::syxDumps,
+                  2600 * static_cast<std::size_t>(tul::sysex::messageLength(tul::sysex::kCompleteDump)))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ImportLargeFile, mid_dump_then_notes_100MB, Shape::midSong, k100MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ImportLargeFile, mid_dump_among_other_devices_100MB, Shape::midAmongOtherDevices, k100MB)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+// The file the framework's MIDI file reader held the most for, at the bound.
+BENCHMARK_CAPTURE(BM_ImportLargeFile, mid_heaviest_at_bound, Shape::midHeaviestForFramework,
+                  PresetManager::kMaxImportBytes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace
 

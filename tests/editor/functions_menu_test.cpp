@@ -175,18 +175,17 @@ TEST_F(EditorTest, ImportsThatFailShowTheirAlertAndChangeNothingOfTheUsers) {
         bool midi;
         const char* alertStart;
     };
-    // A file of complete, well-formed sets, one after another, far larger
-    // than any dump.
-    Bytes huge;
-    while (huge.size() <= PresetManager::kMaxImportBytes)
-        for (std::uint8_t b : factorySet(0))
-            huge.push_back(b);
+    // A file past the bound that starts with a whole set (sparse: the rest
+    // takes no disk).
+    const juce::File huge = importFile("Huge.syx", {0x00});
+    ASSERT_TRUE(
+        writeSparseFile(huge.getFullPathName().toStdString(), PresetManager::kMaxImportBytes + 1, factorySet(0)));
     // clang-format off
     const Case cases[] = {
         {"no programs", importFile("Empty.syx", {}), false, PresetManager::kSysexImportError},
         {"waves only", importFile("Waves.mid", midiFileCarrying(message(tul::sysex::kUserWave, Bytes(tul::sysex::kUserWavePayload, 0)))), true,
          PresetManager::kMidiImportError},
-        {"huge", importFile("Huge.syx", huge), false, PresetManager::kSysexImportError},
+        {"huge", huge, false, PresetManager::kSysexImportError},
         {"trailing bytes", importFile("Tail.syx", [] { Bytes b = factorySet(0); b.push_back(0x01); return b; }()),
          false, PresetManager::kSysexImportError},
     };

@@ -251,34 +251,139 @@ TEST_F(ProcessorTest, FailedImportsChangeNothingOfTheUsers) {
     EXPECT_TRUE(stateOf(p) == before);
 }
 
-// A file larger than any dump is refused unread, with the import's alert,
-// and changes nothing; one at the bound imports. (A sound set's messages
-// repeated: read, each would make a bank.)
-TEST_F(ProcessorTest, ImportsLargerThanAnyDumpAreRefusedUnread) {
+namespace {
+
+// What a complete dump's import must leave: a bank of its 64 singles and
+// 64 multis, its programs and multis as the live sound data, its first
+// program loaded.
+void expectImportedDump(PluginProcessor& p, const PresetManager::ImportResult& r, const juce::String& bank,
+                        const Bytes& dump) {
+    ASSERT_EQ(dump.size(), static_cast<std::size_t>(tul::sysex::messageLength(tul::sysex::kCompleteDump)));
+    const std::uint8_t* programs = dump.data() + tul::sysex::kHeaderBytes;
+    const std::uint8_t* multis = programs + tul::sysex::kProgramsPayload;
+    EXPECT_EQ(r.bankName, bank);
+    EXPECT_EQ(r.alert, "");
+    EXPECT_EQ(r.written, 64 + 64);
+    EXPECT_EQ(presetNames(presetsRoot().getChildFile(bank)).size(), 64 + 64);
+    const tul::SynthData& live = p.kernel.synthData;
+    EXPECT_EQ(std::memcmp(live.programs, programs, tul::sysex::kProgramsPayload), 0);
+    EXPECT_EQ(std::memcmp(live.multis, multis, tul::sysex::kMultisPayload), 0);
+    EXPECT_EQ(p.presetManager.bankNames[0], bank);
+    EXPECT_EQ(p.presetManager.programNames[0], "01 " + programName(programs));
+    expectSound(p, 0, soundOf(programs));
+}
+
+// Messages of other devices (other makers, the universal family), each
+// `length` bytes from F0 to F7, `count` of them.
+Bytes otherDevicesMessages(int count, std::size_t length) {
+    const std::uint8_t makers[] = {0x41, 0x43, 0x7E};
+    Bytes out;
+    for (int i = 0; i < count; ++i) {
+        out.push_back(tul::sysex::kStart);
+        out.push_back(makers[i % 3]);
+        for (std::size_t b = 2; b + 1 < length; ++b)
+            out.push_back(static_cast<std::uint8_t>((i + b) & 0x7F));
+        out.push_back(tul::sysex::kEnd);
+    }
+    return out;
+}
+
+// A MIDI track's bytes of `count` notes in running status, with a meta
+// event and controllers among them.
+Bytes notesTrack(int count) {
+    Bytes t = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0x90};
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t key = static_cast<std::uint8_t>(36 + i % 48);
+        t.insert(t.end(), {0x10, key, 0x60, 0x30, key, 0x00});
+        if (i % 1000 == 999)
+            t.insert(t.end(), {0x00, 0xB0, 0x07, 0x64, 0x00, 0x90, key, 0x00});
+    }
+    return t;
+}
+
+const Bytes kEndOfTrack = {0x00, 0xFF, 0x2F, 0x00};
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+// Files users keep, each larger than a megabyte: an archive of complete
+// dumps (the walk passes them all: the last one's sound data wins), studio
+// dumps of all devices with junk between their messages, a song with the
+// dump at its head and its performance after. Each imports its dump.
+TEST_F(ProcessorTest, ArchivesStudioDumpsAndSongsImportTheirDump) {
     const auto owner = std::make_unique<PluginProcessor>();
     PluginProcessor& p = *owner;
     PresetManager& pm = p.presetManager;
-    const Bytes set = factorySet(2);
-    Bytes repeated;
-    while (repeated.size() + set.size() <= PresetManager::kMaxImportBytes)
-        repeated.insert(repeated.end(), set.begin(), set.end());
-    // To the byte: one message of no type the reader knows fills the rest.
-    Bytes atBound = repeated;
-    atBound.push_back(tul::sysex::kStart);
-    atBound.resize(PresetManager::kMaxImportBytes - 1, 0x00);
-    atBound.push_back(tul::sysex::kEnd);
-    Bytes pastBound = atBound;
-    pastBound.insert(pastBound.begin(), 0xF7);
-    Bytes oneMore = repeated;
-    oneMore.insert(oneMore.end(), set.begin(), set.end());
-    const Bytes midiPastBound = midiFileCarrying(oneMore);
-    ASSERT_GT(midiPastBound.size(), PresetManager::kMaxImportBytes);
+    Bytes archive;
+    for (int k = 1; k <= 30; ++k)
+        archive = archive + completeDump({"Dump " + std::to_string(k)});
+    const Bytes last = completeDump({"Dump 30"});
+    const Bytes studio = completeDump({"Studio"});
+    const Bytes song = completeDump({"Song"});
+    const Bytes junk(4096, 0x55);
+    struct Case {
+        const char* file;
+        Bytes bytes;
+        const Bytes& dump;
+    };
+    const Case cases[] = {
+        {"Archive.syx", archive, last},
+        {"Studio.syx", junk + otherDevicesMessages(600, 1000) + junk + studio + junk + otherDevicesMessages(600, 1000),
+         studio},
+        {"Song.mid", midiFile({sysexTrack(song) + notesTrack(250'000) + kEndOfTrack, notesTrack(1000) + kEndOfTrack}),
+         song},
+        {"Studio Song.mid",
+         midiFile({sysexTrack(otherDevicesMessages(600, 1000)) + kEndOfTrack,
+                   notesTrack(10) +
+                       sysexTrack(otherDevicesMessages(10, 300) + studio + otherDevicesMessages(600, 1000)) +
+                       kEndOfTrack}),
+         studio},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_GT(c.bytes.size(), std::size_t{1} << 20);
+        const juce::File f = writeFile(c.file, c.bytes);
+        const PresetManager::ImportResult r = f.hasFileExtension("mid") ? pm.importMidiFile(f) : pm.importSysexFile(f);
+        expectImportedDump(p, r, f.getFileNameWithoutExtension(), c.dump);
+    }
+}
+
+// The bound, 200 MB, of either kind imports; a byte more is refused
+// unread, with the import's alert, and changes nothing. (Sparse files:
+// the zeros after the dump of a .mid file, before it in a .syx file, take
+// no disk. In the .mid file's one track they read as notes in running
+// status, to the chunk's end.)
+TEST_F(ProcessorTest, ImportsTakeFilesUpToTheBoundAndRefuseLargerOnesUnread) {
+    const auto owner = std::make_unique<PluginProcessor>();
+    PluginProcessor& p = *owner;
+    PresetManager& pm = p.presetManager;
+    const Bytes dump = completeDump({"At the bound"});
+    const std::uint64_t bound = PresetManager::kMaxImportBytes;
+    ASSERT_EQ(bound, 200u << 20);
+    const auto midiHead = [&](std::uint64_t size) {
+        Bytes head = midiFile({sysexTrack(dump) + Bytes{0x00, 0x90, 0x3C, 0x40}});
+        const std::uint64_t track = size - 22; // after the header and the track's chunk header
+        for (int i = 0; i < 4; ++i)
+            head[18 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(track >> (24 - 8 * i));
+        return head;
+    };
+    const auto sparse = [&](const char* name, std::uint64_t size) {
+        const juce::File f = importFolder().getChildFile(name);
+        const bool midi = f.hasFileExtension("mid");
+        EXPECT_TRUE(writeSparseFile(f.getFullPathName().toStdString(), size, midi ? midiHead(size) : Bytes{},
+                                    midi ? Bytes{} : dump));
+        EXPECT_EQ(static_cast<std::uint64_t>(f.getSize()), size);
+        return f;
+    };
 
     const juce::MemoryBlock before = stateOf(p);
-    for (const auto& [file, bytes] : {std::pair<const char*, const Bytes&>{"big.syx", pastBound},
-                                      std::pair<const char*, const Bytes&>{"big.mid", midiPastBound}}) {
-        SCOPED_TRACE(file);
-        const juce::File f = writeFile(file, bytes);
+    for (const char* name : {"Past.syx", "Past.mid"}) {
+        SCOPED_TRACE(name);
+        const juce::File f = sparse(name, bound + 1);
         const bool midi = f.hasFileExtension("mid");
         const PresetManager::ImportResult r = midi ? pm.importMidiFile(f) : pm.importSysexFile(f);
         EXPECT_EQ(r.alert, juce::String(midi ? kMidError : kSyxError) +
@@ -287,13 +392,16 @@ TEST_F(ProcessorTest, ImportsLargerThanAnyDumpAreRefusedUnread) {
         EXPECT_EQ(r.written, 0);
         EXPECT_TRUE(stateOf(p) == before);
         EXPECT_EQ(presetsRoot().findChildFiles(juce::File::findFilesAndDirectories, false).size(), 0);
+        f.deleteFile();
     }
 
-    ASSERT_EQ(atBound.size(), PresetManager::kMaxImportBytes);
-    const PresetManager::ImportResult r = pm.importSysexFile(writeFile("Bound.syx", atBound));
-    EXPECT_EQ(r.bankName, "Bound");
-    EXPECT_EQ(r.alert, "");
-    EXPECT_EQ(r.written, 64 + tul::FactoryMultiCounts[2]);
+    for (const char* name : {"Bound syx.syx", "Bound mid.mid"}) {
+        SCOPED_TRACE(name);
+        const juce::File f = sparse(name, bound);
+        const PresetManager::ImportResult r = f.hasFileExtension("mid") ? pm.importMidiFile(f) : pm.importSysexFile(f);
+        expectImportedDump(p, r, f.getFileNameWithoutExtension(), dump);
+        f.deleteFile();
+    }
 }
 
 // A dump of user waves and control tables without programs makes no bank,
