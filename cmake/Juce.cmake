@@ -4,6 +4,27 @@ if(NOT TARGET juce::juce_core)
   find_package(JUCE 7.0.5 CONFIG REQUIRED)
 endif()
 
+# The framework modules that our JUCE programs need and that none of them
+# patches or configures apart: compiled once, into the object library
+# sv1_juce_common, whose objects the plug-in's shared code, the test host and
+# the art generator each link (separate copies in separate binaries, as
+# before), instead of once inside each. They are built as the plug-in's are
+# (hidden symbols, and under a sanitizer optimised, see below); nothing in
+# them depends on what sets those programs apart (standalone or plug-in,
+# hosting, modal loops, our patches of other modules).
+set(SV1_JUCE_COMMON_MODULES juce_core juce_data_structures juce_graphics juce_audio_basics)
+
+# Links target to sv1_juce_common in place of its own copies of those
+# modules. Call it from the folder that creates the target: the modules'
+# sources (which JUCE's module targets bring) are marked there as not to be
+# compiled.
+function(sv1_link_juce_common target)
+  foreach(module IN LISTS SV1_JUCE_COMMON_MODULES)
+    set_source_files_properties("${JUCE_MODULES_DIR}/${module}/${module}.cpp" PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  target_link_libraries(${target} PRIVATE sv1_juce_common)
+endfunction()
+
 # Settings every JUCE target of ours needs. Call it from the folder that
 # creates the target (source properties are per folder).
 #   scope: PUBLIC for a plug-in's shared code (its wrapper must see the same
@@ -35,11 +56,34 @@ function(sv1_juce_target target scope)
     # renderer, images, components, strings and value trees at every step;
     # at -O0 those tests take twice as long, which costs the sanitizer run
     # more than its -O1 build costs compile time (some four minutes of CPU
-    # time against eight). The test host's own copy (tools/sv1host) stays at
-    # -O0: the tests that start it spend under 2 % of their time in it, which
-    # would not repay its three minutes of CPU time at -O1.
+    # time against eight); the modules it shares with the test host and the
+    # art generator (sv1_juce_common) come with it. The modules the test host
+    # compiles itself (tools/sv1host) stay at -O0: the tests that start it
+    # spend under 2 % of their time in it, which would not repay their
+    # minutes of CPU time at -O1.
     list(APPEND _module_options -O0)
   endif()
   set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "${_module_options}"
     SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
+
+# Created once, in the folder that first includes this file (the top level),
+# where no other target compiles the modules.
+if(NOT TARGET sv1_juce_common)
+  add_library(sv1_juce_common OBJECT)
+  foreach(module IN LISTS SV1_JUCE_COMMON_MODULES)
+    target_link_libraries(sv1_juce_common PRIVATE juce::${module})
+  endforeach()
+  set_target_properties(sv1_juce_common PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  sv1_juce_target(sv1_juce_common PRIVATE SANITIZED_OPTIMISED)
+  # The modules these depend on (juce_events) stay with each program: the
+  # plug-in compiles a patched copy.
+  file(GLOB _other_sources "${JUCE_MODULES_DIR}/*/juce_*.cpp")
+  foreach(module IN LISTS SV1_JUCE_COMMON_MODULES)
+    list(REMOVE_ITEM _other_sources "${JUCE_MODULES_DIR}/${module}/${module}.cpp")
+  endforeach()
+  set_source_files_properties(${_other_sources} PROPERTIES HEADER_FILE_ONLY ON)
+endif()
