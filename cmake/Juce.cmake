@@ -5,7 +5,7 @@ if(NOT TARGET juce::juce_core)
 endif()
 
 # The framework modules that our JUCE programs need and that none of them
-# patches or configures apart: compiled once, into the object library
+# configures apart: compiled once, into the object library
 # sv1_juce_common, whose objects the plug-in's shared code, the test host and
 # the art generator each link (separate copies in separate binaries, as
 # before), instead of once inside each. They are built as the plug-in's are
@@ -79,6 +79,11 @@ if(NOT TARGET sv1_juce_common)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   sv1_juce_target(sv1_juce_common PRIVATE SANITIZED_OPTIMISED)
+  # Its XML reader is the patched one (cmake/patches/juce-7.0.5-xml.patch):
+  # the plug-in needs it, and the test host and the art generator read XML
+  # no worse with it.
+  include(${CMAKE_CURRENT_LIST_DIR}/JucePluginClient.cmake)
+  sv1_compile_patched_module(sv1_juce_common juce_core juce-7.0.5-xml.patch)
   # The modules these depend on (juce_events) stay with each program: the
   # plug-in compiles a patched copy.
   file(GLOB _other_sources "${JUCE_MODULES_DIR}/*/juce_*.cpp")

@@ -2,16 +2,16 @@
 # the VST3 wrapper, patched by cmake/patches/juce-7.0.5-vst3-wrapper.patch,
 # the timers and the message manager's lock, patched by
 # cmake/patches/juce-7.0.5-events.patch, and the Linux repaints and window
-# focus, patched by cmake/patches/juce-7.0.5-repaint.patch, and the XML
-# reading, patched by cmake/patches/juce-7.0.5-xml.patch (each patch's header
-# says what it mends). At configure time the module is copied
+# focus, patched by cmake/patches/juce-7.0.5-repaint.patch (each patch's
+# header says what it mends; the XML reading, patched by
+# cmake/patches/juce-7.0.5-xml.patch, comes with the modules every program
+# shares, cmake/Juce.cmake). At configure time the module is copied
 # into the build folder and the patch applied to the copy; only our plug-in's
 # targets compile it. The system's JUCE files are never changed.
 #
 #   sv1_use_patched_vst3_wrapper(<plug-in target>)
 #   sv1_use_patched_events(<plug-in target>)
 #   sv1_use_patched_repaint(<plug-in target>)
-#   sv1_use_patched_xml(<plug-in target>)
 # Call them from the folder that created the plug-in target, after
 # juce_add_plugin.
 
@@ -92,8 +92,4 @@ endfunction()
 
 function(sv1_use_patched_repaint plugin_target)
   sv1_compile_patched_module(${plugin_target} juce_gui_basics juce-7.0.5-repaint.patch)
-endfunction()
-
-function(sv1_use_patched_xml plugin_target)
-  sv1_compile_patched_module(${plugin_target} juce_core juce-7.0.5-xml.patch)
 endfunction()
