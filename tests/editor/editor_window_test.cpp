@@ -424,9 +424,10 @@ TEST_F(EditorTest, RoundTripsThatKeepTheSizeLeaveTheStoredScaleAsWritten) {
 
 // A host or window manager may size the window while it opens (a transient
 // size from the window manager reaching the host's window): the window takes
-// it, but nobody chose it before the window was first painted, nor a size
-// below the smallest. Once painted, a resize is the user's (a host's edge,
-// the grip, a size item).
+// it, but nobody chose it before the window was first painted, so the first
+// paint brings the opening's size back, and none of them is stored; nor is a
+// size below the smallest. Once painted, a resize is the user's (a host's
+// edge, the grip, a size item).
 TEST_F(EditorTest, ResizesBeforeTheFirstPaintOnScreenAreNotTheUsers) {
     const auto p = std::make_unique<PluginProcessor>();
     auto editor = openEditor(*p);
@@ -442,10 +443,13 @@ TEST_F(EditorTest, ResizesBeforeTheFirstPaintOnScreenAreNotTheUsers) {
 
     editor->repaint();
     ASSERT_TRUE(runLoopUntil([&] { return editor->hasBeenPainted(); }, 5000));
+    ASSERT_TRUE(runLoopUntil([&] { return editor->getWidth() == kW; }, 5000));
+    EXPECT_EQ(editor->getHeight(), kH);
+    EXPECT_FALSE(userSettings(*p).containsKey("LayoutScale"));
     // Through a size below the smallest and back, as a host's window system
     // settles a new view: no size of the user's changed.
     editor->setSize(1, 1);
-    editor->setSize(kW / 2, kH / 2 + 1);
+    editor->setSize(kW, kH);
     EXPECT_FALSE(userSettings(*p).containsKey("LayoutScale"));
     editor->setSize(1031, 604);
     EXPECT_NEAR(userSettings(*p).getDoubleValue("LayoutScale", 0.0), 1031.0 / kW, 1e-6);

@@ -128,6 +128,7 @@ VelmoraASICEditor::VelmoraASICEditor(PluginProcessor& p)
     // Developer tools (the test host's snapshots) can ask for a view.
     if (const char* request = std::getenv(EditorViewRequest::kEnvironmentVariable))
         EditorViewRequest::applyFromEnvironment(*this, juce::String::fromUTF8(request));
+    openingSize = {getWidth(), getHeight()};
 }
 
 VelmoraASICEditor::~VelmoraASICEditor() {
@@ -306,7 +307,7 @@ void VelmoraASICEditor::resized() {
     // differs from the window's last size that a user could have chosen.
     if (getWidth() >= minimumWidth() && layoutScale != settledScale) {
         settledScale = layoutScale;
-        const bool opening = !layoutDone || (isShowing() && !painted);
+        const bool opening = !layoutDone || (isShowing() && !painted) || restoringOpeningSize;
         if (!opening)
             storeScale();
     }
@@ -500,10 +501,26 @@ void VelmoraASICEditor::setClassicMode(bool on) {
 }
 
 void VelmoraASICEditor::paint(juce::Graphics& g) {
+    if (!painted && (getWidth() != openingSize.x || getHeight() != openingSize.y)) {
+        // A size that reached the window while it was mapped, before anything
+        // was drawn, is nobody's choice: a window manager under load hands a
+        // window it maps a stale size of its own, which the host passes on.
+        // The window opens at the size the editor chose.
+        juce::Component::SafePointer<VelmoraASICEditor> self(this);
+        juce::MessageManager::callAsync([self] {
+            if (self != nullptr)
+                self->restoreOpeningSize();
+        });
+    }
     painted = true;
     tul::UXDrawContext ctx(g, *this);
     ctx.fillRect({0.0f, 0.0f, static_cast<float>(getWidth()), static_cast<float>(getHeight())},
                  (greenSkin ? JadelineSV1Colors : NormalSV1Colors)[5]);
+}
+
+void VelmoraASICEditor::restoreOpeningSize() {
+    const juce::ScopedValueSetter<bool> restoring(restoringOpeningSize, true);
+    setSize(openingSize.x, openingSize.y);
 }
 
 void VelmoraASICEditor::showCalibrationPane() {

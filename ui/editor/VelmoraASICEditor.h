@@ -77,8 +77,9 @@ public:
     void paint(juce::Graphics& g) override;
     // Resizes store the new scale as the user's ("LayoutScale"), except the
     // opening's own size, what reaches the window while it is on screen but
-    // not painted yet (a host or window manager settling the window), and
-    // sizes below the smallest.
+    // not painted yet (a host or window manager settling the window; the
+    // first paint then brings the opening's size back), and sizes below the
+    // smallest.
     void resized() override;
     // Whether the window has been painted since it opened.
     bool hasBeenPainted() const { return painted; }
@@ -202,6 +203,11 @@ private:
     // Set by the first paint. A window on screen that has not been painted
     // is still opening: nobody can have chosen the size it gets meanwhile.
     bool painted = false;
+    // The size the constructor gave the window, and whether the window is
+    // being given it back after a size it got before its first paint.
+    juce::Point<int> openingSize;
+    bool restoringOpeningSize = false;
+    void restoreOpeningSize();
     // The scale of the window's last size at or above the smallest.
     float settledScale = 0.0f;
 
