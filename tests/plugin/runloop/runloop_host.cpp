@@ -31,6 +31,12 @@
 // editor is still served and draws (it answers an Expose of a patch the host
 // painted over) and everything is withdrawn from the run loops once both
 // are removed.
+//
+// hidden-window: one instance with its editor open; the host hides its
+// window, or the window holding the view inside it, and shows it again,
+// keeping the view attached (as hosts that hide a plug-in's window on close
+// do). Holds when the plug-in asks for a tick of 50 ms or more while nothing
+// of it can be seen, for its 5 ms tick again once shown, and then draws.
 #include "vst3module.h"
 
 #include <pluginterfaces/base/funknown.h>
@@ -240,6 +246,7 @@ public:
             ++callsAfterGone;
         if (handler == nullptr || ms == 0)
             return kInvalidArgument;
+        interval = ms;
         loop.addTimer(handler, std::chrono::milliseconds(ms), [this, handler] {
             if (gone) {
                 ++callsAfterGone;
@@ -258,6 +265,7 @@ public:
         if (!loop.removeTimer(handler))
             return kInvalidArgument;
         --timers;
+        interval = 0;
         return kResultTrue;
     }
 
@@ -279,6 +287,7 @@ public:
     bool gone = false;
     int callsAfterGone = 0;
     int servings = 0;                  // callbacks into the plug-in while the run loop lived
+    Linux::TimerInterval interval = 0; // of the last timer registered, 0 once it is withdrawn
 
 private:
     EventLoop& loop;
@@ -445,6 +454,18 @@ void runFor(EventLoop& loop, std::chrono::milliseconds time) {
         loop.dispatchRound(isPluginFd);
 }
 
+// Runs the loop until done() holds; false when it does not within the time.
+bool runUntil(EventLoop& loop, const std::function<bool()>& done, std::chrono::milliseconds within) {
+    const auto isPluginFd = [](int) { return false; };
+    const auto start = Clock::now();
+    while (!done()) {
+        if (Clock::now() - start > within)
+            return false;
+        loop.dispatchRound(isPluginFd);
+    }
+    return true;
+}
+
 int closeMidRound(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Display* display) {
     // Made before the plug-in's descriptors, as a host's queue is.
     EventLoop loop;
@@ -550,16 +571,57 @@ int twoInstances(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Displa
                                 "were left");
 }
 
+int hiddenWindow(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Display* display) {
+    struct Case {
+        const char* name;
+        Instance::Hide hidden;
+    };
+    const Case kCases[] = {
+        {"the host's window closed", Instance::Hide::window},
+        {"the window holding the view hidden", Instance::Hide::holder},
+    };
+    constexpr Linux::TimerInterval kTick = 5;        // ms: the editor's own timer's period
+    constexpr Linux::TimerInterval kHiddenTick = 50; // ms: the least a hidden editor may ask for
+    constexpr auto kWithin = std::chrono::seconds(3);
+
+    EventLoop loop;
+    RunLoop runLoop(loop);
+    Frame frame(runLoop);
+    Instance instance;
+    if (const std::string error = instance.open(module, host, frame, display, 0, 0); !error.empty())
+        return fail(error);
+    runFor(loop, kEditorOpenFor);
+    if (runLoop.interval != kTick)
+        return fail("the open editor is not ticked every 5 ms");
+
+    int failures = 0;
+    for (const Case& c : kCases) {
+        instance.hide(c.hidden);
+        const bool slow = runUntil(
+            loop, [&] { return runLoop.interval >= kHiddenTick; }, kWithin);
+        instance.show(c.hidden);
+        const bool fast = runUntil(
+            loop, [&] { return runLoop.interval == kTick; }, kWithin);
+        const bool draws = fast && answersExpose(instance, loop, kWithin);
+        std::printf("%s: %s, %s, %s\n", c.name, slow ? "ticked slowly while hidden" : "TICKED EVERY 5 MS WHILE HIDDEN",
+                    fast ? "every 5 ms once shown" : "NOT EVERY 5 MS ONCE SHOWN",
+                    draws ? "draws once shown" : "DRAWS NOTHING ONCE SHOWN");
+        failures += slow && fast && draws ? 0 : 1;
+    }
+    return failures == 0 ? 0 : fail("a hidden editor was ticked as often as a shown one, or not brought back");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::map<std::string, int (*)(sv1host::Vst3Module&, sv1host::MinimalHost&, Display*)> scenarios = {
         {"close-mid-round", closeMidRound},
         {"two-instances", twoInstances},
+        {"hidden-window", hiddenWindow},
     };
     const auto scenario = argc == 3 ? scenarios.find(argv[2]) : scenarios.end();
     if (scenario == scenarios.end()) {
-        std::fprintf(stderr, "usage: sv1_runloop_host BUNDLE.vst3 close-mid-round|two-instances\n");
+        std::fprintf(stderr, "usage: sv1_runloop_host BUNDLE.vst3 close-mid-round|two-instances|hidden-window\n");
         return 2;
     }
     // Under a bare X server the plug-in's JUCE asks for atoms that do not
