@@ -137,8 +137,8 @@ struct PaintCounter : juce::Component {
 
 } // namespace
 
-// At rest the open editor's ticks repaint nothing; a level reaching the
-// output meter repaints at a later tick.
+// At rest the open editor's ticks repaint nothing, whichever pages are
+// shown; a level reaching the output meter repaints at a later tick.
 TEST_F(EditorTest, AnIdleEditorRepaintsNothingUntilWhatItShowsChanges) {
     const auto p = std::make_unique<PluginProcessor>();
     OpenEditor open(*p);
@@ -153,15 +153,34 @@ TEST_F(EditorTest, AnIdleEditorRepaintsNothingUntilWhatItShowsChanges) {
         const int until = open.probe.ticks + n;
         return runLoopUntil([&] { return open.probe.ticks >= until; });
     };
-    ASSERT_TRUE(runTicks(20)); // the first paints pass
-    const int settled = counter.paints;
-    ASSERT_TRUE(runTicks(40));
-    EXPECT_EQ(counter.paints, settled);
+    struct Case {
+        const char* name;
+        EditorPane& upper;
+        EditorPane& lower;
+    };
+    const Case cases[] = {
+        {"overview and filter envelope", e.mainPanes[0], e.filterEnvPanes[0]},
+        {"oscillator 1 and wave envelope", e.osc1Panes[0], e.waveEnvPanes[0]},
+        {"oscillator 2 and amplifier envelope", e.osc2Panes[0], e.ampEnvPanes[0]},
+        {"filter and LFOs", e.filterPanes[0], e.lfosPanes[0]},
+        {"global and analyzer", e.globalPane, e.analyzerPane},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e.showInUpperArea(c.upper);
+        e.showInLowerArea(c.lower);
+        counter.toFront(false);
+        ASSERT_TRUE(runTicks(20)); // the first paints pass
+        const int settled = counter.paints;
+        ASSERT_TRUE(runTicks(40));
+        EXPECT_EQ(counter.paints, settled);
+    }
 
+    const int atRest = counter.paints;
     alignas(16) float loud[16] = {0.5f, -0.5f};
     p->outputMeterLeft.input = loud;
     p->outputMeterLeft.scanInput();
-    EXPECT_TRUE(runLoopUntil([&] { return counter.paints > settled; }));
+    EXPECT_TRUE(runLoopUntil([&] { return counter.paints > atRest; }));
     e.removeChildComponent(&counter);
 }
 
