@@ -1,11 +1,12 @@
 # The JUCE code our plug-in is built with where it differs from JUCE 7.0.5's:
 # the VST3 wrapper, patched by cmake/patches/juce-7.0.5-vst3-wrapper.patch,
 # the timers and the message manager's lock, patched by
-# cmake/patches/juce-7.0.5-events.patch, and the Linux repaints and window
-# focus, patched by cmake/patches/juce-7.0.5-repaint.patch (each patch's
-# header says what it mends; the XML reading, patched by
-# cmake/patches/juce-7.0.5-xml.patch, comes with the modules every program
-# shares, cmake/Juce.cmake). At configure time the module is copied
+# cmake/patches/juce-7.0.5-events.patch, and the Linux repaints, window
+# focus and what can be seen of a window inside a host's, patched by
+# cmake/patches/juce-7.0.5-repaint.patch (each patch's header says what it
+# mends; the XML reading, patched by cmake/patches/juce-7.0.5-xml.patch, comes
+# with the modules every program shares, cmake/Juce.cmake). At configure time
+# the module is copied
 # into the build folder and the patch applied to the copy; only our plug-in's
 # targets compile it. The system's JUCE files are never changed.
 #

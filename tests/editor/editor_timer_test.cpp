@@ -1,12 +1,15 @@
 // The editor's timer, parameter fan-out and part switching: listened changes
 // reach every pane on the message thread, in order, without the changing
 // thread allocating; the shown part follows multi mode and the selected
-// instrument; nothing reaches a pane once the editor is gone.
+// instrument; nothing reaches a pane once the editor is gone; out of sight
+// the timer rests and nothing is painted.
 // Cases that need a window; the others are in tests/panes/editor_timer_test.cpp.
 #include "editor_timer_cases.h"
+#include "host_window.h"
 #include "rig.h"
 
 #include "allocation_counter.h"
+#include "plugin/Settings.h"
 #include "ui/toolkit/ParamAttachment.h"
 
 #include <atomic>
@@ -123,14 +126,20 @@ TEST_F(EditorTest, TwoEditorsOnTwoProcessorsCarryOnlyTheirOwnChanges) {
     EXPECT_TRUE(seen1.empty());
 }
 
-// At rest the open editor's ticks repaint nothing; a level reaching the
-// output meter repaints at a later tick. A transparent component over the
-// whole window paints whenever any part of the window is repainted.
+namespace {
+
+// A transparent component over the whole window paints whenever any part of
+// the window is repainted.
+struct PaintCounter : juce::Component {
+    void paint(juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+} // namespace
+
+// At rest the open editor's ticks repaint nothing, whichever pages are
+// shown; a level reaching the output meter repaints at a later tick.
 TEST_F(EditorTest, AnIdleEditorRepaintsNothingUntilWhatItShowsChanges) {
-    struct PaintCounter : juce::Component {
-        void paint(juce::Graphics&) override { ++paints; }
-        int paints = 0;
-    };
     const auto p = std::make_unique<PluginProcessor>();
     OpenEditor open(*p);
     VelmoraASICEditor& e = *open.editor;
@@ -144,15 +153,101 @@ TEST_F(EditorTest, AnIdleEditorRepaintsNothingUntilWhatItShowsChanges) {
         const int until = open.probe.ticks + n;
         return runLoopUntil([&] { return open.probe.ticks >= until; });
     };
-    ASSERT_TRUE(runTicks(20)); // the first paints pass
-    const int settled = counter.paints;
-    ASSERT_TRUE(runTicks(40));
-    EXPECT_EQ(counter.paints, settled);
+    struct Case {
+        const char* name;
+        EditorPane& upper;
+        EditorPane& lower;
+    };
+    const Case cases[] = {
+        {"overview and filter envelope", e.mainPanes[0], e.filterEnvPanes[0]},
+        {"oscillator 1 and wave envelope", e.osc1Panes[0], e.waveEnvPanes[0]},
+        {"oscillator 2 and amplifier envelope", e.osc2Panes[0], e.ampEnvPanes[0]},
+        {"filter and LFOs", e.filterPanes[0], e.lfosPanes[0]},
+        {"global and analyzer", e.globalPane, e.analyzerPane},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e.showInUpperArea(c.upper);
+        e.showInLowerArea(c.lower);
+        counter.toFront(false);
+        ASSERT_TRUE(runTicks(20)); // the first paints pass
+        const int settled = counter.paints;
+        ASSERT_TRUE(runTicks(40));
+        EXPECT_EQ(counter.paints, settled);
+    }
 
+    const int atRest = counter.paints;
     alignas(16) float loud[16] = {0.5f, -0.5f};
     p->outputMeterLeft.input = loud;
     p->outputMeterLeft.scanInput();
-    EXPECT_TRUE(runLoopUntil([&] { return counter.paints > settled; }));
+    EXPECT_TRUE(runLoopUntil([&] { return counter.paints > atRest; }));
+    e.removeChildComponent(&counter);
+}
+
+// A host that hides the window the editor sits in keeps the view (Ardour
+// hides a plug-in's window on close). Out of sight the editor's timer does
+// no work and nothing is painted, while a learned controller is still
+// stored; a change, a new state and a repaint asked for meanwhile reach the
+// panes and the screen as soon as the window is back.
+TEST_F(EditorTest, OutOfSightTheEditorRestsAndCatchesUpWhenShownAgain) {
+    const auto p = std::make_unique<PluginProcessor>();
+    p->prepareToPlay(48000.0, 256);
+    HostWindow host(kW, kH);
+    ASSERT_TRUE(host.ok()) << host.error();
+    OpenEditor open(*p);
+    VelmoraASICEditor& e = *open.editor;
+    ProbePane& probe = open.probe;
+    // The plug-in's wrapper attaches a plain component holding the editor.
+    juce::Component view;
+    view.setSize(e.getWidth(), e.getHeight());
+    view.addAndMakeVisible(e);
+    PaintCounter counter;
+    counter.setInterceptsMouseClicks(false, false);
+    e.addAndMakeVisible(counter);
+    counter.setBounds(e.getLocalBounds());
+    ASSERT_TRUE(host.embed(view));
+    ASSERT_TRUE(runLoopUntil([&] { return counter.paints > 0 && probe.ticks > 0; }));
+
+    struct Case {
+        const char* name;
+        HostWindow::Hide hidden;
+        int controller;
+    };
+    const Case cases[] = {
+        {"the host's window closed", HostWindow::Hide::window, 21},
+        {"the window holding the view hidden", HostWindow::Hide::holder, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        juce::RangedAudioParameter& cutoff = param(*p, "FilterFreq");
+        p->ccMap.setLearnPending(&cutoff);
+        ASSERT_TRUE(host.hide(c.hidden));
+        EXPECT_FALSE(e.isTimerRunning());
+
+        const int ticks = probe.ticks;
+        const int newStates = probe.newStates;
+        const int paints = counter.paints;
+        probe.changes.clear();
+        changeOnAnotherThread(param(*p, "SoloOsc"), c.controller == 21 ? 1.0f : 0.0f);
+        p->guiRefreshRequested = true;
+        e.repaint();
+        sendController(*p, c.controller, 64);
+        EXPECT_TRUE(runLoopUntil(
+            [&] { return userSettings(*p).getValue(sv1settings::ccMapKey(c.controller, 0)) == "FilterFreq"; }));
+        letTimersRun(VelmoraASICEditor::kTimerMs, 10);
+        EXPECT_EQ(probe.ticks, ticks);
+        EXPECT_EQ(probe.newStates, newStates);
+        EXPECT_TRUE(probe.changes.empty());
+        EXPECT_EQ(counter.paints, paints);
+
+        ASSERT_TRUE(host.show(c.hidden));
+        EXPECT_TRUE(runLoopUntil([&] { return probe.newStates == newStates + 1 && !probe.changes.empty(); }));
+        EXPECT_EQ(probe.changes.front().first, "SoloOsc");
+        EXPECT_TRUE(runLoopUntil([&] { return counter.paints > paints; }));
+        EXPECT_TRUE(e.isTimerRunning());
+        const int shownTicks = probe.ticks;
+        EXPECT_TRUE(runLoopUntil([&] { return probe.ticks > shownTicks + 2; }));
+    }
     e.removeChildComponent(&counter);
 }
 

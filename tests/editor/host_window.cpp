@@ -44,7 +44,8 @@ struct HostWindow::Impl {
 
     Display* display = nullptr;
     Window window = 0;
-    Window child = 0; // the embedded window, once there is one
+    Window holder = 0; // inside window, the whole of it: holds the embedded window
+    Window child = 0;  // the embedded window, once there is one
     std::string error;
 
     bool loadLibraries() {
@@ -112,6 +113,10 @@ HostWindow::HostWindow(int width, int height) : impl(std::make_unique<Impl>()) {
     x.window = x.createSimpleWindow(x.display, RootWindow(x.display, screen), kWindowX, kWindowY,
                                     static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                                     BlackPixel(x.display, screen), BlackPixel(x.display, screen));
+    x.holder =
+        x.createSimpleWindow(x.display, x.window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                             BlackPixel(x.display, screen), BlackPixel(x.display, screen));
+    x.mapWindow(x.display, x.holder);
     if (!x.show())
         x.error = "the host's window does not come on screen";
 }
@@ -132,7 +137,7 @@ const std::string& HostWindow::error() const { return impl->error; }
 bool HostWindow::embed(juce::Component& c) {
     Impl& x = *impl;
     c.setTopLeftPosition(0, 0);
-    c.addToDesktop(0, reinterpret_cast<void*>(x.window));
+    c.addToDesktop(0, reinterpret_cast<void*>(x.holder));
     c.setVisible(true);
     juce::ComponentPeer* peer = c.getPeer();
     if (peer == nullptr || peer->getNativeHandle() == nullptr)
@@ -141,15 +146,29 @@ bool HostWindow::embed(juce::Component& c) {
     return runLoopUntil([&x] { return x.viewable(x.child); });
 }
 
-bool HostWindow::closeAndReopen() {
+bool HostWindow::hide(Hide what) {
     Impl& x = *impl;
-    x.unmapWindow(x.display, x.window);
+    x.unmapWindow(x.display, what == Hide::window ? x.window : x.holder);
     x.sync(x.display, False);
     if (!runLoopUntil([&x] { return !x.viewable(x.child); }))
         return false;
     deliverPostedMessages();
-    return x.show() && runLoopUntil([&x] { return x.viewable(x.child); });
+    return true;
 }
+
+bool HostWindow::show(Hide what) {
+    Impl& x = *impl;
+    if (what == Hide::window) {
+        if (!x.show())
+            return false;
+    } else {
+        x.mapWindow(x.display, x.holder);
+        x.sync(x.display, False);
+    }
+    return runLoopUntil([&x] { return x.viewable(x.child); });
+}
+
+bool HostWindow::closeAndReopen() { return hide(Hide::window) && show(Hide::window); }
 
 void HostWindow::click(juce::Component& c, juce::Point<int> at) {
     Impl& x = *impl;

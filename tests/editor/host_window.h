@@ -1,6 +1,7 @@
 // A plug-in host's window for the editor tests: a top-level window of
 // another X client (a connection of its own, no JUCE) that holds a component
-// as a child window, as a host holds a plug-in's view, and the user's input
+// as a child window of a window inside it (as a toolkit's widget holds a
+// plug-in's view in a host), and the user's input
 // through the X server (the XTest extension): clicks go to the window under
 // the pointer and keys to the window the server gives them to, so what the
 // test types reaches a component only when the window system's focus and
@@ -32,10 +33,21 @@ public:
     bool ok() const;
     const std::string& error() const;
 
-    // Puts c on the desktop as a child window of the host's window, at its
-    // top-left corner, as a plug-in's wrapper attaches its view, and waits
-    // until it is on screen. False when it does not get there.
+    // Puts c on the desktop as a child window of the window holding it, at
+    // its top-left corner, as a plug-in's wrapper attaches its view, and
+    // waits until it is on screen. False when it does not get there.
     bool embed(juce::Component& c);
+
+    // What a host hides and shows again, keeping the view in it: its own
+    // window (closed, or minimised by the window manager), or the window
+    // holding the view (its widget hidden).
+    enum class Hide { window, holder };
+    // Hides that window and waits until the child window cannot be seen;
+    // false when it still can.
+    bool hide(Hide what);
+    // Shows it again and waits until the child window can be seen; false
+    // when it cannot.
+    bool show(Hide what);
     // The host closes its window and opens it again (the child window stays
     // in it); false when the child is not back on screen.
     bool closeAndReopen();

@@ -14,14 +14,6 @@ using namespace sv1test;
 
 namespace {
 
-// One audio callback carrying one controller message (channel 1).
-void sendController(PluginProcessor& p, int controller, int value) {
-    juce::AudioBuffer<float> buffer(2, 64);
-    juce::MidiBuffer midi;
-    midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, value), 0);
-    p.processBlock(buffer, midi);
-}
-
 bool learnDialogShown(VelmoraASICEditor& e) {
     return e.currentOverlay == &e.alertDialog && e.alertDialog.getParentComponent() == &e;
 }

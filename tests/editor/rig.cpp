@@ -134,6 +134,13 @@ juce::Colour pixelAt(juce::Component& c, int x, int y) {
 
 juce::Colour drawn(const tul::UXColor& c) { return tul::UXDrawContext::toColour(c); }
 
+void sendController(PluginProcessor& p, int controller, int value) {
+    juce::AudioBuffer<float> buffer(2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, value), 0);
+    p.processBlock(buffer, midi);
+}
+
 juce::Rectangle<int> inkOf(const juce::Image& image, juce::Colour background) {
     juce::Rectangle<int> box;
     bool any = false;

@@ -82,6 +82,10 @@ juce::Rectangle<int> inkOf(const juce::Image& image, juce::Colour background);
 // A skin table entry as drawn.
 juce::Colour drawn(const tul::UXColor& c);
 
+// One audio callback carrying one controller message (channel 1), on the
+// calling thread; the processor must be prepared.
+void sendController(PluginProcessor& p, int controller, int value);
+
 // Every test of a program may run in one process, one after another in any
 // order: each starts as on a machine that never ran the plug-in and leaves
 // nothing behind for the next.

@@ -222,6 +222,42 @@ TEST_F(EditorTest, EveryTickUpdatesEveryPaneAndPassesANewStateOnOnce) {
     ASSERT_TRUE(runLoopUntil([&] { return probe.newStates == 3; }));
 }
 
+// A tick where nothing changed costs next to nothing, whichever pages are
+// shown: it allocates nothing (so it looks no parameter up by name either).
+TEST_F(EditorTest, ATickAtRestAllocatesNothingOnAnyPage) {
+    const auto p = std::make_unique<PluginProcessor>();
+    OpenEditor open(*p);
+    VelmoraASICEditor& e = *open.editor;
+    struct Case {
+        const char* name;
+        EditorPane& upper;
+        EditorPane& lower;
+    };
+    const Case cases[] = {
+        {"overview and filter envelope", e.mainPanes[0], e.filterEnvPanes[0]},
+        {"oscillator 1 and wave envelope", e.osc1Panes[0], e.waveEnvPanes[0]},
+        {"oscillator 2 and amplifier envelope", e.osc2Panes[0], e.ampEnvPanes[0]},
+        {"filter and LFOs", e.filterPanes[0], e.lfosPanes[0]},
+        {"global and analyzer", e.globalPane, e.analyzerPane},
+        {"multi and instrument 1", e.multiPane, e.instrumentPanes[1]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e.showInUpperArea(c.upper);
+        e.showInLowerArea(c.lower);
+        for (int tick = 0; tick < 3; ++tick)
+            e.timerCallback();
+        long allocations = -1;
+        {
+            ThreadAllocationCounter counter;
+            for (int tick = 0; tick < 20; ++tick)
+                e.timerCallback();
+            allocations = counter.count();
+        }
+        SV1_EXPECT_NO_ALLOCATIONS(allocations);
+    }
+}
+
 // Editors open and close while another thread changes a parameter a pane
 // follows (the playing surface's offset) and one a knob is bound to. Every
 // editor hears each listened value at its first tick, and the one open when

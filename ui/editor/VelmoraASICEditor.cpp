@@ -419,6 +419,18 @@ void VelmoraASICEditor::timerCallback() {
     processor.storeLearnedControllers();
 }
 
+void VelmoraASICEditor::windowSightChanged(bool inSight) {
+    if (!inSight) {
+        stopTimer();
+        processor.setLearnStoreDrivenByEditor(false);
+        return;
+    }
+    processor.setLearnStoreDrivenByEditor(true);
+    timerCallback();
+    startTimer(kTimerMs);
+    repaint();
+}
+
 void VelmoraASICEditor::setCurrentPart(int part) {
     if (part < 0 || part >= kNumParts)
         return;

@@ -21,6 +21,11 @@
 // - The same tick stores the controllers learned on the audio thread: the
 //   processor's own learn timer rests while the editor is open, so an idle
 //   editor wakes the message thread through one timer only.
+// - Out of sight (the host hid or minimised the window it sits in, and kept
+//   the view) the timer stops and nothing is painted; the processor's learn
+//   timer stores learned controllers meanwhile. Changes and a new state wait
+//   in the fan-out and the processor's flag, and the editor catches up with
+//   one tick the moment it is back in sight.
 // - addToState may run on the host's thread that saves the state: it reads
 //   only the geometry and skin the message thread last published (atomics).
 #pragma once
@@ -34,6 +39,7 @@
 #include "ui/editor/RandomizerPane.h"
 #include "ui/editor/SettingsPane.h"
 #include "ui/editor/TopPane.h"
+#include "ui/editor/WindowSight.h"
 #include "ui/editors/WaveEditPane.h"
 #include "ui/editors/WaveEnvPane.h"
 #include "ui/pages/AmpEnvPane.h"
@@ -171,6 +177,8 @@ private:
     // The message-thread half of a parameter change: part switching, then
     // every pane's parameterChanged.
     void deliverChange(int slot, const juce::String& id, float value);
+    // Out of sight: no timer work; back: one tick at once, then the timer.
+    void windowSightChanged(bool inSight);
     // Publishes the geometry and skin for addToState and writes them into
     // the processor's stored "Editor" element.
     void storeGeometry();
@@ -217,6 +225,10 @@ private:
     int selectedInstrumentSlot = -1;
     juce::RangedAudioParameter* multiModeParameter = nullptr;
     juce::RangedAudioParameter* selectedInstrumentParameter = nullptr;
+
+    // Last: it goes first, so no change of sight reaches a half-destroyed
+    // editor.
+    WindowSight windowSight{*this, [this](bool inSight) { windowSightChanged(inSight); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VelmoraASICEditor)
 };

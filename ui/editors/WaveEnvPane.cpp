@@ -122,7 +122,7 @@ void WaveEnvPane::paint(juce::Graphics& g) {
 
 void WaveEnvPane::timerUpdate() {
     if (getParentComponent() != nullptr)
-        view.repaint();
+        view.refreshMarkers();
 }
 
 void WaveEnvPane::parameterChanged(const juce::String& id, float) {

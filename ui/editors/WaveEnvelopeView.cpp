@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -119,6 +120,24 @@ int WaveEnvelopeView::segmentOfPoint(int point) const {
     if (loopOn && loopPoint < keyOffPoint && point > keyOffPoint)
         return point + keyOffMark - keyOffPoint;
     return point;
+}
+
+void WaveEnvelopeView::refreshMarkers() {
+    bool moved = hoverMark != seenHoverMark || highlightPoint != seenHighlightPoint;
+    seenHoverMark = hoverMark;
+    seenHighlightPoint = highlightPoint;
+    if (playPositionFunction)
+        for (int v = 0; v < tul::kNumVoices; ++v) {
+            const DSPKernel::Part::PlayPos p = playPositionFunction(v);
+            DSPKernel::Part::PlayPos& seen = seenVoices[v];
+            // Compared as stored: a NaN that stays a NaN is no movement.
+            moved = moved || p.step != seen.step || p.stage != seen.stage || p.loopCount != seen.loopCount ||
+                    std::memcmp(&p.level, &seen.level, sizeof p.level) != 0 ||
+                    std::memcmp(&p.segmentPosition, &seen.segmentPosition, sizeof p.segmentPosition) != 0;
+            seen = p;
+        }
+    if (moved)
+        repaint();
 }
 
 int WaveEnvelopeView::segmentOfVoice(const DSPKernel::Part::PlayPos& p) const {

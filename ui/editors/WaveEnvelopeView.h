@@ -13,8 +13,10 @@
 //
 // The page fills the preview (loadPreview) when a point, the key-off point,
 // the loop point or the loop mode changes, gives the view the part's
-// play-position function and highlighted point, and repaints it on every
-// editor tick while it is on screen; the view's own handlers repaint nothing.
+// play-position function and highlighted point, and calls refreshMarkers on
+// every editor tick while it is on screen, which repaints the view when a
+// voice's marker or the highlight moved; the view's own handlers repaint
+// nothing.
 //
 // Threading: message thread only. The play-position function reads values
 // the audio thread publishes (DSPKernel's readers).
@@ -60,6 +62,11 @@ public:
     // The segment (0 to markCount - 1) the highlighted point stands for in
     // the last preview, -1 for none.
     int segmentOfPoint(int point) const;
+
+    // Repaints the view when a voice's live state, the segment under the
+    // pointer or the highlighted point differs from the last call's: an
+    // envelope at rest is not drawn again.
+    void refreshMarkers();
 
     void paint(juce::Graphics& g) override;
     void mouseMove(const juce::MouseEvent& e) override;
@@ -112,6 +119,11 @@ private:
     std::vector<int> columnSteps;    // index = pixel column
     std::vector<float> columnLevels; // index = pixel column
     juce::Point<float> segmentEnds[kMaxSegments];
+
+    // What refreshMarkers last saw.
+    DSPKernel::Part::PlayPos seenVoices[tul::kNumVoices] = {};
+    int seenHoverMark = -1;
+    int seenHighlightPoint = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(WaveEnvelopeView)
 };

@@ -63,23 +63,39 @@ void AnalyzerPane::updateSpectrum() {
     float* re = d.fftReal;
     float* im = d.fftImag;
     const int got = processor.analyzerCapture.readRings(re, im, n);
+    bool silent = true;
     for (int i = 0; i < n; ++i) {
         const float sum = i < got ? usableSample(re[i]) + usableSample(im[i]) : 0.0f;
+        silent = silent && sum == 0.0f;
         re[i] = d.analysisWindow[i] * sum;
         im[i] = 0.0f;
     }
+    const int bins = n / 2;
+    if (silent && restingInSilence && !d.windowChanged && d.binCount == bins)
+        return;
     dsp::fft(re, im, n, false);
 
-    const int bins = n / 2;
     d.binCount = bins;
     const float s = d.smoothing;
     const float rest = 1.0f - s;
     const float perBin = static_cast<float>(dsp::dsp_sample_rate.load()) / static_cast<float>(n);
+    const float floorLevel = std::log10(kPowerFloor) + kLevelOffset;
+    bool changed = d.windowChanged;
+    bool atFloor = true;
     for (int i = 0; i < bins; ++i) {
         const float power = re[i] * re[i] + im[i] * im[i];
         d.powerAverage[i] = s * d.powerAverage[i] + rest * power;
-        d.spectrum[i] = std::log10(d.powerAverage[i] * perBin + kPowerFloor) + kLevelOffset;
+        const float level = std::log10(d.powerAverage[i] * perBin + kPowerFloor) + kLevelOffset;
+        changed = changed || level != d.spectrum[i];
+        atFloor = atFloor && level == floorLevel;
+        d.spectrum[i] = level;
     }
+    // At the floor a bin stays there while the output is silent: its average
+    // only shrinks further, below what the floor's sum can tell.
+    restingInSilence = silent && atFloor;
+    if (restingInSilence)
+        std::fill(d.powerAverage, d.powerAverage + bins, 0.0f);
     d.windowChanged = false;
-    d.repaint();
+    if (changed)
+        d.repaint();
 }

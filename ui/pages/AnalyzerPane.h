@@ -9,6 +9,11 @@
 // A sample that is no number or an infinity counts as silence, so one bad
 // sample cannot leave the running spectrum without a value.
 //
+// Once every bin has decayed to the floor, silence changes nothing: while
+// the output stays silent an update then only looks at the samples, and
+// nothing is transformed or repainted. A spectrum that did not change is
+// not repainted either.
+//
 // Threading: message thread only. The capture rings are written by the
 // audio thread and read here without a lock (Scope::readRings); a torn read
 // affects one update only.
@@ -31,5 +36,9 @@ public:
     SV1AnalyzerDisplay display;
 
 private:
+    // Every bin stands at the floor (its average 0) and the last samples
+    // were silent.
+    bool restingInSilence = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AnalyzerPane)
 };

@@ -35,7 +35,8 @@ MainPane::MainPane(PluginProcessor& processor, int part)
       tuningX(glideX + 3 * cellWidth + 5),
       tuningWidth(15 * cellWidth - (gap + tuningX) + 20),
       wavetableView(processor),
-      filterView(processor.kernel, part) {
+      filterView(processor.kernel, part),
+      waveSource(processor, part, DSPParams::kOsc1Wave, DSPParams::kOsc1Start) {
     designWidth = 7 * cellWidth - gap + 8 * cellWidth + 35;
     designHeight = headerHeight + 2 * cellHeight + osc2Y + 10;
 
@@ -171,7 +172,6 @@ void MainPane::parameterChanged(const juce::String& id, float) {
 void MainPane::setClassicMode(bool classic) { wavetableSelector.setClassicLook(classic); }
 
 void MainPane::updateViews() {
-    pushWaveState(processor, part, 1, readWaveState(processor, part, DSPParams::kOsc1Wave, DSPParams::kOsc1Start),
-                  wavetableView);
+    pushWaveState(processor, part, 1, waveSource.read(), wavetableView);
     filterView.update();
 }

@@ -6,7 +6,8 @@
 // oscillator headers double as the oscillator solo switches.
 //
 // The page keeps no state of its own: the solo state, the wavetable values
-// and the voice markers are read afresh whenever they are drawn or pushed.
+// and the voice markers are read afresh whenever they are drawn or pushed
+// (the wavetable's parameters found once, when the page is made).
 //
 // Threading: message thread only. updateViews reads the part's voices
 // through the engine's readers, which read values the audio thread
@@ -15,6 +16,7 @@
 
 #include "ui/editors/FilterView.h"
 #include "ui/editors/WavetableView.h"
+#include "ui/pages/SoundPageSupport.h"
 #include "ui/toolkit/ParameterPane.h"
 #include "ui/toolkit/SV1Controls.h"
 #include "ui/toolkit/SV1Knob.h"
@@ -83,5 +85,7 @@ public:
     FilterView filterView;
 
 private:
+    const soundpage::WaveStateSource waveSource;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainPane)
 };

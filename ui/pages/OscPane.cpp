@@ -60,7 +60,8 @@ OscPane::OscPane(PluginProcessor& processor, int part, int oscillatorNumber)
       controlTable(processor),
       helpDialog(processor),
       waveRecord(oscillatorNumber == 1 ? DSPParams::kOsc1Wave : DSPParams::kOsc2Wave),
-      startRecord(oscillatorNumber == 1 ? DSPParams::kOsc1Start : DSPParams::kOsc2Start) {
+      startRecord(oscillatorNumber == 1 ? DSPParams::kOsc1Start : DSPParams::kOsc2Start),
+      waveSource(processor, part, waveRecord, startRecord) {
     designWidth = 15 * cellWidth + 20 - gap + 15;
     designHeight = 2 * cellHeight + headerHeight + lowerY + 10;
 
@@ -234,7 +235,7 @@ void OscPane::parameterChanged(const juce::String& id, float) {
 void OscPane::setClassicMode(bool classic) { wavetableSelector.setClassicLook(classic); }
 
 void OscPane::updateViews() {
-    const WaveState state = readWaveState(processor, part, waveRecord, startRecord);
+    const WaveState state = waveSource.read();
     pushWaveState(processor, part, oscillator, state, stackView);
     pushWaveState(processor, part, oscillator, state, singleView);
     controlTable.update(state.wavetable);

@@ -20,6 +20,7 @@
 
 #include "ui/editors/WaveControlTable.h"
 #include "ui/editors/WavetableView.h"
+#include "ui/pages/SoundPageSupport.h"
 #include "ui/toolkit/HelpDialog.h"
 #include "ui/toolkit/ParameterPane.h"
 #include "ui/toolkit/SV1Controls.h"
@@ -103,6 +104,8 @@ protected:
     const int startRecord;
 
 private:
+    const soundpage::WaveStateSource waveSource;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OscPane)
 };
 

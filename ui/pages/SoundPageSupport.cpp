@@ -83,13 +83,18 @@ bool isWaveViewId(const juce::String& id, const juce::String& suffix, int waveRe
 
 bool isSoloId(const juce::String& id) { return id == hostParameterId(DSPParams::kSoloOsc, {}); }
 
-WaveState readWaveState(PluginProcessor& processor, int part, int waveRecord, int startRecord) {
-    auto valueOf = [&](int record) { return pageplacement::normalisedValue(processor, record, part); };
+WaveStateSource::WaveStateSource(PluginProcessor& processor, int part, int waveRecord, int startRecord)
+    : wavetable(processor.parameters.getParameter(PluginProcessor::getFullParamName(DSPParams::kOsc1Wavetable, part))),
+      wave(processor.parameters.getParameter(PluginProcessor::getFullParamName(waveRecord, part))),
+      start(processor.parameters.getParameter(PluginProcessor::getFullParamName(startRecord, part))) {}
+
+WaveState WaveStateSource::read() const {
+    auto valueOf = [](const juce::RangedAudioParameter* p) { return p != nullptr ? p->getValue() : 0.0f; };
     // The wavetable's step index as the engine takes it.
-    const int wavetable = pageplacement::stepOf(valueOf(DSPParams::kOsc1Wavetable), dsp::kSelectableTables);
-    const int wave = std::clamp(static_cast<int>(valueOf(waveRecord) * kWavesPerUnit), 0, kLastWave);
-    const int start = std::clamp(static_cast<int>(valueOf(startRecord) * kWavesPerUnit), 0, kLastWave);
-    return {wavetable, wave, start};
+    const int table = pageplacement::stepOf(valueOf(wavetable), dsp::kSelectableTables);
+    const int waveIndex = std::clamp(static_cast<int>(valueOf(wave) * kWavesPerUnit), 0, kLastWave);
+    const int startIndex = std::clamp(static_cast<int>(valueOf(start) * kWavesPerUnit), 0, kLastWave);
+    return {table, waveIndex, startIndex};
 }
 
 void pushWaveState(PluginProcessor& processor, int part, int oscillator, const WaveState& state, WavetableView& view) {

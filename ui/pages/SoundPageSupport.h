@@ -64,7 +64,19 @@ struct WaveState {
     int wave;
     int start;
 };
-WaveState readWaveState(PluginProcessor& processor, int part, int waveRecord, int startRecord);
+
+// The parameters a page's wave views show, found once: the page reads them
+// at every editor tick, which then looks nothing up by name.
+class WaveStateSource {
+public:
+    WaveStateSource(PluginProcessor& processor, int part, int waveRecord, int startRecord);
+    WaveState read() const;
+
+private:
+    const juce::RangedAudioParameter* wavetable;
+    const juce::RangedAudioParameter* wave;
+    const juce::RangedAudioParameter* start;
+};
 
 // Writes the state and, per voice of the part, the wave its oscillator 1 or
 // 2 plays and the marker's strength into a wave view, and repaints it when

@@ -1,37 +1,54 @@
-// A host that closes the editor and deletes the instance in the middle of a
-// dispatch round, the way JUCE's hosts (7 and 8) can.
+// A plain VST3 host with a run loop of its own and Xlib windows, for what
+// hosts do to a plug-in's editor that JUCE's own hosting does not show.
 //
-// Their Linux run loop polls every registered descriptor, gathers the
-// callbacks of those that are ready, and then calls them one after another.
-// A plug-in's descriptor handed over with IRunLoop::registerEventHandler gets
-// a callback bound to the host's run loop. When an earlier callback of the
-// same round (the host's own message queue, which has the lowest descriptor)
-// closes the project, the editor's view is removed, the instance deleted and
-// the run loop with it; a gathered callback of the plug-in's then still runs,
-// and in a real host reads freed memory. Unregistering does not take it back
-// out of the round. Timers are different: the host looks them up when it calls
-// them, so one removed meanwhile is not called.
+//   sv1_runloop_host BUNDLE.vst3 SCENARIO
+// Exits 0 when the scenario holds, 1 otherwise, 2 for a bad command line,
+// 77 when there is no X display.
 //
-// This host does the same with the bundle's editor in a real X window, and
-// closes the project in a round in which a descriptor of the plug-in's is
-// ready (or, when the plug-in registered none, in any round after the editor
-// has run a while). Its run loop is not freed but marked gone, and counts
-// what is called on it afterwards.
+// close-mid-round: closes the editor and deletes the instance in the middle
+// of a dispatch round, the way JUCE's hosts (7 and 8) can. Their Linux run
+// loop polls every registered descriptor, gathers the callbacks of those
+// that are ready, and then calls them one after another. A plug-in's
+// descriptor handed over with IRunLoop::registerEventHandler gets a callback
+// bound to the host's run loop. When an earlier callback of the same round
+// (the host's own message queue, which has the lowest descriptor) closes the
+// project, the editor's view is removed, the instance deleted and the run
+// loop with it; a gathered callback of the plug-in's then still runs, and in
+// a real host reads freed memory. Unregistering does not take it back out of
+// the round. Timers are different: the host looks them up when it calls
+// them, so one removed meanwhile is not called. This host closes the project
+// in a round in which a descriptor of the plug-in's is ready (or, when the
+// plug-in registered none, in any round after the editor has run a while).
+// Its run loop is not freed but marked gone, and counts what is called on it
+// afterwards. Holds when nothing was called on the run loop once it was
+// gone, the plug-in withdrew all it had registered, and it was served while
+// its editor was open.
 //
-//   sv1_runloop_host BUNDLE.vst3
-// Exits 0 when nothing was called on the run loop once it was gone, the
-// plug-in withdrew all it had registered, and it was served while its editor
-// was open; 1 otherwise; 77 when there is no X display.
+// two-instances: two instances with their editors open, each in a window of
+// its own, their views attached to one run loop (as a host with one run loop
+// for all its plug-in windows does) or to one each; one of them is removed
+// (in some cases after its window was closed). Holds when the remaining
+// editor is still served and draws (it answers an Expose of a patch the host
+// painted over) and everything is withdrawn from the run loops once both
+// are removed.
+//
+// hidden-window: one instance with its editor open; the host hides its
+// window, or the window holding the view inside it, and shows it again,
+// keeping the view attached (as hosts that hide a plug-in's window on close
+// do). Holds when the plug-in asks for a tick of 50 ms or more while nothing
+// of it can be seen, for its 5 ms tick again once shown, and then draws.
 #include "vst3module.h"
 
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/gui/iplugview.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -229,6 +246,7 @@ public:
             ++callsAfterGone;
         if (handler == nullptr || ms == 0)
             return kInvalidArgument;
+        interval = ms;
         loop.addTimer(handler, std::chrono::milliseconds(ms), [this, handler] {
             if (gone) {
                 ++callsAfterGone;
@@ -247,6 +265,7 @@ public:
         if (!loop.removeTimer(handler))
             return kInvalidArgument;
         --timers;
+        interval = 0;
         return kResultTrue;
     }
 
@@ -267,7 +286,8 @@ public:
 
     bool gone = false;
     int callsAfterGone = 0;
-    int servings = 0; // callbacks into the plug-in while the run loop lived
+    int servings = 0;                  // callbacks into the plug-in while the run loop lived
+    Linux::TimerInterval interval = 0; // of the last timer registered, 0 once it is withdrawn
 
 private:
     EventLoop& loop;
@@ -296,12 +316,63 @@ private:
     RunLoop& runLoop;
 };
 
-// The instance as a host holds it: component and controller, connected.
+// The instance as a host holds it: component and controller, connected,
+// and its editor's view in a window holding it inside a top-level window of
+// the host's (as a toolkit's widget holds it).
 struct Instance {
     IPtr<Vst::IComponent> component;
     IPtr<Vst::IEditController> controller;
     std::unique_ptr<sv1host::Connection> connection;
     IPtr<IPlugView> view;
+    Display* display = nullptr;
+    Window window = 0;
+    Window holder = 0;
+
+    ~Instance() { remove(); }
+
+    // Creates the instance and opens its editor in a window at x, y of the
+    // screen, attached with frame. Empty on success, else why not.
+    std::string open(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Frame& frame, Display* d, int x, int y) {
+        component = module.createComponent(host);
+        if (component != nullptr)
+            controller = module.createController(*component, host);
+        if (controller == nullptr)
+            return "no component with an edit controller in the bundle";
+        connection = std::make_unique<sv1host::Connection>(component, controller);
+
+        view = owned(controller->createView(Vst::ViewType::kEditor));
+        if (view == nullptr)
+            return "the plug-in created no editor view";
+        ViewRect size{};
+        view->getSize(&size);
+        display = d;
+        const auto w = static_cast<unsigned>(std::max(1, size.getWidth()));
+        const auto h = static_cast<unsigned>(std::max(1, size.getHeight()));
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, w, h, 0, 0, 0);
+        holder = XCreateSimpleWindow(display, window, 0, 0, w, h, 0, 0, 0);
+        XMapWindow(display, holder);
+        XMapWindow(display, window);
+        // The server has made the windows before the plug-in, on a
+        // connection of its own, makes a window in them.
+        XSync(display, False);
+        view->setFrame(&frame);
+        if (view->attached(reinterpret_cast<void*>(holder), kPlatformTypeX11EmbedWindowID) != kResultOk)
+            return "the view did not attach to the host's window";
+        return {};
+    }
+
+    // What a host hides and shows again, keeping the view attached: its
+    // own window (closed, or minimised by a window manager), or the window
+    // holding the view (its widget hidden).
+    enum class Hide { window, holder };
+    void hide(Hide what) {
+        XUnmapWindow(display, what == Hide::window ? window : holder);
+        XSync(display, False);
+    }
+    void show(Hide what) {
+        XMapWindow(display, what == Hide::window ? window : holder);
+        XSync(display, False);
+    }
 
     void remove() {
         if (view != nullptr) {
@@ -316,6 +387,24 @@ struct Instance {
             component->terminate();
         controller = nullptr;
         component = nullptr;
+        if (window != 0) {
+            XDestroyWindow(display, window);
+            XFlush(display);
+            window = 0;
+            holder = 0;
+        }
+    }
+
+    // The plug-in's own window inside the host's, or 0.
+    Window pluginWindow() const {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, holder, &root, &parent, &children, &count) == 0)
+            return 0;
+        const Window child = count > 0 ? children[0] : 0;
+        if (children != nullptr)
+            XFree(children);
+        return child;
     }
 };
 
@@ -324,88 +413,215 @@ int fail(const std::string& message) {
     return 1;
 }
 
-int run(const std::string& bundle, Display* display) {
+// The host paints a patch of the plug-in's window in a colour of its own
+// and has the X server ask the window for that patch again (an Expose; the
+// window has no background, so the server leaves the host's colour in
+// place). True when the plug-in's drawing has replaced the colour while the
+// loop ran, within the time given.
+bool answersExpose(Instance& instance, EventLoop& loop, std::chrono::milliseconds within) {
+    constexpr unsigned long kHostColour = 0xFF00FF;
+    constexpr int kPatch = 64; // pixels, from the window's top-left corner
+    Display* display = instance.display;
+    const Window window = instance.pluginWindow();
+    if (window == 0)
+        return false;
+    const GC gc = XCreateGC(display, window, 0, nullptr);
+    XSetForeground(display, gc, kHostColour);
+    XFillRectangle(display, window, gc, 0, 0, kPatch, kPatch);
+    XFreeGC(display, gc);
+    XClearArea(display, window, 0, 0, kPatch, kPatch, True);
+    XSync(display, False);
+
+    const auto isPluginFd = [](int) { return false; };
+    const auto start = Clock::now();
+    while (Clock::now() - start < within) {
+        loop.dispatchRound(isPluginFd);
+        XImage* image = XGetImage(display, window, kPatch / 2, kPatch / 2, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return false;
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        if (pixel != kHostColour)
+            return true;
+    }
+    return false;
+}
+
+void runFor(EventLoop& loop, std::chrono::milliseconds time) {
+    const auto isPluginFd = [](int) { return false; };
+    const auto start = Clock::now();
+    while (Clock::now() - start < time)
+        loop.dispatchRound(isPluginFd);
+}
+
+// Runs the loop until done() holds; false when it does not within the time.
+bool runUntil(EventLoop& loop, const std::function<bool()>& done, std::chrono::milliseconds within) {
+    const auto isPluginFd = [](int) { return false; };
+    const auto start = Clock::now();
+    while (!done()) {
+        if (Clock::now() - start > within)
+            return false;
+        loop.dispatchRound(isPluginFd);
+    }
+    return true;
+}
+
+int closeMidRound(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Display* display) {
     // Made before the plug-in's descriptors, as a host's queue is.
     EventLoop loop;
     RunLoop runLoop(loop);
     Frame frame(runLoop);
-    sv1host::MinimalHost host;
 
-    sv1host::Vst3Module module;
-    std::string error;
-    if (!module.open(bundle, error))
+    Instance instance;
+    if (const std::string error = instance.open(module, host, frame, display, 0, 0); !error.empty())
         return fail(error);
 
-    int result = 0;
-    {
-        Instance instance;
-        instance.component = module.createComponent(host);
-        if (instance.component != nullptr)
-            instance.controller = module.createController(*instance.component, host);
-        if (instance.controller == nullptr)
-            return fail("no component with an edit controller in " + bundle);
-        instance.connection = std::make_unique<sv1host::Connection>(instance.component, instance.controller);
+    const auto isPluginFd = [&runLoop](int fd) { return runLoop.ownsDescriptor(fd); };
+    const auto opened = Clock::now();
+    while (Clock::now() - opened < kEditorOpenFor)
+        loop.dispatchRound(isPluginFd);
 
-        instance.view = owned(instance.controller->createView(Vst::ViewType::kEditor));
-        if (instance.view == nullptr)
-            return fail("the plug-in created no editor view");
-        ViewRect size{};
-        instance.view->getSize(&size);
-        const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
-                                                  static_cast<unsigned>(std::max(1, size.getWidth())),
-                                                  static_cast<unsigned>(std::max(1, size.getHeight())), 0, 0, 0);
-        XMapWindow(display, parent);
-        XFlush(display);
-        instance.view->setFrame(&frame);
-        if (instance.view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID) != kResultOk)
-            return fail("the view did not attach to the host's window");
+    // The project is closed in a round in which the plug-in's descriptors
+    // were gathered too, as happens by chance in a real host.
+    bool closed = false;
+    bool withdrewAll = false;
+    loop.post([&] {
+        if (runLoop.holdsDescriptors() && loop.pluginFdsGatheredThisRound() == 0)
+            return false;
+        instance.remove();
+        withdrewAll = !runLoop.holdsRegistrations();
+        runLoop.gone = true; // as JUCE's run loop dies with the last instance
+        closed = true;
+        return true;
+    });
+    const auto closing = Clock::now();
+    while (!closed && Clock::now() - closing < kCloseWithin)
+        loop.dispatchRound(isPluginFd);
+    for (int round = 0; round < 3; ++round)
+        loop.dispatchRound(isPluginFd);
 
-        const auto isPluginFd = [&runLoop](int fd) { return runLoop.ownsDescriptor(fd); };
-        const auto opened = Clock::now();
-        while (Clock::now() - opened < kEditorOpenFor)
-            loop.dispatchRound(isPluginFd);
+    std::printf("served while open: %d; calls on the run loop after it was gone: %d\n", runLoop.servings,
+                runLoop.callsAfterGone);
+    if (!closed)
+        return fail("no round with the plug-in's descriptors ready came to close the project in");
+    if (runLoop.callsAfterGone != 0)
+        return fail("the host's run loop was called after the instance was deleted");
+    if (!withdrewAll)
+        return fail("the plug-in left registrations with the run loop when its view was removed");
+    if (runLoop.servings == 0)
+        return fail("the plug-in was never served while its editor was open");
+    return 0;
+}
 
-        // The project is closed in a round in which the plug-in's descriptors
-        // were gathered too, as happens by chance in a real host.
-        bool closed = false;
-        bool withdrewAll = false;
-        loop.post([&] {
-            if (runLoop.holdsDescriptors() && loop.pluginFdsGatheredThisRound() == 0)
-                return false;
-            instance.remove();
-            withdrewAll = !runLoop.holdsRegistrations();
-            runLoop.gone = true; // as JUCE's run loop dies with the last instance
-            closed = true;
-            return true;
-        });
-        const auto closing = Clock::now();
-        while (!closed && Clock::now() - closing < kCloseWithin)
-            loop.dispatchRound(isPluginFd);
-        for (int round = 0; round < 3; ++round)
-            loop.dispatchRound(isPluginFd);
+int twoInstances(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Display* display) {
+    struct Case {
+        const char* name;
+        bool runLoopEach; // else both views share one
+        int removed;      // 0 the instance opened first, 1 the second
+        bool hiddenFirst; // its window closed before it is removed
+    };
+    // clang-format off
+    constexpr Case kCases[] = {
+        {"one run loop, the first removed",                    false, 0, false},
+        {"one run loop, the second removed",                   false, 1, false},
+        {"one run loop, the second's window closed, then removed", false, 1, true},
+        {"a run loop each, the first removed",                 true,  0, false},
+        {"a run loop each, the second removed",                true,  1, false},
+    };
+    // clang-format on
+    constexpr auto kOpenFor = std::chrono::milliseconds(800);
+    constexpr auto kDrawsWithin = std::chrono::seconds(3);
 
-        XDestroyWindow(display, parent);
-        XFlush(display);
-
-        std::printf("served while open: %d; calls on the run loop after it was gone: %d\n", runLoop.servings,
-                    runLoop.callsAfterGone);
-        if (!closed)
-            result = fail("no round with the plug-in's descriptors ready came to close the project in");
-        else if (runLoop.callsAfterGone != 0)
-            result = fail("the host's run loop was called after the instance was deleted");
-        else if (!withdrewAll)
-            result = fail("the plug-in left registrations with the run loop when its view was removed");
-        else if (runLoop.servings == 0)
-            result = fail("the plug-in was never served while its editor was open");
+    int failures = 0;
+    for (const Case& c : kCases) {
+        EventLoop loop;
+        RunLoop first(loop), second(loop);
+        Frame frames[] = {Frame(first), Frame(c.runLoopEach ? second : first)};
+        Instance instances[2];
+        bool ok = true;
+        for (int i = 0; i < 2 && ok; ++i)
+            if (const std::string error = instances[i].open(module, host, frames[i], display, 0, 0); !error.empty()) {
+                fail(std::string(c.name) + ": " + error);
+                ok = false;
+            }
+        if (ok) {
+            runFor(loop, kOpenFor);
+            Instance& removed = instances[c.removed];
+            Instance& remaining = instances[1 - c.removed];
+            if (c.hiddenFirst) {
+                removed.hide(Instance::Hide::window);
+                runFor(loop, kOpenFor);
+            }
+            removed.remove();
+            const int servedBefore = first.servings + second.servings;
+            runFor(loop, kOpenFor);
+            const int served = first.servings + second.servings - servedBefore;
+            const bool draws = answersExpose(remaining, loop, kDrawsWithin);
+            remaining.remove();
+            const bool withdrew = !first.holdsRegistrations() && !second.holdsRegistrations();
+            std::printf("%s: %s (served %d times in %d ms after the removal), %s\n", c.name,
+                        draws ? "the other editor draws" : "THE OTHER EDITOR DRAWS NOTHING", served,
+                        static_cast<int>(kOpenFor.count()), withdrew ? "all withdrawn" : "REGISTRATIONS LEFT");
+            ok = draws && served > 0 && withdrew;
+        }
+        failures += ok ? 0 : 1;
     }
-    return result;
+    return failures == 0 ? 0
+                         : fail("an editor stopped drawing when another instance was removed, or registrations "
+                                "were left");
+}
+
+int hiddenWindow(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Display* display) {
+    struct Case {
+        const char* name;
+        Instance::Hide hidden;
+    };
+    const Case kCases[] = {
+        {"the host's window closed", Instance::Hide::window},
+        {"the window holding the view hidden", Instance::Hide::holder},
+    };
+    constexpr Linux::TimerInterval kTick = 5;        // ms: the editor's own timer's period
+    constexpr Linux::TimerInterval kHiddenTick = 50; // ms: the least a hidden editor may ask for
+    constexpr auto kWithin = std::chrono::seconds(3);
+
+    EventLoop loop;
+    RunLoop runLoop(loop);
+    Frame frame(runLoop);
+    Instance instance;
+    if (const std::string error = instance.open(module, host, frame, display, 0, 0); !error.empty())
+        return fail(error);
+    runFor(loop, kEditorOpenFor);
+    if (runLoop.interval != kTick)
+        return fail("the open editor is not ticked every 5 ms");
+
+    int failures = 0;
+    for (const Case& c : kCases) {
+        instance.hide(c.hidden);
+        const bool slow = runUntil(
+            loop, [&] { return runLoop.interval >= kHiddenTick; }, kWithin);
+        instance.show(c.hidden);
+        const bool fast = runUntil(
+            loop, [&] { return runLoop.interval == kTick; }, kWithin);
+        const bool draws = fast && answersExpose(instance, loop, kWithin);
+        std::printf("%s: %s, %s, %s\n", c.name, slow ? "ticked slowly while hidden" : "TICKED EVERY 5 MS WHILE HIDDEN",
+                    fast ? "every 5 ms once shown" : "NOT EVERY 5 MS ONCE SHOWN",
+                    draws ? "draws once shown" : "DRAWS NOTHING ONCE SHOWN");
+        failures += slow && fast && draws ? 0 : 1;
+    }
+    return failures == 0 ? 0 : fail("a hidden editor was ticked as often as a shown one, or not brought back");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sv1_runloop_host BUNDLE.vst3\n");
+    const std::map<std::string, int (*)(sv1host::Vst3Module&, sv1host::MinimalHost&, Display*)> scenarios = {
+        {"close-mid-round", closeMidRound},
+        {"two-instances", twoInstances},
+        {"hidden-window", hiddenWindow},
+    };
+    const auto scenario = argc == 3 ? scenarios.find(argv[2]) : scenarios.end();
+    if (scenario == scenarios.end()) {
+        std::fprintf(stderr, "usage: sv1_runloop_host BUNDLE.vst3 close-mid-round|two-instances|hidden-window\n");
         return 2;
     }
     // Under a bare X server the plug-in's JUCE asks for atoms that do not
@@ -416,7 +632,13 @@ int main(int argc, char** argv) {
         std::printf("no X display: skipping\n");
         return 77;
     }
-    const int result = run(argv[1], display);
+    int result = 0;
+    {
+        sv1host::MinimalHost host;
+        sv1host::Vst3Module module;
+        std::string error;
+        result = module.open(argv[1], error) ? scenario->second(module, host, display) : fail(error);
+    }
     XCloseDisplay(display);
     return result;
 }
