@@ -301,6 +301,8 @@ void VelmoraASICEditor::storeScale() {
 
 void VelmoraASICEditor::resized() {
     PluginEditor::resized();
+    if (layoutDone && isShowing() && !painted)
+        resizedOnScreenBeforePaint = true;
     // A width below the smallest is nobody's choice either: a host's window
     // system hands a new view such sizes on the way to the real one (Ardour
     // gives it 1 x 1 just after its first paint). The scale is kept when it
@@ -513,7 +515,7 @@ void VelmoraASICEditor::setClassicMode(bool on) {
 }
 
 void VelmoraASICEditor::paint(juce::Graphics& g) {
-    if (!painted && (getWidth() != openingSize.x || getHeight() != openingSize.y)) {
+    if (!painted && resizedOnScreenBeforePaint && (getWidth() != openingSize.x || getHeight() != openingSize.y)) {
         // A size that reached the window while it was mapped, before anything
         // was drawn, is nobody's choice: a window manager under load hands a
         // window it maps a stale size of its own, which the host passes on.

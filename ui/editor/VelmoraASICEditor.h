@@ -211,9 +211,11 @@ private:
     // Set by the first paint. A window on screen that has not been painted
     // is still opening: nobody can have chosen the size it gets meanwhile.
     bool painted = false;
-    // The size the constructor gave the window, and whether the window is
-    // being given it back after a size it got before its first paint.
+    // The size the constructor gave the window, whether the window got
+    // another while on screen before its first paint, and whether it is being
+    // given its own back.
     juce::Point<int> openingSize;
+    bool resizedOnScreenBeforePaint = false;
     bool restoringOpeningSize = false;
     void restoreOpeningSize();
     // The scale of the window's last size at or above the smallest.
