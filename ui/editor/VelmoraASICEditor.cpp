@@ -515,11 +515,12 @@ void VelmoraASICEditor::setClassicMode(bool on) {
 }
 
 void VelmoraASICEditor::paint(juce::Graphics& g) {
-    if (!painted && resizedOnScreenBeforePaint && (getWidth() != openingSize.x || getHeight() != openingSize.y)) {
-        // A size that reached the window while it was mapped, before anything
+    if (!painted && resizedOnScreenBeforePaint && getWidth() != openingSize.x) {
+        // A scale that reached the window while it was mapped, before anything
         // was drawn, is nobody's choice: a window manager under load hands a
         // window it maps a stale size of its own, which the host passes on.
-        // The window opens at the size the editor chose.
+        // The window opens at the size the editor chose. (The width gives the
+        // scale; a host may round the height by a pixel.)
         juce::Component::SafePointer<VelmoraASICEditor> self(this);
         juce::MessageManager::callAsync([self] {
             if (self != nullptr)
