@@ -40,6 +40,14 @@ long long bytesRead(const std::string& caseText) {
     return at == std::string::npos ? -1 : std::stoll(caseText.substr(at + key.size()));
 }
 
+// The length of a stored state's text, from its container's header ("VC2!",
+// then the length, 32-bit little-endian).
+std::uint32_t textLength(const std::string& state) {
+    return static_cast<std::uint8_t>(state[4]) | static_cast<std::uint8_t>(state[5]) << 8 |
+           static_cast<std::uint8_t>(state[6]) << 16 |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(state[7])) << 24;
+}
+
 } // namespace
 
 // IBStream::read may hand over fewer bytes than asked for, and a stream may
@@ -83,9 +91,7 @@ TEST(HostDirectState, ARefusedStateIsReportedAndChangesNothing) {
     const std::string file = savedState();
     ASSERT_FALSE(file.empty());
     const std::string state = readBytes(file);
-    const std::uint32_t length = static_cast<std::uint8_t>(state[4]) | static_cast<std::uint8_t>(state[5]) << 8 |
-                                 static_cast<std::uint8_t>(state[6]) << 16 |
-                                 static_cast<std::uint32_t>(static_cast<std::uint8_t>(state[7])) << 24;
+    const std::uint32_t length = textLength(state);
     // The wrapper's trailer after the container, with the bypass switched on.
     std::string trailer = state.substr(8 + length + 1);
     const std::string bypassOff = std::string("Bypass\0\x01\x01\x03", 10);
@@ -281,9 +287,7 @@ TEST(HostDirectState, TheWrappersOwnPartIsReadWithinItsBounds) {
     const std::string file = savedState();
     ASSERT_FALSE(file.empty());
     const std::string state = readBytes(file);
-    const std::uint32_t length = static_cast<std::uint8_t>(state[4]) | static_cast<std::uint8_t>(state[5]) << 8 |
-                                 static_cast<std::uint8_t>(state[6]) << 16 |
-                                 static_cast<std::uint32_t>(static_cast<std::uint8_t>(state[7])) << 24;
+    const std::uint32_t length = textLength(state);
     const std::string container = state.substr(0, 8 + length + 1);
 
     std::vector<std::pair<std::string, std::string>> sixteen = {{"Bypass", kOff}};
