@@ -1,7 +1,8 @@
 // The editor as a host opens it: from the host's request (createEditor) to
 // the end of the first paint of the whole window, with its typeface and
 // images loaded (goal: under 300 ms); and the cost of the 5 ms timer while
-// the editor is idle, as a share of one core (goal: under 2 %).
+// the editor is idle, as a share of one core (goal: under 2 %); and the
+// delivery of the messages that openings post.
 //
 // The first opening in the process also makes the skin typeface; it is
 // reported on its own. Later openings find the typeface made, but every one
@@ -71,6 +72,32 @@ void BM_EditorOpening(benchmark::State& state) {
     state.counters["worst_ms"] = worst;
 }
 BENCHMARK(BM_EditorOpening)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The messages that editor openings post (each label of the editor's
+// controls posts one, some 9,000 an opening), delivered as a host's run loop
+// delivers them: after one opening, and after ten (as when a session reopens
+// with ten editors shown before the loop runs). Only the delivery is timed.
+void deliverPostedMessages() {
+    // Bounded: the loop stays busy while a timer is due.
+    for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue(true); ++i) {
+    }
+}
+
+void BM_MessagesOfEditorOpeningsDelivered(benchmark::State& state) {
+    auto processor = std::make_unique<PluginProcessor>();
+    deliverPostedMessages();
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            juce::AudioProcessorEditor* editor = processor->createEditorIfNeeded();
+            processor->editorBeingDeleted(editor);
+            delete editor;
+        }
+        const auto start = Clock::now();
+        deliverPostedMessages();
+        state.SetIterationTime(msSince(start) / 1000.0);
+    }
+}
+BENCHMARK(BM_MessagesOfEditorOpeningsDelivered)->Arg(1)->Arg(10)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same with the pane of every widget shown (through the developer view
 // request), so every control, strip and image is built and painted.

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace sv1test;
 
@@ -287,5 +288,28 @@ TEST(Timers, RunFromTheMessageLoopWithoutAThreadOfTheirOwn) {
         std::getline(comm, name);
         EXPECT_NE(name, "JUCE Timer");
     }
+}
+
+// The message queue delivers a long run of messages in the order they were
+// posted, messages posted while it delivers included, as it drops what it
+// has delivered on the way; and it takes new ones once it has emptied.
+TEST(MessageQueue, DeliversALongRunInTheOrderPosted) {
+    constexpr int kPosted = 3000, kPostedOnTheWay = 10, kPostedAfter = 5;
+    std::vector<int> order;
+    for (int i = 0; i < kPosted; ++i)
+        juce::MessageManager::callAsync([&order, i] {
+            order.push_back(i);
+            if (i == 1000)
+                for (int k = 0; k < kPostedOnTheWay; ++k)
+                    juce::MessageManager::callAsync([&order, k] { order.push_back(kPosted + k); });
+        });
+    ASSERT_TRUE(runLoopUntil([&] { return order.size() >= kPosted + kPostedOnTheWay; }));
+    for (int k = 0; k < kPostedAfter; ++k)
+        juce::MessageManager::callAsync([&order, k] { order.push_back(kPosted + kPostedOnTheWay + k); });
+    ASSERT_TRUE(runLoopUntil([&] { return order.size() >= kPosted + kPostedOnTheWay + kPostedAfter; }));
+    deliverPostedMessages();
+    ASSERT_EQ(order.size(), std::size_t{kPosted + kPostedOnTheWay + kPostedAfter});
+    for (std::size_t i = 0; i < order.size(); ++i)
+        ASSERT_EQ(order[i], static_cast<int>(i)) << "at " << i;
 }
 #endif
