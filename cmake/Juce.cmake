@@ -31,8 +31,9 @@ endfunction()
 #   module configuration), PRIVATE for programs.
 #   SANITIZED_OPTIMISED: the module sources keep a sanitizer build's -O1
 #   (see below).
+#   UNOPTIMISED: the module sources build at -O0 in every build (see below).
 function(sv1_juce_target target scope)
-  cmake_parse_arguments(PARSE_ARGV 2 _arg "SANITIZED_OPTIMISED" "" "")
+  cmake_parse_arguments(PARSE_ARGV 2 _arg "SANITIZED_OPTIMISED;UNOPTIMISED" "" "")
   target_compile_definitions(${target} ${scope}
     JUCE_VST3_CAN_REPLACE_VST2=0   # the VST2 SDK header is not shipped
     JUCE_USE_CURL=0
@@ -61,6 +62,11 @@ function(sv1_juce_target target scope)
     # compiles itself (tools/sv1host) stay at -O0: the tests that start it
     # spend under 2 % of their time in it, which would not repay their
     # minutes of CPU time at -O1.
+    list(APPEND _module_options -O0)
+  elseif(_arg_UNOPTIMISED)
+    # A program whose own framework code does little work (the test host:
+    # the plug-in it hosts brings its own) builds it unoptimised in the
+    # Release build too, which compiles it in two thirds of the time.
     list(APPEND _module_options -O0)
   endif()
   set_source_files_properties(${_module_sources} PROPERTIES COMPILE_OPTIONS "${_module_options}"
