@@ -97,7 +97,12 @@ void BM_MessagesOfEditorOpeningsDelivered(benchmark::State& state) {
         state.SetIterationTime(msSince(start) / 1000.0);
     }
 }
-BENCHMARK(BM_MessagesOfEditorOpeningsDelivered)->Arg(1)->Arg(10)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessagesOfEditorOpeningsDelivered)
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same with the pane of every widget shown (through the developer view
 // request), so every control, strip and image is built and painted.
