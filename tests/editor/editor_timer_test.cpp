@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -295,21 +296,25 @@ TEST(Timers, RunFromTheMessageLoopWithoutAThreadOfTheirOwn) {
 // has delivered on the way; and it takes new ones once it has emptied.
 TEST(MessageQueue, DeliversALongRunInTheOrderPosted) {
     constexpr int kPosted = 3000, kPostedOnTheWay = 10, kPostedAfter = 5;
-    std::vector<int> order;
+    // Shared with the messages: a failed assertion leaves some undelivered.
+    const auto order = std::make_shared<std::vector<int>>();
+    const auto post = [order](int value) {
+        juce::MessageManager::callAsync([order, value] { order->push_back(value); });
+    };
     for (int i = 0; i < kPosted; ++i)
-        juce::MessageManager::callAsync([&order, i] {
-            order.push_back(i);
+        juce::MessageManager::callAsync([order, post, i] {
+            order->push_back(i);
             if (i == 1000)
                 for (int k = 0; k < kPostedOnTheWay; ++k)
-                    juce::MessageManager::callAsync([&order, k] { order.push_back(kPosted + k); });
+                    post(kPosted + k);
         });
-    ASSERT_TRUE(runLoopUntil([&] { return order.size() >= kPosted + kPostedOnTheWay; }));
+    ASSERT_TRUE(runLoopUntil([&] { return order->size() >= kPosted + kPostedOnTheWay; }));
     for (int k = 0; k < kPostedAfter; ++k)
-        juce::MessageManager::callAsync([&order, k] { order.push_back(kPosted + kPostedOnTheWay + k); });
-    ASSERT_TRUE(runLoopUntil([&] { return order.size() >= kPosted + kPostedOnTheWay + kPostedAfter; }));
+        post(kPosted + kPostedOnTheWay + k);
+    ASSERT_TRUE(runLoopUntil([&] { return order->size() >= kPosted + kPostedOnTheWay + kPostedAfter; }));
     deliverPostedMessages();
-    ASSERT_EQ(order.size(), std::size_t{kPosted + kPostedOnTheWay + kPostedAfter});
-    for (std::size_t i = 0; i < order.size(); ++i)
-        ASSERT_EQ(order[i], static_cast<int>(i)) << "at " << i;
+    ASSERT_EQ(order->size(), std::size_t{kPosted + kPostedOnTheWay + kPostedAfter});
+    for (std::size_t i = 0; i < order->size(); ++i)
+        ASSERT_EQ((*order)[i], static_cast<int>(i)) << "at " << i;
 }
 #endif
