@@ -238,13 +238,13 @@ void GenImageStripSlider::Slider::paint(juce::Graphics& g) {
 }
 
 GenImageStripSlider::GenImageStripSlider() {
-    slider.setSliderStyle(juce::Slider::RotaryVerticalDrag);
-    slider.setTextBoxStyle(juce::Slider::TextBoxBelow, false, textBoxWidth, textBoxHeight);
+    // The colours first: the text box, made last, takes them once.
     const juce::Colour text = tul::UXDrawContext::toColour(GenLookAndFeel::ColorPalette[4]);
     slider.setColour(juce::Slider::textBoxTextColourId, text);
     slider.setColour(juce::Slider::textBoxHighlightColourId, text);
     slider.setColour(juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
     slider.setColour(juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    slider.setTextBoxStyle(juce::Slider::TextBoxBelow, false, textBoxWidth, textBoxHeight);
     addAndMakeVisible(slider);
 }
 

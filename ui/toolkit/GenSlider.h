@@ -44,6 +44,10 @@ public:
     // The slider painting one frame of the strip.
     class Slider : public juce::Slider {
     public:
+        // Without its text box until the owner has set it up: each style or
+        // colour set on a slider with a text box makes a new box.
+        Slider() : juce::Slider(RotaryVerticalDrag, NoTextBox) {}
+
         void paint(juce::Graphics& g) override;
         // A right press belongs to the context menu: it neither moves the
         // value nor starts a host gesture.
