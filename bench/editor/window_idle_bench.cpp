@@ -31,8 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 256;
+constexpr double kIdleRate = 48000.0;
+constexpr int kIdleBlock = 256;
 constexpr double kSettleSeconds = 1.5;
 constexpr double kMeasureSeconds = 5.0;
 
@@ -70,11 +70,11 @@ struct RealTimeAudio {
     }
     void run() {
         const double start = threadCpuSeconds();
-        juce::AudioBuffer<float> buffer(2, kBlock);
+        juce::AudioBuffer<float> buffer(2, kIdleBlock);
         juce::MidiBuffer midi;
         for (int n = 0; n < 8; ++n)
             midi.addEvent(juce::MidiMessage::noteOn(1, 48 + 3 * n, static_cast<juce::uint8>(100)), 0);
-        const auto period = std::chrono::duration<double>(kBlock / kRate);
+        const auto period = std::chrono::duration<double>(kIdleBlock / kIdleRate);
         auto next = Clock::now();
         while (!stop) {
             buffer.clear();
@@ -102,7 +102,7 @@ void BM_EditorWindowAtRest(benchmark::State& state) {
     }
     const bool voices = state.range(0) == 1;
     auto processor = std::make_unique<PluginProcessor>();
-    processor->prepareToPlay(kRate, kBlock);
+    processor->prepareToPlay(kIdleRate, kIdleBlock);
     std::unique_ptr<juce::AudioProcessorEditor> editor(processor->createEditorIfNeeded());
     if (state.range(0) == 2)
         if (auto* timed = dynamic_cast<juce::Timer*>(editor.get()))

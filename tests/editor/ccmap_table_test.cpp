@@ -56,25 +56,25 @@ TEST_F(EditorTest, DeletingMappingsIsUndoneAndRedone) {
     const Pairs all = mapOf(w.p());
 
     clickRow(t, 2);
-    ASSERT_TRUE(choose(t.editButton, "Delete Mapping 74 -> FilterFreq"));
+    ASSERT_TRUE(pressAndChoose(t.editButton, "Delete Mapping 74 -> FilterFreq"));
     EXPECT_EQ(mapOf(w.p()), (Pairs{{1, "FilterFreq"}, {7, "MasterVolume"}, {74, "FilterReso"}}));
     EXPECT_EQ(rowsOf(t), mapOf(w.p()));
     EXPECT_FALSE(userSettings(w.p()).containsKey("CCMap74_0"));
     EXPECT_FALSE(userSettings(w.p()).containsKey("CCMap74_2"));
     EXPECT_EQ(w.p().ccMap.get(74, 0), nullptr);
 
-    ASSERT_TRUE(choose(t.editButton, "Undo Last Action"));
+    ASSERT_TRUE(pressAndChoose(t.editButton, "Undo Last Action"));
     EXPECT_EQ(rowsOf(t).size(), all.size());
-    ASSERT_TRUE(choose(t.editButton, "Undo Last Action"));
+    ASSERT_TRUE(pressAndChoose(t.editButton, "Undo Last Action"));
     EXPECT_EQ(mapOf(w.p()).size(), 3u);
 
-    ASSERT_TRUE(choose(t.editButton, "Delete All Mappings"));
+    ASSERT_TRUE(pressAndChoose(t.editButton, "Delete All Mappings"));
     EXPECT_TRUE(mapOf(w.p()).empty());
     EXPECT_TRUE(keysOf(w.p()).isEmpty());
     EXPECT_TRUE(t.rows.empty());
-    ASSERT_TRUE(choose(t.editButton, "Undo Last Action"));
+    ASSERT_TRUE(pressAndChoose(t.editButton, "Undo Last Action"));
     EXPECT_EQ(mapOf(w.p()), (Pairs{{1, "FilterFreq"}, {7, "MasterVolume"}, {74, "FilterReso"}}));
-    ASSERT_TRUE(choose(t.editButton, "Undo Last Action"));
+    ASSERT_TRUE(pressAndChoose(t.editButton, "Undo Last Action"));
     EXPECT_TRUE(mapOf(w.p()).empty());
 }
 
@@ -90,7 +90,7 @@ TEST_F(EditorTest, LoadingReplacesAndAddingAppendsTheFilesMappings) {
     EXPECT_EQ(mapOf(w.p()), (Pairs{{1, "FilterReso"}}));
     EXPECT_EQ(keysOf(w.p()), juce::StringArray({"CCMap1_0=FilterReso"}));
     EXPECT_EQ(rowsOf(t), mapOf(w.p()));
-    ASSERT_TRUE(choose(t.editButton, "Undo Last Action"));
+    ASSERT_TRUE(pressAndChoose(t.editButton, "Undo Last Action"));
     EXPECT_EQ(mapOf(w.p()), before);
 
     // Add appends, duplicates included.

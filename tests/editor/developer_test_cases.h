@@ -11,9 +11,9 @@
 namespace sv1test {
 namespace {
 
-struct Event {
+struct NoteEvent {
     int status, note, velocity;
-    bool operator==(const Event& o) const { return status == o.status && note == o.note && velocity == o.velocity; }
+    bool operator==(const NoteEvent& o) const { return status == o.status && note == o.note && velocity == o.velocity; }
 };
 
 constexpr int kChord[] = {60, 64, 67, 71, 72, 76, 79, 83};

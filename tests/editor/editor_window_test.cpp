@@ -366,8 +366,9 @@ TEST_F(EditorTest, StoredScalesComeFromTheSettingsWithinTheLimits) {
         EXPECT_EQ(editor->greenSkin, c.green);
         // Opening, whatever size it gives, keeps the user's scale as written.
         for (const auto& [key, value] : c.settings)
-            if (juce::String(key) == "LayoutScale")
+            if (juce::String(key) == "LayoutScale") {
                 EXPECT_EQ(userSettings(*p).getValue(key), juce::String(value));
+            }
         if (c.width == 0) {
             expectLargestOnTheDisplay(*editor);
             continue;

@@ -64,8 +64,10 @@ TEST_F(EditorTest, FileChoosersOpenWholeOnTheDisplayAtEveryWindowSize) {
     const Chooser choosers[] = {
         {"sysex import", [&] { menu.importSysexFile(); }, "Open"},
         {"MIDI file import", [&] { menu.importMidiFile(); }, "Open"},
-        {"controller map save", [&] { ASSERT_TRUE(choose(table.editButton, "Save Mappings to File")); }, "Save"},
-        {"controller map load", [&] { ASSERT_TRUE(choose(table.editButton, "Load Mappings from File")); }, "Open"},
+        {"controller map save", [&] { ASSERT_TRUE(pressAndChoose(table.editButton, "Save Mappings to File")); },
+         "Save"},
+        {"controller map load", [&] { ASSERT_TRUE(pressAndChoose(table.editButton, "Load Mappings from File")); },
+         "Open"},
     };
     for (const float scale : {0.5f, 1.0f, 2.0f}) {
         w.e().setSize(static_cast<int>(kW * scale), static_cast<int>(kH * scale));
@@ -122,7 +124,7 @@ TEST_F(EditorTest, SavingMappingsProposesAFolderThatExistsAndMakesNone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.before();
-        ASSERT_TRUE(choose(table.editButton, "Save Mappings to File"));
+        ASSERT_TRUE(pressAndChoose(table.editButton, "Save Mappings to File"));
         juce::FileChooserDialogBox* box = openChooserBox();
         ASSERT_NE(box, nullptr);
         juce::FileBrowserComponent* browser = findChild<juce::FileBrowserComponent>(*box);

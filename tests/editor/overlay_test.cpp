@@ -33,7 +33,7 @@ bool onScreen(VelmoraASICEditor& e, const juce::Component& overlay) {
     return e.currentOverlay == &overlay && childCount(e, overlay) == 1 && overlay.getBounds() == e.getLocalBounds();
 }
 
-void click(juce::Component& c, juce::Point<float> at) {
+void clickAt(juce::Component& c, juce::Point<float> at) {
     mouseDown(c, at);
     mouseUp(c, at);
 }
@@ -54,7 +54,7 @@ juce::Point<float> opaquePoint(GenImageButton& b) {
     return {};
 }
 
-void clickButton(SV1TextButton& b) { click(b.button, b.button.getLocalBounds().getCentre().toFloat()); }
+void clickButton(SV1TextButton& b) { clickAt(b.button, b.button.getLocalBounds().getCentre().toFloat()); }
 
 } // namespace
 
@@ -91,7 +91,7 @@ TEST_F(EditorTest, TheAlertShowsItsButtonsAndAnswersItsCallback) {
 
     // A press on the dimmed area does nothing to the alert.
     alert.show("Busy", {}, {}, {});
-    click(alert, {10, 10});
+    clickAt(alert, {10, 10});
     EXPECT_TRUE(onScreen(w.e(), alert));
 }
 
@@ -121,8 +121,8 @@ TEST_F(EditorTest, OverlaysCoverTheWindowOneAtATime) {
     about.textView.editor.setText(AboutDialog::aboutText(), true);
     ASSERT_TRUE(putOverlayOnScreen(about));
     EXPECT_TRUE(onScreen(w.e(), about));
-    // A logo keeps its own click and the panel stays.
-    click(about.productLogo, opaquePoint(about.productLogo));
+    // A logo keeps its own clickAt and the panel stays.
+    clickAt(about.productLogo, opaquePoint(about.productLogo));
     EXPECT_EQ(logoClicks, 1);
     EXPECT_TRUE(onScreen(w.e(), about));
     pressClosing(about.textView, {30, 30}, w.e());

@@ -27,7 +27,7 @@ inline juce::StringArray pressForMenu(GenImageButton& b) {
 }
 
 // Presses a menu button and chooses an item; false when it is not offered.
-inline bool choose(GenImageButton& b, const juce::String& item) {
+inline bool pressAndChoose(GenImageButton& b, const juce::String& item) {
     pressForMenu(b);
     if (chooseMenuItem(item))
         return true;

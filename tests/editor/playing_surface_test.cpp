@@ -23,7 +23,7 @@ namespace {
 constexpr int kMouse = 0;  // the mouse's input source index
 constexpr int kFinger = 1; // a second finger, through the handlers
 
-Bytes on(int note, int velocity) { return hex({0x90, note, velocity}); }
+Bytes noteOn(int note, int velocity) { return hex({0x90, note, velocity}); }
 
 Bytes off(int note) { return hex({0x80, note, 0}); }
 
@@ -35,7 +35,7 @@ juce::Colour mixOf(float e1, float e2, float alpha = 1.0f) {
     return drawn({e1 * a.r + e2 * b.r, e1 * a.g + e2 * b.g, e1 * a.b + e2 * b.b, alpha});
 }
 
-bool near(juce::Colour a, juce::Colour b) {
+bool nearColour(juce::Colour a, juce::Colour b) {
     return std::abs(a.getRed() - b.getRed()) <= 2 && std::abs(a.getGreen() - b.getGreen()) <= 2 &&
            std::abs(a.getBlue() - b.getBlue()) <= 2;
 }
@@ -61,7 +61,7 @@ TEST_F(EditorTest, APressPlaysItsFieldWithVelocityFromItsHeight) {
         if (c.velocity < 0)
             EXPECT_TRUE(heard.empty()) << c.y;
         else
-            EXPECT_EQ(heard, std::vector<Bytes>{on(note, c.velocity)}) << c.y;
+            EXPECT_EQ(heard, std::vector<Bytes>{noteOn(note, c.velocity)}) << c.y;
         EXPECT_EQ(rig.lift(30), c.velocity < 0 ? std::vector<Bytes>{} : std::vector<Bytes>{off(note)}) << c.y;
     }
     EXPECT_EQ(rig.ear.noteOns, rig.ear.noteOffs);
@@ -72,8 +72,8 @@ TEST_F(EditorTest, SidewaysMovesGlideScrollOrHoldAsTheHorizontalModeSays) {
     // the new one sounds with the velocity of the height (y / height).
     {
         SurfaceRig rig(1);
-        EXPECT_EQ(rig.press(30, 100.0f), std::vector<Bytes>{on(rig.note(30), 93)});
-        EXPECT_EQ(rig.dragTo(31, 85.0f), (std::vector<Bytes>{off(rig.note(30)), on(rig.note(31), 64)}));
+        EXPECT_EQ(rig.press(30, 100.0f), std::vector<Bytes>{noteOn(rig.note(30), 93)});
+        EXPECT_EQ(rig.dragTo(31, 85.0f), (std::vector<Bytes>{off(rig.note(30)), noteOn(rig.note(31), 64)}));
         EXPECT_TRUE(rig.dragTo(31, 60.0f).empty());
         EXPECT_EQ(rig.lift(31), std::vector<Bytes>{off(rig.note(31))});
     }
@@ -82,7 +82,7 @@ TEST_F(EditorTest, SidewaysMovesGlideScrollOrHoldAsTheHorizontalModeSays) {
     {
         SurfaceRig rig(0, 1);
         const int note = rig.note(30);
-        EXPECT_EQ(rig.press(30, 150.0f), (std::vector<Bytes>{on(note, 127), pressure(note, 0)}));
+        EXPECT_EQ(rig.press(30, 150.0f), (std::vector<Bytes>{noteOn(note, 127), pressure(note, 0)}));
         EXPECT_EQ(rig.dragTo(31, 133.0f), std::vector<Bytes>{pressure(note, 15)}); // 0.12
         EXPECT_EQ(rig.dragTo(31, 150.0f), std::vector<Bytes>{pressure(note, 2)});  // at least 0.02
         EXPECT_EQ(rig.lift(31), std::vector<Bytes>{off(note)});
@@ -92,7 +92,7 @@ TEST_F(EditorTest, SidewaysMovesGlideScrollOrHoldAsTheHorizontalModeSays) {
         SurfaceRig rig(1, 1);
         rig.press(30, 150.0f);
         rig.dragTo(30, 133.0f);
-        EXPECT_EQ(rig.dragTo(31, 133.0f), (std::vector<Bytes>{off(rig.note(30)), on(rig.note(31), 99),
+        EXPECT_EQ(rig.dragTo(31, 133.0f), (std::vector<Bytes>{off(rig.note(30)), noteOn(rig.note(31), 99),
                                                               pressure(rig.note(31), 15), pressure(rig.note(31), 15)}));
         rig.lift(31);
     }
@@ -156,13 +156,13 @@ TEST_F(EditorTest, EveryNoteTheSurfaceStartsIsStopped) {
         s.press(kFinger, rig.at(30, 150.0f).toInt());
         s.press(kFinger, rig.at(32, 150.0f).toInt());
         EXPECT_EQ(rig.ear.listen(),
-                  (std::vector<Bytes>{on(rig.note(30), 127), off(rig.note(30)), on(rig.note(32), 127)}));
+                  (std::vector<Bytes>{noteOn(rig.note(30), 127), off(rig.note(30)), noteOn(rig.note(32), 127)}));
         s.release(kFinger);
         EXPECT_EQ(rig.ear.listen(), std::vector<Bytes>{off(rig.note(32))});
         // ... and before it scrolls.
         s.press(kFinger, rig.at(33, 150.0f).toInt());
         s.press(kFinger, {100, 5});
-        EXPECT_EQ(rig.ear.listen(), (std::vector<Bytes>{on(rig.note(33), 127), off(rig.note(33))}));
+        EXPECT_EQ(rig.ear.listen(), (std::vector<Bytes>{noteOn(rig.note(33), 127), off(rig.note(33))}));
         EXPECT_TRUE(s.fingers.empty());
         s.release(kFinger);
     }
@@ -179,7 +179,7 @@ TEST_F(EditorTest, EveryNoteTheSurfaceStartsIsStopped) {
         const int n1 = rig.note(first), n2 = rig.note(second);
         rig.surface->press(kMouse, {100, 150});
         rig.surface->press(kFinger, {400, 150});
-        EXPECT_EQ(rig.ear.listen(), (std::vector<Bytes>{on(n1, 127), on(n2, 127)}));
+        EXPECT_EQ(rig.ear.listen(), (std::vector<Bytes>{noteOn(n1, 127), noteOn(n2, 127)}));
         rig.surface->setScale(2, 0);
         EXPECT_EQ(rig.ear.listen(), (std::vector<Bytes>{off(n1), off(n2)}));
         rig.surface->drag(kFinger, {400, 150});
@@ -211,7 +211,7 @@ TEST_F(EditorTest, AFieldHeldWhenItsPageOrItsEditorGoesIsStopped) {
         const PlayingSurface::Field& f = s.fields[static_cast<std::size_t>(s.findFieldIdx(100.0f, 150.0f))];
         mouseDown(s, {100.0f, 150.0f});
         // The default keyboard parameters: Gliss and Poly AT.
-        ASSERT_EQ(ear.listen(), (std::vector<Bytes>{on(f.note, 127), pressure(f.note, 0)}));
+        ASSERT_EQ(ear.listen(), (std::vector<Bytes>{noteOn(f.note, 127), pressure(f.note, 0)}));
         const int note = f.note;
         if (closeEditor)
             editor.reset(); // the window closes before the release
@@ -275,18 +275,18 @@ TEST_F(EditorTest, TheSurfacePaintsItsFieldsAndTheirPlayers) {
         return static_cast<int>(s.fields[static_cast<std::size_t>(i)].x +
                                 s.fields[static_cast<std::size_t>(i)].w / 2.0f);
     };
-    EXPECT_TRUE(near(pixelAt(s, centre(31), 60), mixOf(0.1f, 0.9f))); // a plain field
-    EXPECT_TRUE(near(pixelAt(s, centre(35), 60), mixOf(0.3f, 0.7f))); // the root, C3
+    EXPECT_TRUE(nearColour(pixelAt(s, centre(31), 60), mixOf(0.1f, 0.9f))); // a plain field
+    EXPECT_TRUE(nearColour(pixelAt(s, centre(35), 60), mixOf(0.3f, 0.7f))); // the root, C3
     // The thumb over the track: 17 of 75 fields from field 27.
     const int thumb = static_cast<int>(27.0f * kSurfaceW / 75.0f);
-    EXPECT_TRUE(near(pixelAt(s, thumb + 3, 9), mixOf(0.5f, 0.5f)));
-    EXPECT_TRUE(near(pixelAt(s, thumb - 3, 13), mixOf(0.1f, 0.9f)));
+    EXPECT_TRUE(nearColour(pixelAt(s, thumb + 3, 9), mixOf(0.5f, 0.5f)));
+    EXPECT_TRUE(nearColour(pixelAt(s, thumb - 3, 13), mixOf(0.1f, 0.9f)));
 
     // A field played at full velocity takes the overlay in full.
     rig.press(31, 150.0f);
-    EXPECT_TRUE(near(pixelAt(s, centre(31), 60), drawn(NormalSV1Colors[1])));
+    EXPECT_TRUE(nearColour(pixelAt(s, centre(31), 60), drawn(NormalSV1Colors[1])));
     rig.lift(31);
-    EXPECT_TRUE(near(pixelAt(s, centre(31), 60), mixOf(0.1f, 0.9f)));
+    EXPECT_TRUE(nearColour(pixelAt(s, centre(31), 60), mixOf(0.1f, 0.9f)));
 
     // With Poly AT a played field shows its pressure as a bar rising from
     // the bottom of its track.
@@ -300,7 +300,7 @@ TEST_F(EditorTest, TheSurfacePaintsItsFieldsAndTheirPlayers) {
         drawn({0.7f * e3.r + 0.3f * e2.r, 0.7f * e3.g + 0.3f * e2.g, 0.7f * e3.b + 0.3f * e2.b, 1.0f});
     const int x = static_cast<int>(t.fields[31].x + t.fields[31].w / 2.0f);
     // Track from 41 over 71 pixels: the bar from 41 + 0.4 x 71 = 69.4 down.
-    EXPECT_TRUE(near(pixelAt(t, x, 100), bar));
-    EXPECT_FALSE(near(pixelAt(t, x, 60), bar));
+    EXPECT_TRUE(nearColour(pixelAt(t, x, 100), bar));
+    EXPECT_FALSE(nearColour(pixelAt(t, x, 60), bar));
     pressing.lift(31);
 }

@@ -21,13 +21,13 @@ using namespace sv1test;
 
 namespace {
 
-juce::File presetsRoot(PluginProcessor& p) { return juce::File(p.presetManager.userPresetsFolder); }
+juce::File userPresetsRoot(PluginProcessor& p) { return juce::File(p.presetManager.userPresetsFolder); }
 
 // Everything below the presets folder: each path with its content (folders
 // with an empty one).
 std::map<juce::String, juce::String> diskOf(PluginProcessor& p) {
     std::map<juce::String, juce::String> disk;
-    const juce::File root = presetsRoot(p);
+    const juce::File root = userPresetsRoot(p);
     for (const juce::File& f : root.findChildFiles(juce::File::findFilesAndDirectories, true, "*")) {
         juce::MemoryBlock content;
         if (f.existsAsFile())
@@ -99,7 +99,7 @@ TEST_F(EditorTest, ASavedPresetIsListedAndBringsItsSoundBack) {
     sent.clear();
     save(d, "My Pad");
     EXPECT_EQ(w.e().currentOverlay, nullptr);
-    EXPECT_TRUE(presetsRoot(p).getChildFile("My Pad.sv1").existsAsFile());
+    EXPECT_TRUE(userPresetsRoot(p).getChildFile("My Pad.sv1").existsAsFile());
     EXPECT_EQ(p.presetManager.bankNames[0], "User");
     EXPECT_EQ(p.presetManager.programNames[0], "My Pad");
     EXPECT_EQ(sent.messages(), 1); // the saved sound to the hardware, in single mode
@@ -118,7 +118,7 @@ TEST_F(EditorTest, ASavedPresetIsListedAndBringsItsSoundBack) {
     typeNewBank(again, "Keys");
     save(again, "Bell");
     EXPECT_EQ(w.e().currentOverlay, nullptr);
-    EXPECT_TRUE(presetsRoot(p).getChildFile("Keys/Bell.sv1").existsAsFile());
+    EXPECT_TRUE(userPresetsRoot(p).getChildFile("Keys/Bell.sv1").existsAsFile());
     EXPECT_EQ(sent.messages(), 0);
     EXPECT_TRUE(p.presetManager.isMulti);
     EXPECT_EQ(w.top().bankBox.comboBox.getText(), "Keys");
@@ -181,7 +181,7 @@ TEST_F(EditorTest, ABankNameBeingTypedSurvivesTheBoxTakingNewColours) {
     EXPECT_EQ(typing->findColour(juce::TextEditor::textColourId), text);
 
     save(d, "Bell");
-    EXPECT_TRUE(presetsRoot(w.p()).getChildFile("Keys/Bell.sv1").existsAsFile());
+    EXPECT_TRUE(userPresetsRoot(w.p()).getChildFile("Keys/Bell.sv1").existsAsFile());
 }
 
 // Every refused name and every failed write: an alert says why, the disk and
@@ -190,7 +190,7 @@ TEST_F(EditorTest, ABankNameBeingTypedSurvivesTheBoxTakingNewColours) {
 TEST_F(EditorTest, RefusedNamesAndFailedWritesChangeNothing) {
     ShownBrowsers w;
     PluginProcessor& p = w.p();
-    const juce::File root = presetsRoot(p);
+    const juce::File root = userPresetsRoot(p);
     // A plain file where a bank folder would go, a folder where a preset
     // file would go, and a preset with a name so long that its file can be
     // created but the copy written beside it cannot.
@@ -288,7 +288,7 @@ TEST_F(EditorTest, TheSaveDialogTakesReturnAndEscapeWhileTheNameIsTyped) {
     type("Lead");
     pressKey(w.e(), enter);
     EXPECT_EQ(w.e().currentOverlay, nullptr);
-    EXPECT_TRUE(presetsRoot(p).getChildFile("Lead.sv1").existsAsFile());
+    EXPECT_TRUE(userPresetsRoot(p).getChildFile("Lead.sv1").existsAsFile());
     EXPECT_EQ(p.presetManager.programNames[0], "Lead");
 }
 
@@ -299,7 +299,7 @@ TEST_F(EditorTest, ASaveOnAFailingDiskKeepsTheOldPresetAndSaysSo) {
     ShownBrowsers w;
     PluginProcessor& p = w.p();
     save(openDialog(w), "Mine");
-    ASSERT_TRUE(presetsRoot(p).getChildFile("Mine.sv1").existsAsFile());
+    ASSERT_TRUE(userPresetsRoot(p).getChildFile("Mine.sv1").existsAsFile());
     ASSERT_EQ(w.e().currentOverlay, nullptr);
     param(p, "FilterFreq").setValueNotifyingHost(0.25f); // a state unlike the saved one
     const auto disk = diskOf(p);
@@ -385,6 +385,7 @@ TEST_F(EditorTest, EveryOpeningInAHostsWindowTakesTheTypedName) {
         case End::cancelButton: clickCentre(d.cancelButton.button); break;
         }
         ASSERT_TRUE(runLoopUntil([&] { return e.currentOverlay == nullptr; }));
-        EXPECT_EQ(presetsRoot(*p).getChildFile(juce::String(s.name) + ".sv1").existsAsFile(), s.end == End::returnKey);
+        EXPECT_EQ(userPresetsRoot(*p).getChildFile(juce::String(s.name) + ".sv1").existsAsFile(),
+                  s.end == End::returnKey);
     }
 }

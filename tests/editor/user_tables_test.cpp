@@ -124,7 +124,7 @@ TEST_F(EditorTest, NewTableEditorsShowTableOneWithNothingSelected) {
 TEST_F(EditorTest, ATuningRowIsEditedWithItsKnobsAndUndoneInOneStep) {
     ShownGlobalPage w;
     TuningTable& t = w.page().tuningTable;
-    ASSERT_TRUE(choose(t.createButton, "Init"));
+    ASSERT_TRUE(pressAndChoose(t.createButton, "Init"));
     EXPECT_EQ(t.cellText(60, 1), "C3");
     EXPECT_EQ(t.cellText(60, 2), "C3");
     EXPECT_EQ(t.cellText(60, 3), "0");
@@ -146,10 +146,10 @@ TEST_F(EditorTest, ATuningRowIsEditedWithItsKnobsAndUndoneInOneStep) {
     dragKnob(t.detuneKnob, 300.0f); // all the way down
     EXPECT_EQ(t.cellText(60, 3), "-64");
     EXPECT_EQ(t.liveTable()[121], 0);
-    ASSERT_TRUE(choose(t.editButton, "Undo Last Edit"));
+    ASSERT_TRUE(pressAndChoose(t.editButton, "Undo Last Edit"));
     EXPECT_EQ(t.cellText(60, 3), "0");
     EXPECT_EQ(t.detuneKnob.slider.getValue(), 64.0);
-    ASSERT_TRUE(choose(t.editButton, "Undo Last Edit")); // a second undo redoes
+    ASSERT_TRUE(pressAndChoose(t.editButton, "Undo Last Edit")); // a second undo redoes
     EXPECT_EQ(t.cellText(60, 3), "-64");
 
     // A second click on the row clears the selection.
@@ -193,7 +193,7 @@ TEST_F(EditorTest, AKnobEditKeepsWhatChangedElsewhereInTheTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.editedByte);
         UserTableEditor& t = *c.editor;
-        ASSERT_TRUE(choose(t.createButton, "Init"));
+        ASSERT_TRUE(pressAndChoose(t.createButton, "Init"));
         if (t.table.getNumSelectedRows() == 0 || t.table.getSelectedRow(0) != c.row)
             clickRow(t, c.row);
         const std::uint8_t before = t.liveTable()[c.editedByte];
@@ -251,16 +251,16 @@ TEST_F(EditorTest, CopyPasteAndUndoFollowTheTableShownNotTheOneCopied) {
         const std::vector<std::uint8_t> copied = bytesOf(t, c.bytes);
         EXPECT_FALSE(pressForMenu(t.editButton).contains(c.pasteItem));
         dismissMenus();
-        ASSERT_TRUE(choose(t.editButton, c.copyItem));
+        ASSERT_TRUE(pressAndChoose(t.editButton, c.copyItem));
 
         c.chooser->comboBox.setSelectedId(3, juce::sendNotificationSync);
         EXPECT_EQ(t.tableNumber, 2);
         const std::vector<std::uint8_t> third = bytesOf(t, c.bytes);
         EXPECT_EQ(pressForMenu(t.editButton), juce::StringArray({c.copyItem, c.pasteItem}));
         dismissMenus();
-        ASSERT_TRUE(choose(t.editButton, c.pasteItem));
+        ASSERT_TRUE(pressAndChoose(t.editButton, c.pasteItem));
         EXPECT_EQ(bytesOf(t, c.bytes), copied);
-        ASSERT_TRUE(choose(t.editButton, "Undo Last Edit"));
+        ASSERT_TRUE(pressAndChoose(t.editButton, "Undo Last Edit"));
         EXPECT_EQ(bytesOf(t, c.bytes), third);
 
         c.chooser->comboBox.setSelectedId(1, juce::sendNotificationSync);
@@ -271,7 +271,7 @@ TEST_F(EditorTest, CopyPasteAndUndoFollowTheTableShownNotTheOneCopied) {
 TEST_F(EditorTest, VelocityRowsStandForVelocitiesOneTo127) {
     ShownGlobalPage w;
     VeloTable& t = w.page().veloTable;
-    ASSERT_TRUE(choose(t.createButton, "Init"));
+    ASSERT_TRUE(pressAndChoose(t.createButton, "Init"));
     for (int r : {0, 63, 126}) {
         EXPECT_EQ(t.cellText(r, 1), juce::String(r + 1));
         EXPECT_EQ(t.cellText(r, 2), juce::String(r + 1));
@@ -289,7 +289,7 @@ TEST_F(EditorTest, VelocityRowsStandForVelocitiesOneTo127) {
     EXPECT_EQ(t.table.getSelectedRow(0), 126); // the selection stays with the row
     dragKnob(t.veloKnob, 40.0f);
     EXPECT_NE(bytesOf(t, 128), before);
-    ASSERT_TRUE(choose(t.editButton, "Undo Last Edit"));
+    ASSERT_TRUE(pressAndChoose(t.editButton, "Undo Last Edit"));
     EXPECT_EQ(bytesOf(t, 128), before);
 }
 
@@ -303,7 +303,7 @@ TEST_F(EditorTest, ANotePlayedAfterAnEditHasTheNewPitchOrLevel) {
     GlobalPane& g = w.page();
 
     param(p, "Temperament").setValueNotifyingHost(4.0f / 8.0f); // "User 1"
-    ASSERT_TRUE(choose(g.tuningTable.createButton, "Init"));
+    ASSERT_TRUE(pressAndChoose(g.tuningTable.createButton, "Init"));
     const Heard plain = play(p, 100);
     ASSERT_GT(plain.frequency, 50.0);
     clickRow(g.tuningTable, 60);
@@ -318,7 +318,7 @@ TEST_F(EditorTest, ANotePlayedAfterAnEditHasTheNewPitchOrLevel) {
     param(p, "InstVeloCurve_P1").setValueNotifyingHost(6.0f / 9.0f); // "User 1"
     param(p, "AmpEnvAmnt_P1").setValueNotifyingHost(0.5f);
     param(p, "AmpEnvVelAmnt_P1").setValueNotifyingHost(1.0f);
-    ASSERT_TRUE(choose(g.veloTable.createButton, "Init"));
+    ASSERT_TRUE(pressAndChoose(g.veloTable.createButton, "Init"));
     const Heard loud = play(p, 100);
     ASSERT_GT(loud.rms, 1e-4);
     clickRow(g.veloTable, 99); // velocity 100

@@ -119,12 +119,12 @@ TEST_F(EditorTest, DrawingWritesTheCycleSampleByTheWaveFormat) {
     const Wave beforeLastStep = w.selected();
     page.drawDrag(32, 30);
     page.drawRelease();
-    ASSERT_TRUE(choose(page.editButton, "Undo"));
+    ASSERT_TRUE(pressAndChoose(page.editButton, "Undo"));
     EXPECT_EQ(w.selected(), beforeLastStep);
     const Wave beforePress = w.selected();
     page.drawPress(40, 90);
     page.drawRelease();
-    ASSERT_TRUE(choose(page.editButton, "Undo"));
+    ASSERT_TRUE(pressAndChoose(page.editButton, "Undo"));
     EXPECT_EQ(w.selected(), beforePress);
 
     // No wave chosen: nothing is drawn, but the stroke is still followed.
@@ -152,18 +152,18 @@ TEST_F(EditorTest, TheEditMenuFillsTheWaveFromShapesOscillatorsAndTheClipboard) 
               "Sine|Triangle|Square|Saw||Lucky||Load from Osc 1|Load from Osc 2||Copy");
     dismissMenus();
 
-    ASSERT_TRUE(choose(page.editButton, "Sine"));
+    ASSERT_TRUE(pressAndChoose(page.editButton, "Sine"));
     EXPECT_EQ(w.selected(), waveOf(dsp::WAVE_SAMPLES[dsp::kSineWave]));
     struct Shape {
         const char* item;
         int position;
     };
     for (const Shape& s : {Shape{"Triangle", 0}, Shape{"Square", 1}, Shape{"Saw", 2}}) {
-        ASSERT_TRUE(choose(page.editButton, s.item));
+        ASSERT_TRUE(pressAndChoose(page.editButton, s.item));
         EXPECT_EQ(w.selected(), positionOf(dsp::kFixedWavesTable, s.position)) << s.item;
     }
     for (int round = 0; round < 5; ++round) {
-        ASSERT_TRUE(choose(page.editButton, "Lucky"));
+        ASSERT_TRUE(pressAndChoose(page.editButton, "Lucky"));
         bool factory = false;
         for (const auto& row : dsp::WAVE_SAMPLES)
             factory = factory || waveOf(row) == w.selected();
@@ -175,25 +175,25 @@ TEST_F(EditorTest, TheEditMenuFillsTheWaveFromShapesOscillatorsAndTheClipboard) 
     param(w.p(), "Osc1Wavetable").setValueNotifyingHost(5.0f / 87.0f);
     param(w.p(), "Osc2Wave").setValueNotifyingHost(20.0f / 64.0f);
     param(w.p(), "Osc1Wave").setValueNotifyingHost(62.0f / 64.0f);
-    ASSERT_TRUE(choose(page.editButton, "Load from Osc 2"));
+    ASSERT_TRUE(pressAndChoose(page.editButton, "Load from Osc 2"));
     EXPECT_EQ(w.selected(), positionOf(5, 20));
-    ASSERT_TRUE(choose(page.editButton, "Load from Osc 1"));
+    ASSERT_TRUE(pressAndChoose(page.editButton, "Load from Osc 1"));
     EXPECT_EQ(w.selected(), positionOf(dsp::kFixedWavesTable, 1)); // the square
 
     // Copy wave 3, paste into wave 7, undo.
     page.selectUserWave(2);
-    ASSERT_TRUE(choose(page.editButton, "Saw"));
+    ASSERT_TRUE(pressAndChoose(page.editButton, "Saw"));
     const Wave third = w.selected();
-    ASSERT_TRUE(choose(page.editButton, "Copy"));
+    ASSERT_TRUE(pressAndChoose(page.editButton, "Copy"));
     page.selectUserWave(6);
     EXPECT_EQ(page.waveView.selectedWave, 252);
     const Wave seventh = w.selected();
     ASSERT_NE(seventh, third);
-    ASSERT_TRUE(choose(page.editButton, "Paste"));
+    ASSERT_TRUE(pressAndChoose(page.editButton, "Paste"));
     EXPECT_EQ(w.userWave(7), third);
-    ASSERT_TRUE(choose(page.editButton, "Undo"));
+    ASSERT_TRUE(pressAndChoose(page.editButton, "Undo"));
     EXPECT_EQ(w.userWave(7), seventh);
-    ASSERT_TRUE(choose(page.editButton, "Undo")); // a second undo redoes
+    ASSERT_TRUE(pressAndChoose(page.editButton, "Undo")); // a second undo redoes
     EXPECT_EQ(w.userWave(7), third);
     EXPECT_EQ(w.userWave(3), third);
 }
@@ -214,11 +214,11 @@ TEST_F(EditorTest, AnEditedUserWaveSoundsInTheUserWavetablesThatUseIt) {
     param(p, "NoiseVolume").setValueNotifyingHost(0.0f);
     p.prepareToPlay(48000.0, 480);
 
-    ASSERT_TRUE(choose(w.page().editButton, "Sine"));
+    ASSERT_TRUE(pressAndChoose(w.page().editButton, "Sine"));
     EXPECT_EQ(memory.sample(32, 0, 10), w.selected()[10]);
     const double dull = brightness(render(p));
     ASSERT_GT(dull, 0.0);
-    ASSERT_TRUE(choose(w.page().editButton, "Square"));
+    ASSERT_TRUE(pressAndChoose(w.page().editButton, "Square"));
     for (int i = 0; i < dsp::kWaveBytes; ++i)
         ASSERT_EQ(memory.sample(32, 0, i), w.selected()[static_cast<std::size_t>(i)]);
     const double bright = brightness(render(p));

@@ -12,21 +12,21 @@ namespace sv1test {
 namespace {
 
 constexpr int kUserTable = 32; // user control table 0
-constexpr int kViewW = 262, kViewH = 175;
+constexpr int kWaveViewW = 262, kWaveViewH = 175;
 
 struct ShownWaves {
     explicit ShownWaves(PluginProcessor& p, int mode) : processor(p), view(p) {
         view.waveMemory = &p.kernel.synthData.wavetable;
         view.mode = mode;
         view.attachWaveParam(p.parameters, 12, {});
-        view.setScaledBounds(0, 0, kViewW, kViewH, 1.0f);
+        view.setScaledBounds(0, 0, kWaveViewW, kWaveViewH, 1.0f);
         show(view);
         paint();
     }
     juce::Image paint() { return view.createComponentSnapshot(view.getLocalBounds()); }
     // The drawing area's size and origin (as the paint sets the insets).
-    float aw() const { return kViewW - view.insetLeft - view.insetRight; }
-    float ah() const { return kViewH - view.insetTop - view.insetBottom; }
+    float aw() const { return kWaveViewW - view.insetLeft - view.insetRight; }
+    float ah() const { return kWaveViewH - view.insetTop - view.insetBottom; }
     // User table 0 with the given positions of wave ids, the rest empty,
     // rebuilt, and shown.
     void userTable(std::initializer_list<std::pair<int, int>> positions) {

@@ -69,7 +69,7 @@ TEST_F(EditorTest, WavetableViewDragsAndWheelStepTheWaveOrTheCursor) {
     EXPECT_TRUE(log.take().empty());
     mouseDrag(view, {100.0f, 90.0f});
     EXPECT_EQ(log.take(), gesture);
-    EXPECT_NEAR(valueOf(*p, "Osc1Wave"), 10.0f / 63.0f + 10.0f / kViewH, 1e-6f);
+    EXPECT_NEAR(valueOf(*p, "Osc1Wave"), 10.0f / 63.0f + 10.0f / kWaveViewH, 1e-6f);
     mouseUp(view, {100.0f, 90.0f});
 
     // A stepped wheel moves at least one wave, upward lowering it; a smooth
@@ -80,9 +80,9 @@ TEST_F(EditorTest, WavetableViewDragsAndWheelStepTheWaveOrTheCursor) {
     mouseWheel(view, {100.0f, 90.0f}, -0.1f, true);
     EXPECT_TRUE(log.take().empty());
     mouseWheel(view, {100.0f, 90.0f}, -0.1f, true);
-    EXPECT_NEAR(valueOf(*p, "Osc1Wave"), 10.0f / 63.0f + 0.2f * 15.0f / kViewH, 1e-6f);
+    EXPECT_NEAR(valueOf(*p, "Osc1Wave"), 10.0f / 63.0f + 0.2f * 15.0f / kWaveViewH, 1e-6f);
     EXPECT_EQ(log.take(), gesture);
-    EXPECT_GE(0.2f * 15.0f / kViewH, step);
+    EXPECT_GE(0.2f * 15.0f / kWaveViewH, step);
 
     // With a control-table element selected the cursor moves instead,
     // from the selection, and stops at 0 and 60.
@@ -92,10 +92,10 @@ TEST_F(EditorTest, WavetableViewDragsAndWheelStepTheWaveOrTheCursor) {
     view.selectedPos = 20;
     mouseDown(view, {100.0f, 100.0f});
     mouseDrag(view, {100.0f, 85.0f}); // 15/175 of the height: 61 x 15/175 positions up
-    mouseDrag(view, {100.0f, -static_cast<float>(kViewH)});
-    mouseDrag(view, {100.0f, 2.0f * kViewH});
-    mouseUp(view, {100.0f, 2.0f * kViewH});
-    EXPECT_EQ(reports, (std::vector<std::pair<int, float>>{{25, 1.0f - 85.0f / kViewH}, {60, 1.0f}, {0, 0.0f}}));
+    mouseDrag(view, {100.0f, -static_cast<float>(kWaveViewH)});
+    mouseDrag(view, {100.0f, 2.0f * kWaveViewH});
+    mouseUp(view, {100.0f, 2.0f * kWaveViewH});
+    EXPECT_EQ(reports, (std::vector<std::pair<int, float>>{{25, 1.0f - 85.0f / kWaveViewH}, {60, 1.0f}, {0, 0.0f}}));
     // Each stepped wheel event moves 61/63 of a position.
     reports.clear();
     mouseWheel(view, {100.0f, 90.0f}, -0.01f);
@@ -112,21 +112,21 @@ TEST_F(EditorTest, WavetableViewOpensASelectedUserWaveFromItsEditCorner) {
     view.selectedPos = 7;
     view.selectedWave = 250;
     // No editor: nothing happens.
-    mouseDown(view, {kViewW - 5.0f, kViewH - 5.0f});
-    mouseUp(view, {kViewW - 5.0f, kViewH - 5.0f});
+    mouseDown(view, {kWaveViewW - 5.0f, kWaveViewH - 5.0f});
+    mouseUp(view, {kWaveViewW - 5.0f, kWaveViewH - 5.0f});
 
     auto editor = openEditor(*p);
     auto shows = [&](const juce::Component& c) { return c.getParentComponent() == editor.get(); };
-    mouseDown(view, {kViewW - 60.0f, kViewH - 5.0f}); // left of the corner: a drag starts
-    mouseUp(view, {kViewW - 60.0f, kViewH - 5.0f});
+    mouseDown(view, {kWaveViewW - 60.0f, kWaveViewH - 5.0f}); // left of the corner: a drag starts
+    mouseUp(view, {kWaveViewW - 60.0f, kWaveViewH - 5.0f});
     EXPECT_FALSE(shows(editor->waveEditPane));
     view.selectedWave = 20; // a factory wave has no "Edit"
-    mouseDown(view, {kViewW - 5.0f, kViewH - 5.0f});
-    mouseUp(view, {kViewW - 5.0f, kViewH - 5.0f});
+    mouseDown(view, {kWaveViewW - 5.0f, kWaveViewH - 5.0f});
+    mouseUp(view, {kWaveViewW - 5.0f, kWaveViewH - 5.0f});
     EXPECT_FALSE(shows(editor->waveEditPane));
     view.selectedWave = 250;
-    mouseDown(view, {kViewW - 5.0f, kViewH - 5.0f});
+    mouseDown(view, {kWaveViewW - 5.0f, kWaveViewH - 5.0f});
     EXPECT_FALSE(view.dragging);
-    mouseUp(view, {kViewW - 5.0f, kViewH - 5.0f});
+    mouseUp(view, {kWaveViewW - 5.0f, kWaveViewH - 5.0f});
     EXPECT_TRUE(shows(editor->waveEditPane));
 }

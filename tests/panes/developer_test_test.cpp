@@ -18,8 +18,8 @@ namespace {
 
 // Takes every queued injected event (the test stands in for the audio
 // callback, which is not running).
-std::vector<Event> drain(PluginProcessor& p) {
-    std::vector<Event> events;
+std::vector<NoteEvent> drain(PluginProcessor& p) {
+    std::vector<NoteEvent> events;
     MidiInputQueue::Event e;
     while (p.injectedMidi.front(e)) {
         events.push_back({e.bytes[0], e.bytes[1], e.bytes[2]});
@@ -30,10 +30,10 @@ std::vector<Event> drain(PluginProcessor& p) {
 
 // Plays the taken events and a few blocks more, as the audio callback would
 // in the second between two steps, so the load measurer has blocks to time.
-void playBlocks(PluginProcessor& p, const std::vector<Event>& events) {
+void playBlocks(PluginProcessor& p, const std::vector<NoteEvent>& events) {
     juce::AudioBuffer<float> buffer(2, 512);
     juce::MidiBuffer midi;
-    for (const Event& e : events)
+    for (const NoteEvent& e : events)
         midi.addEvent(juce::MidiMessage(e.status, e.note, e.velocity), 0);
     for (int b = 0; b < 8; ++b) {
         p.processBlock(buffer, midi);
@@ -58,10 +58,10 @@ TEST_F(EditorTest, ARunMeasuresFourSoundsWithGrowingChordsAndLogsEveryStep) {
 
     // The timer would run each step a second after the last.
     int waits = 0;
-    std::vector<Event> events;
+    std::vector<NoteEvent> events;
     for (bool more = true; more; ++waits) {
         more = manager.step();
-        const std::vector<Event> taken = drain(*p);
+        const std::vector<NoteEvent> taken = drain(*p);
         events.insert(events.end(), taken.begin(), taken.end());
         playBlocks(*p, taken);
     }
@@ -73,8 +73,8 @@ TEST_F(EditorTest, ARunMeasuresFourSoundsWithGrowingChordsAndLogsEveryStep) {
     ASSERT_EQ(events.size(), 4u * 16u);
     for (std::size_t m = 0; m < 4; ++m)
         for (std::size_t n = 0; n < 8; ++n) {
-            EXPECT_EQ(events[m * 16 + n], (Event{0x90, kChord[n], 102})) << m << " " << n;
-            EXPECT_EQ(events[m * 16 + 8 + n], (Event{0x80, kChord[n], 0})) << m << " " << n;
+            EXPECT_EQ(events[m * 16 + n], (NoteEvent{0x90, kChord[n], 102})) << m << " " << n;
+            EXPECT_EQ(events[m * 16 + 8 + n], (NoteEvent{0x80, kChord[n], 0})) << m << " " << n;
         }
 
     // The lines of the log; the text ends with a line break.
@@ -120,11 +120,11 @@ TEST_F(EditorTest, ARunStoppedMidwayReleasesTheNotesItStarted) {
         manager.start(nullptr);
         for (int i = 0; i < 3; ++i)
             manager.step(); // three notes sounding
-        const std::vector<Event> on = drain(*p);
+        const std::vector<NoteEvent> on = drain(*p);
         ASSERT_EQ(on.size(), 3u);
     } // gone, as with the editor
-    const std::vector<Event> off = drain(*p);
+    const std::vector<NoteEvent> off = drain(*p);
     ASSERT_EQ(off.size(), 3u);
     for (std::size_t n = 0; n < 3; ++n)
-        EXPECT_EQ(off[n], (Event{0x80, kChord[n], 0}));
+        EXPECT_EQ(off[n], (NoteEvent{0x80, kChord[n], 0}));
 }

@@ -17,7 +17,7 @@ using tul::UXRect;
 
 namespace {
 
-constexpr UXColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr UXColor kOpaqueBlack{0.0f, 0.0f, 0.0f, 1.0f};
 
 // Empties the process-wide log ring and returns what it held.
 std::string takeLog() {
@@ -86,7 +86,7 @@ TEST(DrawingLayer, FilledRectanglesAreClippedToTheClipRectangle) {
         Canvas canvas;
         UXDrawContext ctx(canvas.g, 100.0f, 100.0f);
         ctx.clip = {20, 20, 40, 40};
-        ctx.fillRect(c.rect, kBlack);
+        ctx.fillRect(c.rect, kOpaqueBlack);
         SCOPED_TRACE(juce::String(c.rect.x) + ", " + juce::String(c.rect.y));
         EXPECT_EQ(canvas.ink(), c.drawn.value_or(juce::Rectangle<int>()));
     }
@@ -95,7 +95,7 @@ TEST(DrawingLayer, FilledRectanglesAreClippedToTheClipRectangle) {
     UXDrawContext ctx(canvas.g, 100.0f, 100.0f);
     ctx.originX = 10.0f;
     ctx.scale = 2.0f;
-    ctx.fillRect({5, 5, 10, 10}, kBlack);
+    ctx.fillRect({5, 5, 10, 10}, kOpaqueBlack);
     EXPECT_EQ(canvas.ink(), juce::Rectangle<int>(20, 10, 20, 20));
 }
 
@@ -110,7 +110,7 @@ TEST(DrawingLayer, TextHangsFromTheTopOfItsBoxAndAlignsHorizontally) {
     for (const Case& c : cases) {
         Canvas canvas(200, 100);
         UXDrawContext ctx(canvas.g, 200.0f, 100.0f);
-        ctx.drawText("Wave", {20, 10, 160, 80}, &font, kBlack, c.align);
+        ctx.drawText("Wave", {20, 10, 160, 80}, &font, kOpaqueBlack, c.align);
         const juce::Rectangle<int> ink = canvas.ink();
         SCOPED_TRACE(c.align);
         ASSERT_FALSE(ink.isEmpty());
@@ -127,13 +127,13 @@ TEST(DrawingLayer, TextHangsFromTheTopOfItsBoxAndAlignsHorizontally) {
     // A null text draws nothing.
     Canvas empty(200, 100);
     UXDrawContext(empty.g, 200.0f, 100.0f)
-        .drawText(static_cast<const char*>(nullptr), {20, 10, 160, 80}, &font, kBlack, 0);
+        .drawText(static_cast<const char*>(nullptr), {20, 10, 160, 80}, &font, kOpaqueBlack, 0);
     EXPECT_TRUE(empty.ink().isEmpty());
 
     // Bytes are Latin-1: 0xF6 is an o with two dots above it.
     Canvas plain(200, 100), umlaut(200, 100);
-    UXDrawContext(plain.g, 200.0f, 100.0f).drawText("o", {20, 10, 160, 80}, &font, kBlack, 0);
-    UXDrawContext(umlaut.g, 200.0f, 100.0f).drawText("\xF6", {20, 10, 160, 80}, &font, kBlack, 0);
+    UXDrawContext(plain.g, 200.0f, 100.0f).drawText("o", {20, 10, 160, 80}, &font, kOpaqueBlack, 0);
+    UXDrawContext(umlaut.g, 200.0f, 100.0f).drawText("\xF6", {20, 10, 160, 80}, &font, kOpaqueBlack, 0);
     EXPECT_EQ(umlaut.ink().getBottom(), plain.ink().getBottom());
     EXPECT_LT(umlaut.ink().getY(), plain.ink().getY() - 2);
 
@@ -142,9 +142,9 @@ TEST(DrawingLayer, TextHangsFromTheTopOfItsBoxAndAlignsHorizontally) {
     small.g.setFont(skinFont(80.0f));
     large.g.setFont(skinFont(80.0f));
     tul::UXFont sizeOnly{nullptr, 12, false};
-    UXDrawContext(small.g, 200.0f, 100.0f).drawText("Wave", {0, 0, 200, 100}, &sizeOnly, kBlack, 0);
+    UXDrawContext(small.g, 200.0f, 100.0f).drawText("Wave", {0, 0, 200, 100}, &sizeOnly, kOpaqueBlack, 0);
     sizeOnly.size = 36;
-    UXDrawContext(large.g, 200.0f, 100.0f).drawText("Wave", {0, 0, 200, 100}, &sizeOnly, kBlack, 0);
+    UXDrawContext(large.g, 200.0f, 100.0f).drawText("Wave", {0, 0, 200, 100}, &sizeOnly, kOpaqueBlack, 0);
     EXPECT_GT(large.ink().getHeight(), 2 * small.ink().getHeight());
 }
 
@@ -161,7 +161,7 @@ TEST(DrawingLayer, PathsComeFromTheSharedPoolAndAlwaysGoBack) {
         for (int i = 1; i <= UXDrawContext::kPathOpCapacity; ++i)
             ctx.lineTo(static_cast<float>(i) * 0.01f, 50.5f);
         EXPECT_EQ(pool.usedCount(), UXDrawContext::kPathOpCapacity);
-        ctx.drawPath(kBlack);
+        ctx.drawPath(kOpaqueBlack);
         EXPECT_EQ(pool.usedCount(), 0);
         EXPECT_EQ(canvas.ink(), juce::Rectangle<int>(0, 50, 100, 1));
     }
@@ -181,8 +181,8 @@ TEST(DrawingLayer, PathsComeFromTheSharedPoolAndAlwaysGoBack) {
     // An empty path draws nothing and stays empty.
     Canvas canvas;
     UXDrawContext ctx(canvas.g, 100.0f, 100.0f);
-    ctx.drawPath(kBlack);
-    ctx.fillPath(kBlack);
+    ctx.drawPath(kOpaqueBlack);
+    ctx.fillPath(kOpaqueBlack);
     EXPECT_TRUE(canvas.ink().isEmpty());
     EXPECT_EQ(ctx.pathFirst, nullptr);
     EXPECT_TRUE(takeLog().empty());
@@ -197,7 +197,7 @@ TEST(DrawingLayer, PointsAreStoredInDeviceUnitsAndStrokedOnePixelWide) {
     // Moving the origin afterwards does not move the points.
     ctx.originX = 30.0f;
     ctx.originY = 30.0f;
-    ctx.drawPath(kBlack);
+    ctx.drawPath(kOpaqueBlack);
     EXPECT_EQ(canvas.ink(), juce::Rectangle<int>(6, 10, 54, 1));
 
     // A filled path: the triangle's area.
@@ -206,7 +206,7 @@ TEST(DrawingLayer, PointsAreStoredInDeviceUnitsAndStrokedOnePixelWide) {
     fillCtx.moveTo(10.0f, 10.0f);
     fillCtx.lineTo(90.0f, 10.0f);
     fillCtx.lineTo(10.0f, 90.0f);
-    fillCtx.fillPath(kBlack);
+    fillCtx.fillPath(kOpaqueBlack);
     EXPECT_EQ(filled.ink(), juce::Rectangle<int>(10, 10, 80, 80));
     EXPECT_EQ(filled.image.getPixelAt(20, 20), juce::Colours::black);
     EXPECT_EQ(filled.image.getPixelAt(80, 80), juce::Colours::white);
@@ -223,7 +223,7 @@ TEST(DrawingLayer, ClipStackNarrowsRestoresAndReportsOverflow) {
         EXPECT_EQ(ctx.clip.y, 10.0f);
         EXPECT_EQ(ctx.clip.width, 30.0f);
         EXPECT_EQ(ctx.clip.height, 10.0f);
-        ctx.fillRect({0, 0, 100, 100}, kBlack);
+        ctx.fillRect({0, 0, 100, 100}, kOpaqueBlack);
         EXPECT_EQ(canvas.ink(), juce::Rectangle<int>(30, 10, 30, 10));
         ctx.popClipRect();
         EXPECT_EQ(ctx.clip.width, 50.0f);
@@ -245,6 +245,6 @@ TEST(DrawingLayer, ClipStackNarrowsRestoresAndReportsOverflow) {
     ctx.popClipRect();
     EXPECT_EQ(takeLog(), "[0] unnamed stack empty.\n");
     EXPECT_EQ(ctx.clip.width, 0.0f);
-    ctx.fillRect({0, 0, 100, 100}, kBlack);
+    ctx.fillRect({0, 0, 100, 100}, kOpaqueBlack);
     EXPECT_TRUE(canvas.ink().isEmpty());
 }

@@ -105,7 +105,7 @@ TEST_F(EditorTest, WavetableViewStacksTheTableWithTheSelectionAndTheSoundingVoic
     // Waves 31 to 60 end right of wave 30's end (at 7/8 of the width): with
     // the control table's element selected only its defined positions show.
     const int right = static_cast<int>(view.insetLeft + 0.885f * shown.aw());
-    const juce::Rectangle<int> beyond(right, 0, kViewW - right, kViewH);
+    const juce::Rectangle<int> beyond(right, 0, kWaveViewW - right, kWaveViewH);
     auto inkBeyond = [&](const juce::Image& image) {
         return anyIn(image, beyond, [](juce::Colour c) { return c.getBrightness() > 0.05f; });
     };
@@ -121,7 +121,7 @@ TEST_F(EditorTest, WavetableViewStacksTheTableWithTheSelectionAndTheSoundingVoic
 
     // A sounding voice's wave is drawn over the stack in white, as strongly
     // as its amplifier envelope; none without voices.
-    EXPECT_FALSE(anyIn(shown.paint(), {0, 0, kViewW, kViewH}, white));
+    EXPECT_FALSE(anyIn(shown.paint(), {0, 0, kWaveViewW, kWaveViewH}, white));
     setValue(p, "Osc1Wavetable", static_cast<float>(kUserTable) / 87.0f);
     rig.play(512, {on(0, 60)});
     rig.run(0.2);
@@ -130,9 +130,9 @@ TEST_F(EditorTest, WavetableViewStacksTheTableWithTheSelectionAndTheSoundingVoic
     ASSERT_EQ(marker.level, 1.0f);
     view.voicePos[rig.voiceWith(0, 60)->index] = marker.position;
     view.voiceLevel[rig.voiceWith(0, 60)->index] = marker.level;
-    EXPECT_TRUE(anyIn(shown.paint(), {0, 0, kViewW, kViewH}, white));
+    EXPECT_TRUE(anyIn(shown.paint(), {0, 0, kWaveViewW, kWaveViewH}, white));
     view.voiceLevel[rig.voiceWith(0, 60)->index] = 0.0f;
-    EXPECT_FALSE(anyIn(shown.paint(), {0, 0, kViewW, kViewH}, white));
+    EXPECT_FALSE(anyIn(shown.paint(), {0, 0, kWaveViewW, kWaveViewH}, white));
 
     // A rewritten table shows at the next paint; a new size draws as a
     // view made at that size does.
@@ -141,11 +141,11 @@ TEST_F(EditorTest, WavetableViewStacksTheTableWithTheSelectionAndTheSoundingVoic
     view.wavetable = kUserTable;
     const juce::Image after = shown.paint();
     int changed = 0;
-    for (int y = 0; y < kViewH; ++y)
-        for (int x = 0; x < kViewW; ++x)
+    for (int y = 0; y < kWaveViewH; ++y)
+        for (int x = 0; x < kWaveViewW; ++x)
             changed += before.getPixelAt(x, y) != after.getPixelAt(x, y);
     EXPECT_GT(changed, 100);
-    view.setBounds(0, 0, kViewW / 2, kViewH / 2);
+    view.setBounds(0, 0, kWaveViewW / 2, kWaveViewH / 2);
     WavetableView fresh(p);
     fresh.waveMemory = view.waveMemory;
     fresh.wavetable = view.wavetable;

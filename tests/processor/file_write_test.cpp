@@ -44,14 +44,14 @@ juce::File scratchFolder(const juce::String& name) {
 }
 
 // A file's bytes (compared whole; a mismatch prints only the sizes).
-struct Bytes {
+struct SavedBytes {
     juce::MemoryBlock block;
-    bool operator==(const Bytes& other) const { return block == other.block; }
+    bool operator==(const SavedBytes& other) const { return block == other.block; }
 };
-std::ostream& operator<<(std::ostream& out, const Bytes& b) { return out << b.block.getSize() << " bytes"; }
+std::ostream& operator<<(std::ostream& out, const SavedBytes& b) { return out << b.block.getSize() << " bytes"; }
 
-Bytes bytesOf(const juce::File& f) {
-    Bytes b;
+SavedBytes bytesOf(const juce::File& f) {
+    SavedBytes b;
     EXPECT_TRUE(f.loadFileAsData(b.block));
     return b;
 }
@@ -177,7 +177,7 @@ TEST_F(ProcessorTest, AControllerMapFileIsNeverCutShort) {
     ASSERT_TRUE(ccmapfile::write(file, map));
     ASSERT_TRUE(ccmapfile::document(map)->writeTo(reference));
     EXPECT_EQ(bytesOf(file), bytesOf(reference));
-    const Bytes saved = bytesOf(file);
+    const SavedBytes saved = bytesOf(file);
 
     const std::vector<ccmapfile::Mapping> other{{74, 0, "FilterFreq"}};
     for (const FaultCase& c : kFaults) {
@@ -214,7 +214,7 @@ TEST_F(ProcessorTest, TheSettingsFileSurvivesAFailingDisk) {
         EXPECT_EQ(bytesOf(settingsFile), bytesOf(reference.getFile()));
         EXPECT_EQ(mappedSlots(p), ControllerMap::kNumControllers * ControllerMap::kNumSlots);
 
-        const Bytes saved = bytesOf(settingsFile);
+        const SavedBytes saved = bytesOf(settingsFile);
         for (const FaultCase& c : kFaults) {
             SCOPED_TRACE(c.what);
             s.setValue(sv1settings::kLayoutScale, 2.0);

@@ -93,13 +93,13 @@ int parameterCount(PluginProcessor& p) {
 }
 
 // The editor as a host handles it: detached from the processor, then deleted.
-struct CloseEditor {
+struct DetachAndDelete {
     void operator()(juce::AudioProcessorEditor* editor) const {
         editor->processor.editorBeingDeleted(editor);
         delete editor;
     }
 };
-using OpenEditor = std::unique_ptr<juce::AudioProcessorEditor, CloseEditor>;
+using OpenEditor = std::unique_ptr<juce::AudioProcessorEditor, DetachAndDelete>;
 
 // The state a host saves on a thread of its own (with an editor open, the
 // editor's element then holds every attribute the processor keeps for it).

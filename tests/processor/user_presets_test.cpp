@@ -16,7 +16,7 @@ using namespace sv1test;
 namespace {
 
 constexpr int kMultiMode = DSPParams::kMultiMode;
-constexpr int kLiveMode = DSPParams::kSendLiveParamsToHW;
+constexpr int kLiveModeRecord = DSPParams::kSendLiveParamsToHW;
 
 float plain(PluginProcessor& p, const juce::String& id) {
     juce::RangedAudioParameter& r = param(p, id);
@@ -193,11 +193,11 @@ TEST_F(ProcessorTest, LoadFromMemorySendsTheLoadedSoundInSingleMode) {
     juce::MemoryBlock multi = stateOf(p);
     setPlain(p, "MultiMode", 0.0f);
     setPlain(p, "Osc1Wave", 0.0f);
-    setPlain(p, DSPParams::Infos[kLiveMode].id, 1.0f);
+    setPlain(p, DSPParams::Infos[kLiveModeRecord].id, 1.0f);
 
     pm.loadFromMemory(single, "Bank A", "Sound A");
     EXPECT_EQ(plain(p, "Osc1Wave"), 0.375f);
-    EXPECT_EQ(plain(p, DSPParams::Infos[kLiveMode].id), 1.0f); // kept: a plug-in setting
+    EXPECT_EQ(plain(p, DSPParams::Infos[kLiveModeRecord].id), 1.0f); // kept: a plug-in setting
     ASSERT_EQ(rec.messages(), 1);
     std::uint8_t image[180];
     p.fillBPRD(image, 180);

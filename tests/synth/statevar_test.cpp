@@ -39,7 +39,7 @@ double sineGainDb(StateVar_12_24_StereoFilter& filter, double f, int channel) {
 }
 
 // Bit pattern of a float: +0 and -0 differ.
-std::uint32_t bitsOf(float x) {
+std::uint32_t floatBits(float x) {
     std::uint32_t b;
     std::memcpy(&b, &x, sizeof b);
     return b;
@@ -298,8 +298,8 @@ TEST(AntiAliasFilter, SilenceShortcutGivesTheFloatsOfTheFullRecurrence) {
                     skippedAt[1] = fast.skippedFrames();
             }
             for (int i = 0; i < kFrames; ++i) {
-                ASSERT_EQ(bitsOf(l[0][i]), bitsOf(l[1][i])) << c.name << " onset " << onset << " frame " << i;
-                ASSERT_EQ(bitsOf(r[0][i]), bitsOf(r[1][i])) << c.name << " onset " << onset << " frame " << i;
+                ASSERT_EQ(floatBits(l[0][i]), floatBits(l[1][i])) << c.name << " onset " << onset << " frame " << i;
+                ASSERT_EQ(floatBits(r[0][i]), floatBits(r[1][i])) << c.name << " onset " << onset << " frame " << i;
             }
             for (int i = onset; i < onset + 8; ++i)
                 ASSERT_NE(l[0][i], 0.0f) << c.name << " onset " << onset << " frame " << i;
@@ -379,8 +379,8 @@ TEST(AntiAliasFilter, FramesTakenInRunsGiveTheFloatsOfOneRequest) {
             EXPECT_EQ(settled[0], settled[1]) << c.name;
             EXPECT_GT(settled[1], 0) << c.name;
             for (int i = 0; i < kFrames; ++i) {
-                ASSERT_EQ(bitsOf(l[0][i]), bitsOf(l[1][i])) << c.name << " onset " << onset << " frame " << i;
-                ASSERT_EQ(bitsOf(r[0][i]), bitsOf(r[1][i])) << c.name << " onset " << onset << " frame " << i;
+                ASSERT_EQ(floatBits(l[0][i]), floatBits(l[1][i])) << c.name << " onset " << onset << " frame " << i;
+                ASSERT_EQ(floatBits(r[0][i]), floatBits(r[1][i])) << c.name << " onset " << onset << " frame " << i;
             }
             for (int i = onset; i < onset + 8; ++i)
                 ASSERT_NE(l[0][i], 0.0f) << c.name << " onset " << onset << " frame " << i;

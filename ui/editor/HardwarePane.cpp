@@ -11,8 +11,8 @@ namespace {
 // Its own width; the editor widens it like every lower-area page.
 constexpr int kDesignWidth = 270;
 
-constexpr ParameterPane::SectionHeader kHeaders[] = {{"HARDWARE CONTROL", 20, 20, 235},
-                                                     {"SEND TO HARDWARE", 295, 20, 235}};
+constexpr ParameterPane::SectionHeader kHardwareHeaders[] = {{"HARDWARE CONTROL", 20, 20, 235},
+                                                             {"SEND TO HARDWARE", 295, 20, 235}};
 
 // Layout in design units: the list in the first row of cells under the
 // headers; the switches and buttons keep their natural height with their
@@ -80,11 +80,11 @@ void HardwarePane::sendParams() {
 
 void HardwarePane::sendWaves() { processor.hardwareManager.sendUWVD(&processor.kernel.synthData.wavetable); }
 
-void HardwarePane::paint(juce::Graphics& g) { paintPage(g, kHeaders); }
+void HardwarePane::paint(juce::Graphics& g) { paintPage(g, kHardwareHeaders); }
 
 void HardwarePane::resized() {
     scale = scaleForWidth();
-    const int rowY = kHeaders[0].y + headerHeight;
+    const int rowY = kHardwareHeaders[0].y + headerHeight;
     const int rowBottom = rowY + cellHeight;
     midiOutputBox.setScaledBounds(kOutputBoxX, rowY, kOutputBoxWidth, cellHeight, scale);
     placeBottomAt(liveSwitch, kLiveX, rowBottom, knobWidth, scale);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kDesignWidth = 85;
+constexpr int kLeftPaneDesignWidth = 85;
 constexpr float kBackgroundAlpha = 0.1f;
 
 constexpr float kButtonFontSize = 18.0f;
@@ -57,7 +57,7 @@ void LeftPane::paint(juce::Graphics& g) {
 }
 
 void LeftPane::finalizeLayout() {
-    designWidth = kDesignWidth;
+    designWidth = kLeftPaneDesignWidth;
     designHeight = 0;
     setBounds(getX(), getY(), designWidth, designHeight);
 }

@@ -35,7 +35,7 @@ constexpr const char* kPresetPattern = "*.sv1";
 // program number 3 bytes into it.
 constexpr int kInstrumentBlockBytes = DSPParams::kInstrumentStride;
 constexpr int kProgramByteInBlock = 3;
-constexpr int kNumInstruments = 8;
+constexpr int kSelectorInstruments = 8;
 
 juce::String nameOf(const char* text) { return PluginProcessor::textFromLatin1(text); }
 
@@ -398,8 +398,8 @@ void PresetSelector::applyFactoryMulti(int bank, int multi) {
     processor.cancelVoicesRequested = true;
     processor.presetLoading = true;
     presetManager.writeRecord(DSPParams::kMultiMode, 0, 1.0f);
-    int programOf[kNumInstruments + 1] = {};
-    for (int k = 1; k <= kNumInstruments; ++k)
+    int programOf[kSelectorInstruments + 1] = {};
+    for (int k = 1; k <= kSelectorInstruments; ++k)
         programOf[k] = image[kInstrumentBlockBytes * k + kProgramByteInBlock];
     presetManager.applyMultiImage(image);
 
@@ -409,7 +409,7 @@ void PresetSelector::applyFactoryMulti(int bank, int multi) {
         processor.parameters.getParameter(PluginProcessor::getFullParamName(DSPParams::kMultiInstCount, 0));
     const int steps = DSPParams::Infos[DSPParams::kMultiInstCount].numValues - 1;
     const int n = count != nullptr ? static_cast<int>(count->getValue() * static_cast<float>(steps) + 0.0001f) : 0;
-    for (int k = 1; k <= kNumInstruments; ++k) {
+    for (int k = 1; k <= kSelectorInstruments; ++k) {
         if (k <= n + 1)
             presetManager.loadFactoryProgram(bank, programOf[k], k);
         else

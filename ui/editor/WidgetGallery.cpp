@@ -9,10 +9,10 @@ namespace {
 // The gallery covers both page areas: the widest page, and the upper and
 // lower areas with the gap between them.
 constexpr int kDesignWidth = 1290;
-constexpr int kDesignHeight = 695;
+constexpr int kGalleryDesignHeight = 695;
 
 constexpr int kAutoHeight = -1;
-constexpr ParameterPane::SectionHeader kHeaders[] = {
+constexpr ParameterPane::SectionHeader kGalleryHeaders[] = {
     {"Knobs, wavetable and wheels", 20, 10, 1250},
     {"Selectors", 20, 215, 630},
     {"Buttons and LEDs", 670, 215, 600},
@@ -53,7 +53,7 @@ void WidgetGallery::Table::paintCell(juce::Graphics& g, int row, int column, int
 
 WidgetGallery::WidgetGallery(PluginProcessor& processor) : ParameterPane(processor, 0) {
     designWidth = kDesignWidth;
-    designHeight = kDesignHeight;
+    designHeight = kGalleryDesignHeight;
 
     holdAt(knobAtStart, "0", 0.0);
     holdAt(knobAtMiddle, "0.5", 0.5);
@@ -172,7 +172,7 @@ void WidgetGallery::parentSizeChanged() {
     const float x = static_cast<float>(editor->upperLeftPane.designWidth);
     const float y = static_cast<float>(editor->topPane.designHeight);
     setBounds(static_cast<int>(x * s), static_cast<int>(y * s), static_cast<int>(kDesignWidth * s),
-              static_cast<int>(kDesignHeight * s));
+              static_cast<int>(kGalleryDesignHeight * s));
 }
 
 void WidgetGallery::resized() {
@@ -181,4 +181,4 @@ void WidgetGallery::resized() {
         p.widget->setScaledBounds(p.x, p.y, p.w, p.h, scale);
 }
 
-void WidgetGallery::paint(juce::Graphics& g) { paintPage(g, kHeaders); }
+void WidgetGallery::paint(juce::Graphics& g) { paintPage(g, kGalleryHeaders); }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kFillAlpha = 0.6f;
+constexpr float kFilterFillAlpha = 0.6f;
 
 // Plot insets in design units: left, top, right, bottom.
 constexpr float kPlotLeft = 45.0f, kPlotTop = 25.0f, kPlotRight = 10.0f, kPlotBottom = 15.0f;
@@ -105,7 +105,7 @@ void FilterView::paintOverChildren(juce::Graphics& g) {
     const float width = static_cast<float>(getWidth());
     const float height = static_cast<float>(getHeight());
     const tul::UXColor curveColour = skinTable(this)[13];
-    const tul::UXColor fillColour{curveColour.r, curveColour.g, curveColour.b, kFillAlpha};
+    const tul::UXColor fillColour{curveColour.r, curveColour.g, curveColour.b, kFilterFillAlpha};
     tul::UXDrawContext ctx(g, width, height);
     paintCurve(ctx, plotFor(width, height, layoutScale), fillColour, curveColour);
 }

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kKeys = 128;
 constexpr int kNoOffset = 64; // fine value of an exact note
-enum Column { kKey = 1, kPitch, kDetune };
+enum TuningColumn { kKey = 1, kPitch, kDetune };
 enum Knob { kPitchKnob = 0, kDetuneKnob };
 
 } // namespace

@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int kRows = 127; // row r stands for velocity r + 1
-enum Column { kInVelo = 1, kOutVelo };
+enum VeloColumn { kInVelo = 1, kOutVelo };
 
 } // namespace
 

@@ -12,16 +12,16 @@
 namespace {
 
 // Layout in design units, inside the table.
-constexpr int kButtonWidth = 45;
-constexpr int kButtonsFromRight = 50; // the buttons' left edge, from the right edge
-constexpr int kButtonStep = 44;       // Edit, Create, Add, Remove from the top
-constexpr int kListRightMargin = 60;  // the list ends this far from the right edge
-constexpr int kKnobRoom = 55;         // taken from the list's height while the knobs show
+constexpr int kWaveButtonWidth = 45;
+constexpr int kWaveButtonsFromRight = 50; // the buttons' left edge, from the right edge
+constexpr int kButtonStep = 44;           // Edit, Create, Add, Remove from the top
+constexpr int kWaveListRightMargin = 60;  // the list ends this far from the right edge
+constexpr int kKnobRoom = 55;             // taken from the list's height while the knobs show
 constexpr int kKnobHeight = 50;
 constexpr int kKnobWidth = 90;
 constexpr int kPosKnobX = 20;
 constexpr int kWaveKnobX = 105;
-constexpr float kKnobLabelOffset = 50.0f;
+constexpr float kWaveKnobLabelOffset = 50.0f;
 constexpr int kPositionColumnWidth = 70;
 constexpr int kWaveColumnWidth = 100;
 // The columns as they are created, before the first placement.
@@ -65,7 +65,7 @@ constexpr Pattern kPatterns[] = {
     {"8 User Waves", 8, dsp::kFirstUserWaveId, dsp::kFirstUserWaveId + 1},
 };
 
-int scaled(float v, float s) { return static_cast<int>(v * s); }
+int scaledBy(float v, float s) { return static_cast<int>(v * s); }
 
 bool isUserWave(int id) { return id >= dsp::kFirstUserWaveId && id < dsp::kFirstHighFactoryId; }
 
@@ -106,7 +106,7 @@ WaveControlTable::WaveControlTable(PluginProcessor& owner) : processor(owner) {
     waveKnob.setLabel("Wave");
     for (SV1TableKnob* knob : {&posKnob, &waveKnob}) {
         knob->labelMode = 4;
-        knob->labelOffset = kKnobLabelOffset;
+        knob->labelOffset = kWaveKnobLabelOffset;
         knob->slider.addListener(this);
     }
     posKnob.slider.setRange(0.0, dsp::kTablePositions - 1, 1.0);
@@ -231,16 +231,16 @@ void WaveControlTable::setScaledBounds(int x, int y, int w, int h, float s) {
 
     listTall = !(isUserTable() && waveMemory != nullptr && selectedElement() != nullptr);
     const int listHeight = listTall ? h : h - kKnobRoom;
-    table.setBounds(0, 0, scaled(static_cast<float>(w - kListRightMargin), s),
-                    scaled(static_cast<float>(listHeight), s));
-    table.getHeader().setColumnWidth(kPositionColumn, scaled(kPositionColumnWidth, s));
-    table.getHeader().setColumnWidth(kWaveColumn, scaled(kWaveColumnWidth, s));
+    table.setBounds(0, 0, scaledBy(static_cast<float>(w - kWaveListRightMargin), s),
+                    scaledBy(static_cast<float>(listHeight), s));
+    table.getHeader().setColumnWidth(kPositionColumn, scaledBy(kPositionColumnWidth, s));
+    table.getHeader().setColumnWidth(kWaveColumn, scaledBy(kWaveColumnWidth, s));
 
-    const int buttonX = w - kButtonsFromRight;
-    editButton.setScaledBounds(buttonX, 0, kButtonWidth, kAutoHeight, s);
-    createButton.setScaledBounds(buttonX, kButtonStep, kButtonWidth, kAutoHeight, s);
-    addButton.setScaledBounds(buttonX, 2 * kButtonStep, kButtonWidth, kAutoHeight, s);
-    removeButton.setScaledBounds(buttonX, 3 * kButtonStep, kButtonWidth, kAutoHeight, s);
+    const int buttonX = w - kWaveButtonsFromRight;
+    editButton.setScaledBounds(buttonX, 0, kWaveButtonWidth, kAutoHeight, s);
+    createButton.setScaledBounds(buttonX, kButtonStep, kWaveButtonWidth, kAutoHeight, s);
+    addButton.setScaledBounds(buttonX, 2 * kButtonStep, kWaveButtonWidth, kAutoHeight, s);
+    removeButton.setScaledBounds(buttonX, 3 * kButtonStep, kWaveButtonWidth, kAutoHeight, s);
     posKnob.setScaledBounds(kPosKnobX, h - kKnobHeight, kKnobWidth, kKnobHeight, s);
     waveKnob.setScaledBounds(kWaveKnobX, h - kKnobHeight, kKnobWidth, kKnobHeight, s);
 }

@@ -13,7 +13,7 @@ namespace {
 // Design units.
 constexpr int kHeaderX = 20, kHeaderY = 20;
 constexpr int kColumns = 15;
-constexpr int kRows = 2;
+constexpr int kWaveEditRows = 2;
 struct Place {
     int x, y, w, h;
 };
@@ -32,7 +32,7 @@ constexpr int kTriangle = 0, kSquare = 1, kSaw = 2;
 } // namespace
 
 WaveEditPane::WaveEditPane(PluginProcessor& p) : ParameterPane(p, 0), waveView(p) {
-    setGridDesignSize(kColumns, kRows);
+    setGridDesignSize(kColumns, kWaveEditRows);
 
     waveSelector.onChange = [this] { showSelectedWave(); };
     for (int k = 1; k <= dsp::kNumUserWaves; ++k)

@@ -7,8 +7,8 @@ namespace {
 // The stage columns: delay at the left edge, the other four stages five
 // cells right of the envelope view's left edge, one cell apart.
 constexpr int kDelayX = 20;
-constexpr int kAttackX = 615;
-constexpr int kStageStep = 85;
+constexpr int kFilterEnvAttackX = 615;
+constexpr int kFilterEnvStageStep = 85;
 
 } // namespace
 
@@ -20,13 +20,13 @@ FilterEnvPane::FilterEnvPane(PluginProcessor& processor, int part)
         {&delay, &delayMod, &delayModSource, DSPParams::kFilterEnvDelay, DSPParams::kFilterEnvDelayModAmount,
          DSPParams::kFilterEnvDelayModSource, kDelayX},
         {&attack, &attackMod, &attackModSource, DSPParams::kFilterEnvAttack, DSPParams::kFilterEnvAttackModAmount,
-         DSPParams::kFilterEnvAttackModSource, kAttackX},
+         DSPParams::kFilterEnvAttackModSource, kFilterEnvAttackX},
         {&decay, &decayMod, &decayModSource, DSPParams::kFilterEnvDecay, DSPParams::kFilterEnvDecayModAmount,
-         DSPParams::kFilterEnvDecayModSource, kAttackX + 2 * kStageStep},
+         DSPParams::kFilterEnvDecayModSource, kFilterEnvAttackX + 2 * kFilterEnvStageStep},
         {&sustain, &sustainMod, &sustainModSource, DSPParams::kFilterEnvSustain, DSPParams::kFilterEnvSustainModAmount,
-         DSPParams::kFilterEnvSustainModSource, kAttackX + 4 * kStageStep},
+         DSPParams::kFilterEnvSustainModSource, kFilterEnvAttackX + 4 * kFilterEnvStageStep},
         {&release, &releaseMod, &releaseModSource, DSPParams::kFilterEnvRelease, DSPParams::kFilterEnvReleaseModAmount,
-         DSPParams::kFilterEnvReleaseModSource, kAttackX + 6 * kStageStep},
+         DSPParams::kFilterEnvReleaseModSource, kFilterEnvAttackX + 6 * kFilterEnvStageStep},
     };
     bindStages(stages, static_cast<int>(std::size(stages)));
 }

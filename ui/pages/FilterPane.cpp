@@ -13,9 +13,9 @@ namespace {
 
 // The response view between the resonance and cutoff knobs and the amount
 // knobs of the filter section.
-constexpr int kViewX = 430;
-constexpr int kViewWidth = 482;
-constexpr int kViewHeight = 255;
+constexpr int kFilterViewX = 430;
+constexpr int kFilterViewWidth = 482;
+constexpr int kFilterViewHeight = 255;
 
 } // namespace
 
@@ -102,7 +102,7 @@ FilterPane::FilterPane(PluginProcessor& processor, int part)
 
 void FilterPane::resized() {
     EditorPane::resized();
-    filterView.setScaledBounds(kViewX, upperY + headerHeight, kViewWidth, kViewHeight, scale);
+    filterView.setScaledBounds(kFilterViewX, upperY + headerHeight, kFilterViewWidth, kFilterViewHeight, scale);
     calibrateButton.setScaledBounds(extrasX, lowerY + headerHeight, knobWidth, cellHeight, scale);
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 // Design units, around the window's centre.
-constexpr int kPanelHalfWidth = 290, kPanelAbove = 100, kPanelWidth = 580, kPanelHeight = 200;
+constexpr int kAlertPanelHalfWidth = 290, kAlertPanelAbove = 100, kAlertPanelWidth = 580, kPanelHeight = 200;
 constexpr int kMessageHalfWidth = 250, kMessageAbove = 90, kMessageWidth = 500, kMessageHeight = 120;
 constexpr int kButtonsBelow = 40, kButtonWidth = 110, kButtonHeight = 30;
 // With two buttons, button 1 (yes) on the right and button 2 on the left.
@@ -65,8 +65,8 @@ void AlertDialog::resized() {
 
 void AlertDialog::paint(juce::Graphics& g) {
     const float s = scale;
-    const juce::Rectangle<float> panel(static_cast<float>(designWidth / 2 - kPanelHalfWidth) * s,
-                                       static_cast<float>(designHeight / 2 - kPanelAbove) * s,
-                                       static_cast<float>(kPanelWidth) * s, static_cast<float>(kPanelHeight) * s);
+    const juce::Rectangle<float> panel(static_cast<float>(designWidth / 2 - kAlertPanelHalfWidth) * s,
+                                       static_cast<float>(designHeight / 2 - kAlertPanelAbove) * s,
+                                       static_cast<float>(kAlertPanelWidth) * s, static_cast<float>(kPanelHeight) * s);
     paintOverlayPanel(g, *this, panel, skinTable(this)[17]);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const tul::UXColor kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+const tul::UXColor kDisplayBlack{0.0f, 0.0f, 0.0f, 1.0f};
 const tul::UXColor kLoadBarColour{0.0f, 1.0f, 0.0f, 1.0f};
 const tul::UXColor kLoadTextColour{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -22,7 +22,7 @@ void VUMeter::paint(juce::Graphics& g) {
     const float w = static_cast<float>(getWidth());
     const float h = static_cast<float>(getHeight());
     tul::UXDrawContext ctx(g, w, h);
-    ctx.fillRect({0.0f, 0.0f, w, h}, kBlack);
+    ctx.fillRect({0.0f, 0.0f, w, h}, kDisplayBlack);
     auto bar = [&](float x, float width, float level) {
         const float top = (1.0f - level) * h;
         ctx.fillRect({x, top, width, h - top}, barColour);
@@ -47,7 +47,7 @@ void CPUMeter::paint(juce::Graphics& g) {
     const float textWidth = kTextWidthPerHeight * h;
     const float barWidth = w - textWidth;
     tul::UXDrawContext ctx(g, w, h);
-    ctx.fillRect({0.0f, 0.0f, barWidth, h}, kBlack);
+    ctx.fillRect({0.0f, 0.0f, barWidth, h}, kDisplayBlack);
     ctx.fillRect({0.0f, 0.0f, (load - 1.0f) * barWidth + barWidth, h}, kLoadBarColour);
     if (!font.valid) {
         textSize = static_cast<int>(kTextSizePerHeight * h);
