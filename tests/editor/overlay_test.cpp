@@ -121,7 +121,7 @@ TEST_F(EditorTest, OverlaysCoverTheWindowOneAtATime) {
     about.textView.editor.setText(AboutDialog::aboutText(), true);
     ASSERT_TRUE(putOverlayOnScreen(about));
     EXPECT_TRUE(onScreen(w.e(), about));
-    // A logo keeps its own clickAt and the panel stays.
+    // A logo keeps its own click and the panel stays.
     clickAt(about.productLogo, opaquePoint(about.productLogo));
     EXPECT_EQ(logoClicks, 1);
     EXPECT_TRUE(onScreen(w.e(), about));
