@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "synth/DSPParams.h"
+
 #include <chrono>
 #include <thread>
 
@@ -48,5 +50,11 @@ juce::MemoryBlock stateOf(PluginProcessor& p) {
 }
 
 void ProcessorTest::SetUp() { removeUserFiles(); }
+
+void setEngineValue(PluginProcessor& p, int record, int part, float value) {
+    const DSPParams::Info& info = DSPParams::Infos[record];
+    const float normalised = info.numValues >= 2 ? value / static_cast<float>(info.numValues - 1) : value;
+    param(p, PluginProcessor::getFullParamName(record, part)).setValueNotifyingHost(normalised);
+}
 
 } // namespace sv1test

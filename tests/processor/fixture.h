@@ -24,6 +24,18 @@ void clearRequests(PluginProcessor& p);
 // The processor's stored state, as a host saves it.
 juce::MemoryBlock stateOf(PluginProcessor& p);
 
+// Sets an engine record of a part through its host parameter, the value in
+// the record's own units (a step index for a record of steps).
+void setEngineValue(PluginProcessor& p, int record, int part, float value);
+
+// The editor as a host handles it: detached from the processor, then deleted.
+struct DetachEditor {
+    void operator()(juce::AudioProcessorEditor* editor) const {
+        editor->processor.editorBeingDeleted(editor);
+        delete editor;
+    }
+};
+
 class ProcessorTest : public ::testing::Test {
 protected:
     // Removes the settings file's folder and the data folder, so that each

@@ -21,12 +21,6 @@ float engineValueOf(PluginProcessor& p, int record, int part) {
     return PluginProcessor::engineValue(record, param(p, PluginProcessor::getFullParamName(record, part)));
 }
 
-void setEngineValue(PluginProcessor& p, int record, int part, float value) {
-    const DSPParams::Info& info = DSPParams::Infos[record];
-    const float normalised = info.numValues >= 2 ? value / static_cast<float>(info.numValues - 1) : value;
-    param(p, PluginProcessor::getFullParamName(record, part)).setValueNotifyingHost(normalised);
-}
-
 float initValue(int record) {
     const DSPParams::Info& info = DSPParams::Infos[record];
     return info.initValue != -1.0f ? info.initValue : info.defaultValue;

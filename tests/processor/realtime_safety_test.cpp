@@ -18,12 +18,6 @@ using namespace sv1test;
 
 namespace {
 
-void setEngineRecord(PluginProcessor& p, int record, int part, float value) {
-    const DSPParams::Info& info = DSPParams::Infos[record];
-    const float normalised = info.numValues >= 2 ? value / static_cast<float>(info.numValues - 1) : value;
-    param(p, PluginProcessor::getFullParamName(record, part)).setValueNotifyingHost(normalised);
-}
-
 // A block's worth of everything a host sends: notes on and off, controllers
 // (all-notes-off among them), pitch bend, pressure, program changes, system
 // exclusive, and events outside the block.
@@ -58,8 +52,8 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
     PluginProcessor& p = *owner;
     Recording rec;
     p.hardwareManager.setOutput(std::make_unique<RecordingOutput>(rec));
-    setEngineRecord(p, 243, 0, 1.0f); // live parameter messages
-    setEngineRecord(p, 244, 0, 1.0f); // MIDI forwarding
+    setEngineValue(p, 243, 0, 1.0f); // live parameter messages
+    setEngineValue(p, 244, 0, 1.0f); // MIDI forwarding
     p.developerMode = true;
     // Controllers the busy MIDI moves, mapped to parameters they then set.
     p.mapParam(1, "FilterFreq");
@@ -112,15 +106,15 @@ TEST_F(ProcessorTest, TheAudioCallbackNeverAllocates) {
     // plug-in values, mode switches, requests, notes from the editor side.
     for (int step = 0; blocksDone.load() < kBlocks; ++step) {
         const float x = static_cast<float>(step % 97) / 96.0f;
-        setEngineRecord(p, 2, 0, x);          // Osc1Detune: a live message in single mode
-        setEngineRecord(p, 137, step % 9, x); // a sound record of any part
-        setEngineRecord(p, 194, 1 + step % 8, static_cast<float>(step % 40)); // key windows
-        setEngineRecord(p, 188, 1 + step % 4, static_cast<float>(step % 3));  // off, on, solo
-        setEngineRecord(p, 218, 0, 1.0f - x);                                 // MasterTune: a global live message
-        setEngineRecord(p, 215, 0, static_cast<float>(step % 8));
-        setEngineRecord(p, 249, 0, x); // a plug-in record
+        setEngineValue(p, 2, 0, x);          // Osc1Detune: a live message in single mode
+        setEngineValue(p, 137, step % 9, x); // a sound record of any part
+        setEngineValue(p, 194, 1 + step % 8, static_cast<float>(step % 40)); // key windows
+        setEngineValue(p, 188, 1 + step % 4, static_cast<float>(step % 3));  // off, on, solo
+        setEngineValue(p, 218, 0, 1.0f - x);                                 // MasterTune: a global live message
+        setEngineValue(p, 215, 0, static_cast<float>(step % 8));
+        setEngineValue(p, 249, 0, x); // a plug-in record
         if (step % 10 == 0)
-            setEngineRecord(p, 209, 0, (step / 10) % 2 == 1 ? 1.0f : 0.0f); // MultiMode
+            setEngineValue(p, 209, 0, (step / 10) % 2 == 1 ? 1.0f : 0.0f); // MultiMode
         if (step % 7 == 0) {
             p.playingSurfaceMidi.add(juce::MidiMessage::noteOn(1, 60 + step % 12, static_cast<juce::uint8>(90)), 0);
             p.playingSurfaceMidi.add(juce::MidiMessage::noteOff(1, 60 + (step + 5) % 12), 0);

@@ -104,14 +104,6 @@ bool sameWaveData(const PluginProcessor& a, const PluginProcessor& b) {
 
 float valueOf(PluginProcessor& p, const juce::String& id) { return param(p, id).getValue(); }
 
-// The editor as a host handles it: detached from the processor, then deleted.
-struct CloseEditor {
-    void operator()(juce::AudioProcessorEditor* editor) const {
-        editor->processor.editorBeingDeleted(editor);
-        delete editor;
-    }
-};
-
 } // namespace
 
 TEST_F(ProcessorTest, StateContainerLayout) {
@@ -319,7 +311,7 @@ TEST_F(ProcessorTest, EditorElementWithTheEditorOpenAndClosed) {
     EXPECT_EQ(p.editorXml->getIntAttribute("Width"), 777);
 
     {
-        std::unique_ptr<juce::AudioProcessorEditor, CloseEditor> editor(p.createEditorIfNeeded());
+        std::unique_ptr<juce::AudioProcessorEditor, DetachEditor> editor(p.createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
         editor->setBounds(15, 25, 640, 480);
         const auto root = xmlOf(stateOf(p));

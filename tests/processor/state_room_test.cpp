@@ -19,6 +19,8 @@ using namespace sv1test;
 
 namespace {
 
+using OpenEditor = std::unique_ptr<juce::AudioProcessorEditor, DetachEditor>;
+
 std::string repeat(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i)
@@ -91,15 +93,6 @@ int parameterCount(PluginProcessor& p) {
         n += dynamic_cast<juce::RangedAudioParameter*>(ap) != nullptr ? 1 : 0;
     return n;
 }
-
-// The editor as a host handles it: detached from the processor, then deleted.
-struct DetachAndDelete {
-    void operator()(juce::AudioProcessorEditor* editor) const {
-        editor->processor.editorBeingDeleted(editor);
-        delete editor;
-    }
-};
-using OpenEditor = std::unique_ptr<juce::AudioProcessorEditor, DetachAndDelete>;
 
 // The state a host saves on a thread of its own (with an editor open, the
 // editor's element then holds every attribute the processor keeps for it).

@@ -109,13 +109,6 @@ void toString128(const char* text, Vst::String128 out) {
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-// What a call costs, without the time the machine gave to other work meanwhile.
-double callThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // FILE@HOW: the state in FILE handed over as HOW says, a comma-separated
 // list of piece=N (reads of at most N bytes), size=N (the size the stream
 // declares; the file's size by default), no-size (no ISizeableStream) and
@@ -199,9 +192,9 @@ int runDirectState(const Args& args) {
                 return failure("the bypass could not be switched on through the state");
         }
         const std::string before = componentState(*component);
-        const double started = callThreadSeconds();
+        const double started = threadSeconds();
         const tresult result = component->setState(&stream);
-        const double took = callThreadSeconds() - started;
+        const double took = threadSeconds() - started;
         const std::string after = componentState(*component);
         component->terminate();
         std::printf("case %zu: setState %s; bytes read %lld; state changed: %s; equals the one given: %s\n", k + 1,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace sv1host {
 
@@ -132,6 +133,12 @@ tresult PLUGIN_API StateStream::queryInterface(const TUID iid, void** obj) {
         return kResultOk;
     }
     return answer<IBStream>(static_cast<IBStream*>(this), iid, obj);
+}
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 } // namespace sv1host

@@ -14,6 +14,10 @@
 
 namespace sv1host {
 
+// CPU time of the calling thread, in seconds: what a call costs, without the
+// time the machine gave to other work meanwhile.
+double threadSeconds();
+
 // Objects the host owns and the plug-in only borrows: no reference counting.
 #define SV1HOST_BORROWED_OBJECT                                  \
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; } \

@@ -2,6 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "ui/editor/VelmoraASICEditor.h"
+#include "ui/editors/TableEditorLayout.h"
 #include "ui/editors/WavetableView.h"
 #include "ui/pages/PagePlacement.h"
 
@@ -12,11 +13,8 @@
 namespace {
 
 // Layout in design units, inside the table.
-constexpr int kWaveButtonWidth = 45;
-constexpr int kWaveButtonsFromRight = 50; // the buttons' left edge, from the right edge
-constexpr int kButtonStep = 44;           // Edit, Create, Add, Remove from the top
-constexpr int kWaveListRightMargin = 60;  // the list ends this far from the right edge
-constexpr int kKnobRoom = 55;             // taken from the list's height while the knobs show
+constexpr int kButtonStep = 44; // Edit, Create, Add, Remove from the top
+constexpr int kKnobRoom = 55;   // taken from the list's height while the knobs show
 constexpr int kKnobHeight = 50;
 constexpr int kKnobWidth = 90;
 constexpr int kPosKnobX = 20;
@@ -64,8 +62,6 @@ constexpr Pattern kPatterns[] = {
     {"6 User Waves", 6, dsp::kFirstUserWaveId, dsp::kFirstUserWaveId + 1},
     {"8 User Waves", 8, dsp::kFirstUserWaveId, dsp::kFirstUserWaveId + 1},
 };
-
-int scaledBy(float v, float s) { return static_cast<int>(v * s); }
 
 bool isUserWave(int id) { return id >= dsp::kFirstUserWaveId && id < dsp::kFirstHighFactoryId; }
 
@@ -231,16 +227,16 @@ void WaveControlTable::setScaledBounds(int x, int y, int w, int h, float s) {
 
     listTall = !(isUserTable() && waveMemory != nullptr && selectedElement() != nullptr);
     const int listHeight = listTall ? h : h - kKnobRoom;
-    table.setBounds(0, 0, scaledBy(static_cast<float>(w - kWaveListRightMargin), s),
-                    scaledBy(static_cast<float>(listHeight), s));
-    table.getHeader().setColumnWidth(kPositionColumn, scaledBy(kPositionColumnWidth, s));
-    table.getHeader().setColumnWidth(kWaveColumn, scaledBy(kWaveColumnWidth, s));
+    table.setBounds(0, 0, tableeditor::scaled(w - tableeditor::kListRightMargin, s),
+                    tableeditor::scaled(listHeight, s));
+    table.getHeader().setColumnWidth(kPositionColumn, tableeditor::scaled(kPositionColumnWidth, s));
+    table.getHeader().setColumnWidth(kWaveColumn, tableeditor::scaled(kWaveColumnWidth, s));
 
-    const int buttonX = w - kWaveButtonsFromRight;
-    editButton.setScaledBounds(buttonX, 0, kWaveButtonWidth, kAutoHeight, s);
-    createButton.setScaledBounds(buttonX, kButtonStep, kWaveButtonWidth, kAutoHeight, s);
-    addButton.setScaledBounds(buttonX, 2 * kButtonStep, kWaveButtonWidth, kAutoHeight, s);
-    removeButton.setScaledBounds(buttonX, 3 * kButtonStep, kWaveButtonWidth, kAutoHeight, s);
+    const int buttonX = w - tableeditor::kButtonsFromRight;
+    editButton.setScaledBounds(buttonX, 0, tableeditor::kButtonWidth, kAutoHeight, s);
+    createButton.setScaledBounds(buttonX, kButtonStep, tableeditor::kButtonWidth, kAutoHeight, s);
+    addButton.setScaledBounds(buttonX, 2 * kButtonStep, tableeditor::kButtonWidth, kAutoHeight, s);
+    removeButton.setScaledBounds(buttonX, 3 * kButtonStep, tableeditor::kButtonWidth, kAutoHeight, s);
     posKnob.setScaledBounds(kPosKnobX, h - kKnobHeight, kKnobWidth, kKnobHeight, s);
     waveKnob.setScaledBounds(kWaveKnobX, h - kKnobHeight, kKnobWidth, kKnobHeight, s);
 }
