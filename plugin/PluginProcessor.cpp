@@ -17,7 +17,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,9 +157,13 @@ private:
 // records of parts 1 to 8, their instrument records, then the multi, global
 // and plug-in records once each. Every write of one raises `writes`.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(std::atomic<std::uint32_t>& writes) {
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    // Gathered first and handed over in one go: the layout grows its storage
+    // by exactly what each add brings, which for thousands of single adds
+    // copies the list thousands of times.
+    std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
+    parameters.reserve(static_cast<std::size_t>(PluginProcessor::kNumHostParameters));
 
-    auto addRecord = [&layout, &writes](int record, const juce::String& id) {
+    auto addRecord = [&parameters, &writes](int record, const juce::String& id) {
         const DSPParams::Info& info = DSPParams::Infos[record];
         const int numValues = info.numValues;
         const bool automatable = DSPParams::CanAutomate(record);
@@ -167,12 +173,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(std::a
             for (int k = 0; k < numValues; ++k)
                 choices.add(recordText(record, static_cast<float>(k)));
             const int defaultIndex = static_cast<int>(static_cast<double>(info.defaultValue) + 0.0001);
-            layout.add(std::make_unique<CountedChoiceParameter>(
+            parameters.push_back(std::make_unique<CountedChoiceParameter>(
                 writes, parameterId, id, choices, defaultIndex,
                 juce::AudioParameterChoiceAttributes().withAutomatable(automatable)));
         } else {
             auto toText = [record](float value, int) { return recordText(record, value); };
-            layout.add(std::make_unique<CountedFloatParameter>(
+            parameters.push_back(std::make_unique<CountedFloatParameter>(
                 writes, parameterId, id, juce::NormalisableRange<float>(0.0f, 1.0f), info.defaultValue,
                 juce::AudioParameterFloatAttributes()
                     .withAutomatable(automatable)
@@ -190,7 +196,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout(std::a
             addRecord(r, PluginProcessor::getFullParamName(r, part));
     for (int r = DSPParams::kFirstMulti; r < DSPParams::kNumInfos; ++r)
         addRecord(r, PluginProcessor::getFullParamName(r, 0));
-    return layout;
+    return {parameters.begin(), parameters.end()};
 }
 
 juce::XmlElement makeInfoElement() {

@@ -47,7 +47,7 @@ void press(GenImageButton& b) {
     mouseUp(b.button, centre);
 }
 
-void click(juce::Button& b) {
+void clickButtonDirectly(juce::Button& b) {
     const juce::Point<float> centre = b.getLocalBounds().getCentre().toFloat();
     mouseDown(b, centre);
     mouseUp(b, centre);

@@ -120,7 +120,7 @@ TEST_F(EditorTest, DeletePresetDeletesExactlyTheFileTheQuestionNamed) {
 
     // Meanwhile the browser moves to the other bank's preset of that name.
     showInBrowser(w, "Other", "Bass");
-    click(alert.button1.button);
+    clickButtonDirectly(alert.button1.button);
     EXPECT_FALSE(userBass.exists());
     EXPECT_TRUE(otherBass.existsAsFile());
     ASSERT_TRUE(runLoopUntil([&] { return w.top().programBox.comboBox.getSelectedId() == 0; }));
@@ -128,7 +128,7 @@ TEST_F(EditorTest, DeletePresetDeletesExactlyTheFileTheQuestionNamed) {
     // Cancel deletes nothing.
     showInBrowser(w, "Other", "Bass");
     ASSERT_TRUE(choose(menu, "Delete Preset \"Bass\" from \"Other\""));
-    click(alert.button2.button);
+    clickButtonDirectly(alert.button2.button);
     EXPECT_TRUE(otherBass.existsAsFile());
 }
 
@@ -148,7 +148,7 @@ TEST_F(EditorTest, DeleteBankRemovesTheFolderAndClearsTheBrowser) {
             pads.deleteRecursively();
         ASSERT_TRUE(choose(menu, "Delete Bank \"Pads\""));
         EXPECT_EQ(alert.messageView.editor.getText(), "Delete Bank \"Pads\"?\n\nAction cannot be undone!");
-        click(alert.button1.button);
+        clickButtonDirectly(alert.button1.button);
         EXPECT_FALSE(pads.exists());
         EXPECT_TRUE(presetsRoot(w.p()).getChildFile("Keep.sv1").existsAsFile());
         ASSERT_TRUE(runLoopUntil([&] {
@@ -200,7 +200,7 @@ TEST_F(EditorTest, ImportsThatFailShowTheirAlertAndChangeNothingOfTheUsers) {
         EXPECT_TRUE(alert.messageView.editor.getText().startsWith(c.alertStart)) << alert.messageView.editor.getText();
         EXPECT_EQ(alert.button1.button.getButtonText(), "Close");
         EXPECT_EQ(alert.button2.getParentComponent(), nullptr);
-        click(alert.button1.button);
+        clickButtonDirectly(alert.button1.button);
         EXPECT_EQ(filesBelow(presetsRoot(w.p())), files);
         EXPECT_EQ(w.p().presetManager.userBankNames, banks);
         EXPECT_TRUE(stateOf() == state);

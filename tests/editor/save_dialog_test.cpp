@@ -71,7 +71,7 @@ void typeNewBank(SaveDialogOverlay& d, const juce::String& bank) {
 
 void save(SaveDialogOverlay& d, const juce::String& name) {
     d.nameField.editor.setText(name, true);
-    click(d.saveButton.button);
+    clickButtonDirectly(d.saveButton.button);
     deliverPostedMessages();
 }
 
@@ -151,9 +151,9 @@ TEST_F(EditorTest, ASavedPresetIsListedAndBringsItsSoundBack) {
     const auto disk = diskOf(p);
     SaveDialogOverlay& fourth = openDialog(w);
     fourth.nameField.editor.setText({}, true);
-    click(fourth.saveButton.button);
+    clickButtonDirectly(fourth.saveButton.button);
     EXPECT_EQ(w.e().currentOverlay, &fourth);
-    click(fourth.cancelButton.button);
+    clickButtonDirectly(fourth.cancelButton.button);
     EXPECT_EQ(w.e().currentOverlay, nullptr);
     EXPECT_EQ(diskOf(p), disk);
 }
@@ -246,11 +246,11 @@ TEST_F(EditorTest, RefusedNamesAndFailedWritesChangeNothing) {
         EXPECT_EQ(diskOf(p), disk);
         EXPECT_EQ(namesOf(p.presetManager), names);
         // Back to the dialog, with the name typed.
-        click(w.e().alertDialog.button1.button);
+        clickButtonDirectly(w.e().alertDialog.button1.button);
         EXPECT_EQ(w.e().currentOverlay, &d);
         EXPECT_EQ(d.nameField.editor.getText(), c.name);
         EXPECT_EQ(d.bankBox.comboBox.getText(), c.bank);
-        click(d.cancelButton.button);
+        clickButtonDirectly(d.cancelButton.button);
     }
     EXPECT_EQ(w.e().currentOverlay, nullptr);
 }
@@ -328,8 +328,8 @@ TEST_F(EditorTest, ASaveOnAFailingDiskKeepsTheOldPresetAndSaysSo) {
             }
             EXPECT_EQ(diskOf(p), disk);
             EXPECT_EQ(namesOf(p.presetManager), names);
-            click(w.e().alertDialog.button1.button);
-            click(d.cancelButton.button);
+            clickButtonDirectly(w.e().alertDialog.button1.button);
+            clickButtonDirectly(d.cancelButton.button);
         }
 
     // The same save on a disk that works.
