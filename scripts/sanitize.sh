@@ -33,6 +33,7 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 JOBS=${JOBS:-$(nproc)}
+RELEASE_ART="$PWD/${BUILD_DIR:-build}/resources/art"
 SUPPRESSIONS="$PWD/scripts/sanitizers"
 KINDS=("$@")
 [ ${#KINDS[@]} -gt 0 ] || KINDS=(address thread)
@@ -65,8 +66,17 @@ run() {
       return 2
       ;;
   esac
+  # The thread run takes the editor's images from the Release build, which
+  # the test command has just built from the same sources, as in CI
+  # (resources/CMakeLists.txt); without one it draws its own. Run alone,
+  # rebuild that build first when the art generator has changed.
+  local art_from=
+  if [ "$kind" = thread ] && [ -s "$RELEASE_ART/regular_gray_knob_280degree_incl_shade.png" ]; then
+    art_from=$RELEASE_ART
+  fi
   echo "== $kind: build ($dir) =="
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSV1_SANITIZE="$kind" -DSV1_BUILD_BENCH=OFF
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSV1_SANITIZE="$kind" -DSV1_BUILD_BENCH=OFF \
+    -DSV1_ART_FROM="$art_from"
   cmake --build "$dir" -j "$JOBS" --target "$target"
 
   echo "== $kind: tests =="
