@@ -23,7 +23,9 @@ endfunction()
 # the compile time of this code off every build (framework module sources
 # and others with options of their own still compile alone). Within a batch
 # the sources share their file scope, so the names of a folder's anonymous
-# namespaces and file-scope using-directives must not collide. Off with
+# namespaces and file-scope using-directives must not collide, and an
+# overload one source's header declares must not become the better match
+# for a call in another source (the editor rigs' clickButtonDirectly). Off with
 # -DSV1_UNITY_BUILD=OFF, to check that each source compiles on its own.
 option(SV1_UNITY_BUILD "Compile the large targets' sources in batches" ON)
 function(sv1_unity target)
