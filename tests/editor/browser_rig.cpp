@@ -41,17 +41,7 @@ bool choose(GenComboBox& box, const juce::String& text, int nth) {
     return false;
 }
 
-void press(GenImageButton& b) {
-    const juce::Point<float> centre = b.button.getLocalBounds().getCentre().toFloat();
-    mouseDown(b.button, centre);
-    mouseUp(b.button, centre);
-}
-
-void clickButtonDirectly(juce::Button& b) {
-    const juce::Point<float> centre = b.getLocalBounds().getCentre().toFloat();
-    mouseDown(b, centre);
-    mouseUp(b, centre);
-}
+void press(GenImageButton& b) { clickButtonDirectly(b.button); }
 
 ShownBrowsers::ShownBrowsers() { settle(); }
 

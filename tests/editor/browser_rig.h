@@ -21,8 +21,6 @@ bool choose(GenComboBox& box, const juce::String& text, int nth = 0);
 
 // Presses a skin button with the left mouse button.
 void press(GenImageButton& button);
-// Clicks a text button: the mouse events go to the button itself.
-void clickButtonDirectly(juce::Button& button);
 
 // The editor shown; instrument(k) makes the browser of instrument k and
 // shows its two boxes in the editor, as the multi page does, and adds it

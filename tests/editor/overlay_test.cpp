@@ -54,8 +54,6 @@ juce::Point<float> opaquePoint(GenImageButton& b) {
     return {};
 }
 
-void clickButton(SV1TextButton& b) { clickAt(b.button, b.button.getLocalBounds().getCentre().toFloat()); }
-
 } // namespace
 
 TEST_F(EditorTest, TheAlertShowsItsButtonsAndAnswersItsCallback) {
@@ -71,7 +69,7 @@ TEST_F(EditorTest, TheAlertShowsItsButtonsAndAnswersItsCallback) {
     EXPECT_EQ(alert.button1.getParentComponent(), nullptr);
     EXPECT_EQ(alert.button2.getBounds(), juce::Rectangle<int>(687 - 55, 402 + 40, 110, 30));
     EXPECT_EQ(alert.messageView.getBounds(), juce::Rectangle<int>(687 - 250, 402 - 90, 500, 120));
-    clickButton(alert.button2);
+    clickButtonDirectly(alert.button2.button);
     EXPECT_EQ(w.e().currentOverlay, nullptr);
     EXPECT_EQ(alert.getParentComponent(), nullptr);
     EXPECT_EQ(answers, std::vector<bool>{false});
@@ -85,7 +83,7 @@ TEST_F(EditorTest, TheAlertShowsItsButtonsAndAnswersItsCallback) {
     EXPECT_EQ(alert.button2.getBounds().getX(), 687 - 150);
     EXPECT_EQ(alert.button1.getBounds().getX(), 687 + 40);
     EXPECT_EQ(alert.button2.button.getButtonText(), "Keep");
-    clickButton(alert.button1);
+    clickButtonDirectly(alert.button1.button);
     EXPECT_EQ(answers, (std::vector<bool>{false, true}));
     EXPECT_EQ(w.e().currentOverlay, nullptr);
 

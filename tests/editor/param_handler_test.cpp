@@ -18,12 +18,6 @@ bool learnDialogShown(VelmoraASICEditor& e) {
     return e.currentOverlay == &e.alertDialog && e.alertDialog.getParentComponent() == &e;
 }
 
-void clickTextButton(SV1TextButton& b) {
-    const juce::Point<float> c = b.button.getLocalBounds().getCentre().toFloat();
-    mouseDown(b.button, c);
-    mouseUp(b.button, c);
-}
-
 } // namespace
 
 TEST_F(EditorTest, TheMenuListsItsEntriesAndEveryControllerMappedToTheParameter) {
@@ -151,7 +145,7 @@ TEST_F(EditorTest, CancelEndsTheLearnAndNothingIsMappedAfterwards) {
     k.rightPress();
     ASSERT_TRUE(chooseMenuItem("Learn MIDI"));
     ASSERT_TRUE(learnDialogShown(w.e()));
-    clickTextButton(w.e().alertDialog.button2);
+    clickButtonDirectly(w.e().alertDialog.button2.button);
     EXPECT_EQ(w.e().currentOverlay, nullptr);
     EXPECT_EQ(w.p().ccMap.learnPending(), nullptr);
     EXPECT_FALSE(w.p().learnListener);
@@ -169,7 +163,7 @@ TEST_F(EditorTest, CancelAfterALearnWasQueuedCallsNoEmptyListener) {
     k.rightPress();
     ASSERT_TRUE(chooseMenuItem("Learn MIDI"));
     sendController(w.p(), 30, 1); // learned on the audio thread, not yet stored
-    clickTextButton(w.e().alertDialog.button2);
+    clickButtonDirectly(w.e().alertDialog.button2.button);
     w.p().storeLearnedControllers();
     EXPECT_EQ(w.e().currentOverlay, nullptr);
     EXPECT_EQ(userSettings(w.p()).getValue("CCMap30_0"), "FilterFreq");

@@ -122,6 +122,12 @@ void mouseDrag(juce::Component& c, juce::Point<float> at, bool right) { mouseDow
 
 void mouseUp(juce::Component& c, juce::Point<float> at) { mouseEvent(c, at, juce::ModifierKeys()); }
 
+void clickButtonDirectly(juce::Button& button) {
+    const juce::Point<float> centre = button.getLocalBounds().getCentre().toFloat();
+    mouseDown(button, centre);
+    mouseUp(button, centre);
+}
+
 void pressKey(juce::Component& c, const juce::KeyPress& key) {
     juce::ComponentPeer* peer = c.getPeer();
     ASSERT_NE(peer, nullptr) << "the component is in no window";

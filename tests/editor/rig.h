@@ -67,6 +67,8 @@ void letTimersRun(int periodMs, int ticks = 2);
 void mouseDown(juce::Component& c, juce::Point<float> at, bool right = false);
 void mouseDrag(juce::Component& c, juce::Point<float> at, bool right = false);
 void mouseUp(juce::Component& c, juce::Point<float> at);
+// A left click at the centre of a button, delivered to the button itself.
+void clickButtonDirectly(juce::Button& button);
 
 // A key press as the window system delivers it to c's window: to the
 // component with the keyboard focus, then up through its parents.

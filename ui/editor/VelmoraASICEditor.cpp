@@ -61,8 +61,6 @@ bool anyOnScreen(const VelmoraASICEditor::PartPages<Page>& pages, const juce::Co
 
 constexpr int kNumUserWaves = 122;
 
-int scaled(float designValue, float s) { return static_cast<int>(designValue * s); }
-
 // The window size in pixels for a stored scale. Rounded, not truncated: the
 // scale a window stores is width / natural width, and truncating natural
 // width x that scale gives one pixel less for some widths, so a window

@@ -4,12 +4,6 @@
 #include "synth/DSPParams.h"
 #include "ui/toolkit/SV1LookAndFeel.h"
 
-namespace {
-
-int scaled(float v, float s) { return static_cast<int>(v * s); }
-
-} // namespace
-
 juce::String hostParameterId(int recordIndex, const juce::String& idSuffix) {
     const bool known = recordIndex >= 0 && recordIndex < DSPParams::kNumInfos;
     return juce::String(known ? DSPParams::Infos[recordIndex].id : "unknown") + idSuffix;

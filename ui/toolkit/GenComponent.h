@@ -27,6 +27,9 @@
 #include <functional>
 #include <memory>
 
+// A design coordinate at a layout scale, in whole pixels (truncated).
+inline int scaled(float designValue, float scale) { return static_cast<int>(designValue * scale); }
+
 // A callback that may run after its component is gone (a popup menu's
 // result, an asynchronous call, a dialog's answer) runs f only while the
 // component still exists; otherwise it does nothing.

@@ -14,8 +14,6 @@
 
 namespace {
 
-int scaled(float v, float s) { return static_cast<int>(v * s); }
-
 // PNG: the signature, then the IHDR chunk with the width and height as
 // 32-bit big-endian numbers at bytes 16 and 20.
 constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

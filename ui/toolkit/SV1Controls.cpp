@@ -33,10 +33,6 @@ constexpr GenImageButton::Insets kPopupInsets{6, 6, 19, -7};
 // A value text this long or longer may break into two lines.
 constexpr int kOneLineLength = 11;
 
-juce::Colour skinColour(const juce::Component* c, int entry) {
-    return tul::UXDrawContext::toColour(skinTable(c)[entry]);
-}
-
 int indexOf(float plainValue) { return static_cast<int>(static_cast<double>(plainValue) + 0.0001); }
 
 bool isRecord(int r) { return r >= 0 && r < DSPParams::kNumInfos; }

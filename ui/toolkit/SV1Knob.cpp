@@ -40,10 +40,6 @@ constexpr float kOscVolRedFrom = 0.5875f;
 // limited to the ring.
 float angleOf(float p) { return juce::jlimit(-kRingEnd * kPi, kRingEnd * kPi, (1.5f * p - 0.75f) * kPi); }
 
-juce::Colour skinColour(const juce::Component* c, int entry) {
-    return tul::UXDrawContext::toColour(skinTable(c)[juce::jlimit(0, kSkinColourCount - 1, entry)]);
-}
-
 juce::PathStrokeType stroke(float thickness) {
     return juce::PathStrokeType(thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 }

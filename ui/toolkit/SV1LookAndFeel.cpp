@@ -62,6 +62,10 @@ const tul::UXColor* skinTable(const juce::Component* component) {
     return editor != nullptr && editor->greenSkinShown() ? JadelineSV1Colors : NormalSV1Colors;
 }
 
+juce::Colour skinColour(const juce::Component* component, int entry) {
+    return tul::UXDrawContext::toColour(skinTable(component)[juce::jlimit(0, kSkinColourCount - 1, entry)]);
+}
+
 juce::Typeface::Ptr SV1getFont() {
     static const juce::Typeface::Ptr typeface =
         juce::Typeface::createSystemTypefaceFor(BinaryData::JostSemiBold_ttf, BinaryData::JostSemiBold_ttfSize);

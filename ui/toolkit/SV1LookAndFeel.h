@@ -31,6 +31,9 @@ struct GenLookAndFeel {
 // editor). A skin switch therefore needs only a repaint.
 const tul::UXColor* skinTable(const juce::Component* component);
 
+// One entry of that table as a colour (entries outside it are limited to it).
+juce::Colour skinColour(const juce::Component* component, int entry);
+
 // The skin typeface, made once from the embedded font on first use and
 // shared for the rest of the process.
 juce::Typeface::Ptr SV1getFont();

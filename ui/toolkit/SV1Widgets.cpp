@@ -80,12 +80,6 @@ void loadPair(GenImageButton& button, const ImagePair* pairs, int count, int col
         button.setImageData(pairs[colour].out, pairs[colour].outSize, pairs[colour].in, pairs[colour].inSize);
 }
 
-int scaled(float v, float s) { return static_cast<int>(v * s); }
-
-juce::Colour widgetSkinColour(const juce::Component* c, int entry) {
-    return tul::UXDrawContext::toColour(skinTable(c)[entry]);
-}
-
 // A logo has no text band, only its normal image, and opens url on a click.
 void setUpLogo(GenImageButton& logo, const char* png, int pngSize, const char* url) {
     logo.labelHeight = 0.0f;
@@ -308,10 +302,10 @@ SV1TextView::~SV1TextView() = default;
 void SV1TextView::paint(juce::Graphics& g) {
     const tul::UXColor* skin = skinTable(this);
     labelColour = skin[16];
-    editor.setColour(juce::TextEditor::backgroundColourId, widgetSkinColour(this, 17));
-    setTextColour(editor, widgetSkinColour(this, 16));
-    editor.setColour(juce::TextEditor::outlineColourId, widgetSkinColour(this, 17));
-    editor.setColour(juce::TextEditor::focusedOutlineColourId, widgetSkinColour(this, 17));
+    editor.setColour(juce::TextEditor::backgroundColourId, skinColour(this, 17));
+    setTextColour(editor, skinColour(this, 16));
+    editor.setColour(juce::TextEditor::outlineColourId, skinColour(this, 17));
+    editor.setColour(juce::TextEditor::focusedOutlineColourId, skinColour(this, 17));
     GenComponent::paint(g);
 }
 
@@ -327,17 +321,17 @@ SV1TextField::~SV1TextField() = default;
 void SV1TextField::paint(juce::Graphics& g) {
     labelColour = skinTable(this)[0];
     editor.setColour(juce::TextEditor::backgroundColourId,
-                     widgetSkinColour(this, 17).withLightness(kTextFieldFieldLightness));
-    setTextColour(editor, widgetSkinColour(this, 16));
-    editor.setColour(juce::TextEditor::outlineColourId, widgetSkinColour(this, 17));
-    editor.setColour(juce::TextEditor::focusedOutlineColourId, widgetSkinColour(this, 16));
+                     skinColour(this, 17).withLightness(kTextFieldFieldLightness));
+    setTextColour(editor, skinColour(this, 16));
+    editor.setColour(juce::TextEditor::outlineColourId, skinColour(this, 17));
+    editor.setColour(juce::TextEditor::focusedOutlineColourId, skinColour(this, 16));
     GenComponent::paint(g);
 }
 
 SV1TextButton::~SV1TextButton() = default;
 
 void SV1TextButton::paint(juce::Graphics& g) {
-    button.setColour(juce::TextButton::buttonColourId, widgetSkinColour(this, 2).withLightness(kTextButtonLightness));
+    button.setColour(juce::TextButton::buttonColourId, skinColour(this, 2).withLightness(kTextButtonLightness));
     button.setColour(juce::TextButton::buttonOnColourId, juce::Colour(kOnColour));
     GenComponent::paint(g);
 }
@@ -354,8 +348,8 @@ SV1Table::~SV1Table() = default;
 void SV1Table::applySkin() {
     table.setColour(juce::ListBox::backgroundColourId, juce::Colours::black);
     table.getHeader().setColour(juce::TableHeaderComponent::backgroundColourId,
-                                widgetSkinColour(this, 2).withLightness(kTableHeaderLightness));
-    table.getHeader().setColour(juce::TableHeaderComponent::textColourId, widgetSkinColour(this, 8));
+                                skinColour(this, 2).withLightness(kTableHeaderLightness));
+    table.getHeader().setColour(juce::TableHeaderComponent::textColourId, skinColour(this, 8));
 }
 
 void SV1Table::paint(juce::Graphics& g) {
@@ -401,13 +395,13 @@ void SV1Table::paintRowBackground(juce::Graphics& g, int, int width, int height,
 }
 
 void SV1Table::paintRowFill(juce::Graphics& g, int width, int height, bool selected) {
-    g.setColour(selected ? widgetSkinColour(this, 9).withAlpha(kSelectedRowAlpha) : juce::Colours::black);
+    g.setColour(selected ? skinColour(this, 9).withAlpha(kSelectedRowAlpha) : juce::Colours::black);
     g.fillRect(0, 0, width, height);
 }
 
 void SV1Table::paintCellText(juce::Graphics& g, const juce::String& text, int width, int height,
                              juce::Justification justification) {
-    g.setColour(widgetSkinColour(this, 9));
+    g.setColour(skinColour(this, 9));
     g.setFont(skinFont(cellTextFactor * static_cast<float>(table.getRowHeight())));
     g.drawText(text, 0, 0, width - kCellTextRightMargin, height, justification, true);
 }
