@@ -47,12 +47,31 @@ std::string logRingContents() {
 
 } // namespace sv1test
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <sys/wait.h>
 
 namespace sv1test {
 
 ToolResult runSv1tool(const std::string& args) {
-    const std::string cmd = std::string("'") + SV1TOOL_PATH + "' " + args + " 2>/dev/null";
+    return runCommand(std::string("'") + SV1TOOL_PATH + "' " + args + " 2>/dev/null");
+}
+
+ToolResult runThisTestInAFreshProcess() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (n <= 0 || test == nullptr)
+        return {-1, "no path of this program, or no test running"};
+    self[n] = 0;
+    return runCommand(std::string("SV1_FRESH_PROCESS=1 '") + self + "' '--gtest_filter=" + test->test_suite_name() +
+                      "." + test->name() + "' 2>&1");
+}
+
+bool inAFreshProcess() { return std::getenv("SV1_FRESH_PROCESS") != nullptr; }
+
+ToolResult runCommand(const std::string& cmd) {
     ToolResult r{-1, {}};
     std::FILE* p = popen(cmd.c_str(), "r");
     if (!p)

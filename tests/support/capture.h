@@ -35,8 +35,20 @@ struct ToolResult {
     std::string out;
 };
 
+// Runs a shell command line and returns its exit status and standard output.
+ToolResult runCommand(const std::string& command);
+
 // Runs the built sv1tool with the given argument string (shell-quoted by the
 // caller) and returns its exit status and standard output.
 ToolResult runSv1tool(const std::string& args);
+
+// Runs the test that calls it once more, alone, in a new process of this
+// test program (with SV1_FRESH_PROCESS=1 in its environment): for a test of
+// what happens once per process, when an earlier test of this process has
+// made it happen already.
+ToolResult runThisTestInAFreshProcess();
+
+// Whether this process was started by runThisTestInAFreshProcess.
+bool inAFreshProcess();
 
 } // namespace sv1test

@@ -641,8 +641,17 @@ TEST(FactoryReaders, SetsBringTheirTuningAndVelocityTables) {
 
 // ------------------------------------------------------------ name tables
 
+// The tables are filled once per process. When an earlier test of this
+// process has filled them (the suites also run shuffled in one process), the
+// test runs again in a process of its own, where they are not filled yet.
 TEST(FactoryNames, FilledOnceFromTheSixSets) {
-    EXPECT_FALSE(tul::FactoryData_didInit.load());
+    if (tul::FactoryData_didInit.load() && !sv1test::inAFreshProcess()) {
+        const sv1test::ToolResult fresh = sv1test::runThisTestInAFreshProcess();
+        EXPECT_EQ(fresh.status, 0) << fresh.out;
+        EXPECT_NE(fresh.out.find("[  PASSED  ] 1 test."), std::string::npos) << fresh.out;
+        return;
+    }
+    ASSERT_FALSE(tul::FactoryData_didInit.load());
     // Two instances constructed at once: both wait for the complete tables.
     bool seen[2] = {false, false};
     std::thread a([&] {
