@@ -249,13 +249,20 @@ std::string callLine(const std::string& out, const std::string& call) {
 // the instrument cannot take are refused and change nothing (more buses than
 // it has were answered as taken), a 64-bit call after 64-bit processing was
 // refused is refused untouched (floats went into its doubles), and a
-// system-exclusive event without bytes is dropped. Under the sanitizers the
-// all-speakers arrangement and that event also show no undefined behaviour.
+// system-exclusive event without bytes is dropped. Set-up calls made on two
+// threads at once, while a third processes, come one after the other (run
+// together, setupProcessing beside itself or setActive freed buffers twice,
+// setActive beside setBusArrangements corrupted the heap): each answers as it
+// does alone, and the instance plays on. Under the sanitizers the
+// all-speakers arrangement and that event also show no undefined behaviour,
+// and the pairs no heap error.
 TEST(HostDirect, CallsNoHostShouldMakeAreAnsweredWithoutHarm) {
     struct Case {
         const char* call;
         const char* result;
     };
+    static const char* const kPairHolds = "both threads called; every answer as alone; process answered ok or false; "
+                                          "output stereo; plays on afterwards";
     // clang-format off
     const std::vector<Case> cases = {
         {"process 1 output bus, no array", "answer invalid argument; buffers changed: no"},
@@ -274,6 +281,13 @@ TEST(HostDirect, CallsNoHostShouldMakeAreAnsweredWithoutHarm) {
         {"setBusArrangements stereo", "answer ok; output now stereo"},
         {"process 64-bit after 64-bit was refused", "set-up false; answer false; buffers changed: no"},
         {"process a system-exclusive event of size 0 without bytes", "answer ok"},
+        {"setupProcessing on two threads at once", kPairHolds},
+        {"setupProcessing and setActive on two threads at once", kPairHolds},
+        {"setActive and setBusArrangements on two threads at once", kPairHolds},
+        {"activateBus and setupProcessing on two threads at once", kPairHolds},
+        {"setState and getState on two threads at once", kPairHolds},
+        {"setState and setActive on two threads at once", kPairHolds},
+        {"setComponentState and setState on two threads at once", kPairHolds},
     };
     // clang-format on
     std::vector<std::string> args = {"direct-calls", bundle()};

@@ -3,16 +3,20 @@
 // (null or negative bus arrays, parameter indices outside the list, bus
 // arrangements the instrument cannot take, a 64-bit call after 64-bit
 // processing was refused, a system-exclusive event without bytes) and prints
-// the plug-in's answer and what the call changed. direct-race processes on
-// one thread while another deactivates, sets up and activates the component
-// again, round after round.
+// the plug-in's answer and what the call changed; its list also holds pairs
+// of set-up calls made on two threads at once while a third processes.
+// direct-race processes on one thread while another deactivates, sets up and
+// activates the component again, round after round.
 #include "commands.h"
 #include "hostlists.h"
 #include "options.h"
 #include "vst3module.h"
 
+#include <public.sdk/source/common/memorystream.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +55,7 @@ struct Instance {
     FUnknownPtr<Vst::IAudioProcessor> processor;
     IPtr<Vst::IEditController> controller;
     std::unique_ptr<Connection> connection;
+    double pairSeconds = 1.0; // how long each pair of set-up calls runs
 
     bool open(const std::string& bundle, std::string& error) {
         if (!module.open(bundle, error))
@@ -162,6 +167,159 @@ std::string busArrangements(Instance& in, std::vector<Vst::SpeakerArrangement> i
     return "answer " + answer(r) + "; output now " + arrangementName(now);
 }
 
+// What a set-up call of a pair does once, given the instance's own state as
+// it was before the pair; true when its answer is one the call gives when it
+// is made alone (setBusArrangements and activateBus may also be refused while
+// the other thread has the instance active).
+using SetUpCall = std::function<bool(Instance&, const std::string& state)>;
+
+// setupProcessing with one maximum block and rate, then another.
+SetUpCall setUpTwice(int32 firstBlock, double firstRate, int32 secondBlock, double secondRate) {
+    return [=](Instance& in, const std::string&) {
+        return in.setUp(firstBlock, firstRate) == kResultOk && in.setUp(secondBlock, secondRate) == kResultOk;
+    };
+}
+
+bool toggleActive(Instance& in, const std::string&) {
+    return in.component->setActive(false) == kResultOk && in.component->setActive(true) == kResultOk;
+}
+
+bool stereoArrangement(Instance& in, const std::string&) {
+    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
+    const tresult r = in.processor->setBusArrangements(nullptr, 0, &stereo, 1);
+    return r == kResultOk || r == kResultFalse;
+}
+
+bool activateOutput(Instance& in, const std::string&) {
+    const tresult r = in.component->activateBus(Vst::kAudio, Vst::kOutput, 0, true);
+    return r == kResultOk || r == kResultFalse;
+}
+
+std::string savedState(Instance& in) {
+    IPtr<MemoryStream> stream = owned(new MemoryStream());
+    if (in.component->getState(stream) != kResultOk)
+        return {};
+    return std::string(stream->getData(), static_cast<std::size_t>(stream->getSize()));
+}
+
+IPtr<MemoryStream> readStream(const std::string& state) {
+    return owned(new MemoryStream(const_cast<char*>(state.data()), static_cast<TSize>(state.size())));
+}
+
+bool restoreState(Instance& in, const std::string& state) {
+    return in.component->setState(readStream(state)) == kResultOk;
+}
+
+bool saveState(Instance& in, const std::string&) { return !savedState(in).empty(); }
+
+bool saveAndRestoreState(Instance& in, const std::string&) { return restoreState(in, savedState(in)); }
+
+bool controllerTakesState(Instance& in, const std::string& state) {
+    const tresult r = in.controller->setComponentState(readStream(state));
+    return r == kResultOk || r == kNotImplemented;
+}
+
+// The peak of a note played for 40 blocks of 512 frames after the instance
+// was set up again for 44.1 kHz: what tells that it plays on.
+float notePeakAfterSetUp(Instance& in) {
+    in.processor->setProcessing(false);
+    in.component->setActive(false);
+    in.setUp(512, 44100.0);
+    in.component->setActive(true);
+    in.processor->setProcessing(true);
+    Buffers b(512);
+    EventList events;
+    Vst::Event e{};
+    e.type = Vst::Event::kNoteOnEvent;
+    e.noteOn = {0, 60, 0.0f, 0.8f, 0, -1};
+    events.events.push_back(e);
+    float peak = 0.0f;
+    for (int k = 0; k < 40; ++k) {
+        Vst::ProcessData data = processData(512);
+        data.numOutputs = 1;
+        data.outputs = &b.bus;
+        data.inputEvents = k == 0 ? &events : nullptr;
+        in.processor->process(data);
+        for (const float x : b.left)
+            peak = std::max(peak, std::fabs(x));
+    }
+    return peak;
+}
+
+// Two set-up calls made over and over on two threads at once, as a host
+// that ignores VST3's one-thread rule does, while a third thread processes
+// blocks of 512 frames with a note now and then. The calls must come one
+// after the other: run together they freed each other's buffers.
+std::string pairOnTwoThreads(Instance& in, const SetUpCall& first, const SetUpCall& second) {
+    const std::string state = savedState(in);
+    if (state.empty())
+        return "no state of its own";
+    in.processor->setProcessing(true);
+    std::atomic<bool> stop{false};
+    std::atomic<long> processOther{0};
+    std::thread audio([&] {
+        Buffers b(512);
+        EventList events;
+        for (long k = 0; !stop.load(); ++k) {
+            events.events.clear();
+            if (k % 50 == 0) {
+                Vst::Event e{};
+                e.type = Vst::Event::kNoteOnEvent;
+                e.noteOn = {0, static_cast<int16>(48 + k / 50 % 24), 0.0f, 0.8f, 0, -1};
+                events.events.push_back(e);
+            }
+            Vst::ProcessData data = processData(512);
+            data.numOutputs = 1;
+            data.outputs = &b.bus;
+            data.inputEvents = &events;
+            const tresult r = in.processor->process(data);
+            processOther += r == kResultOk || r == kResultFalse ? 0 : 1;
+        }
+    });
+    // Each thread keeps within one call of the other, so that a call always
+    // has the other thread's beside it and neither waits the pair out.
+    struct Tally {
+        std::atomic<long> calls{0};
+        long unexpected = 0;
+    };
+    Tally tallies[2];
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(in.pairSeconds);
+    const auto running = [until] { return std::chrono::steady_clock::now() < until; };
+    const auto caller = [&](const SetUpCall& call, Tally& mine, const Tally& other) {
+        return std::thread([&] {
+            while (running()) {
+                while (other.calls.load() < mine.calls.load() && running())
+                    std::this_thread::yield();
+                mine.unexpected += call(in, state) ? 0 : 1;
+                ++mine.calls;
+            }
+        });
+    };
+    std::thread a = caller(first, tallies[0], tallies[1]);
+    std::thread b = caller(second, tallies[1], tallies[0]);
+    a.join();
+    b.join();
+    stop.store(true);
+    audio.join();
+    std::printf("  %ld and %ld calls\n", tallies[0].calls.load(), tallies[1].calls.load());
+
+    Vst::SpeakerArrangement output = 0;
+    in.processor->getBusArrangement(Vst::kOutput, 0, output);
+    const float peak = notePeakAfterSetUp(in);
+    const long unexpected = tallies[0].unexpected + tallies[1].unexpected;
+    std::string result =
+        tallies[0].calls.load() >= 2 && tallies[1].calls.load() >= 2 ? "both threads called" : "a thread hardly called";
+    result += unexpected == 0 ? "; every answer as alone" : "; " + std::to_string(unexpected) + " answers not as alone";
+    result += processOther.load() == 0 ? "; process answered ok or false" : "; process answered otherwise";
+    result += "; output " + arrangementName(output);
+    result += peak > 0.05f ? "; plays on afterwards" : "; silent afterwards";
+    return result;
+}
+
+Call pairCall(const char* name, SetUpCall first, SetUpCall second) {
+    return {name, [first, second](Instance& in) { return pairOnTwoThreads(in, first, second); }};
+}
+
 const std::vector<Call>& calls() {
     static const std::vector<Call> list = {
         {"process 1 output bus, no array", [](Instance& in) { return processWithBuses(in, 0, false, 1, false); }},
@@ -238,6 +396,16 @@ const std::vector<Call>& calls() {
              data.inputEvents = &events;
              return "answer " + answer(in.processor->process(data));
          }},
+        pairCall("setupProcessing on two threads at once", setUpTwice(512, 44100.0, 128, 96000.0),
+                 setUpTwice(2048, 48000.0, 4096, 44100.0)),
+        pairCall("setupProcessing and setActive on two threads at once", setUpTwice(256, 48000.0, 1024, 44100.0),
+                 toggleActive),
+        pairCall("setActive and setBusArrangements on two threads at once", toggleActive, stereoArrangement),
+        pairCall("activateBus and setupProcessing on two threads at once", activateOutput,
+                 setUpTwice(64, 44100.0, 2048, 96000.0)),
+        pairCall("setState and getState on two threads at once", restoreState, saveState),
+        pairCall("setState and setActive on two threads at once", restoreState, toggleActive),
+        pairCall("setComponentState and setState on two threads at once", controllerTakesState, saveAndRestoreState),
     };
     return list;
 }
@@ -248,7 +416,11 @@ int runDirectCalls(const Args& args) {
     static const char* kName = "direct-calls";
     ParsedArgs p;
     std::string error;
-    if (!parseArgs(args, {{"--call", true}}, p, error))
+    if (!parseArgs(args, {{"--call", true}, {"--pair-seconds", false}}, p, error))
+        return usageError(kName, error);
+    double pairSeconds = 1.0;
+    if (p.has("--pair-seconds") &&
+        !parseSeconds(p.value("--pair-seconds"), 0.0, true, 3600.0, "--pair-seconds", pairSeconds, error))
         return usageError(kName, error);
     if (p.positional.size() != 1)
         return usageError(kName, "direct-calls takes one bundle path");
@@ -260,6 +432,7 @@ int runDirectCalls(const Args& args) {
         return usageError(kName, "--call names a call of the list (sv1host help)");
 
     Instance in;
+    in.pairSeconds = pairSeconds;
     if (!in.open(p.positional[0], error))
         return failure(error);
     for (const Call* c : chosen) {
@@ -354,24 +527,7 @@ int runDirectRace(const Args& args) {
     std::printf("samples left as the host filled them: %ld; samples of no number or beyond 8: %ld\n", untouched, wild);
 
     // The instance plays on afterwards.
-    in.setUp(512, 44100.0);
-    in.component->setActive(true);
-    Buffers b(512);
-    EventList events;
-    Vst::Event e{};
-    e.type = Vst::Event::kNoteOnEvent;
-    e.noteOn = {0, 60, 0.0f, 0.8f, 0, -1};
-    events.events.push_back(e);
-    float peak = 0.0f;
-    for (int k = 0; k < 40; ++k) {
-        Vst::ProcessData data = processData(512);
-        data.numOutputs = 1;
-        data.outputs = &b.bus;
-        data.inputEvents = k == 0 ? &events : nullptr;
-        in.processor->process(data);
-        for (const float x : b.left)
-            peak = std::max(peak, std::fabs(x));
-    }
+    const float peak = notePeakAfterSetUp(in);
     std::printf("a note after the rounds peaks at %.3f\n", static_cast<double>(peak));
     return 0;
 }

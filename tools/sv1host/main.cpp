@@ -40,7 +40,7 @@ const Command kCommands[] = {
      runDirectRender},
     {"direct-state", "direct-state BUNDLE --case FILE[@piece=N,size=N,no-size,endless,bypass-on]...", runDirectState},
     {"direct-values", "direct-values BUNDLE --probe NAME", runDirectValues},
-    {"direct-calls", "direct-calls BUNDLE [--call NAME]...", runDirectCalls},
+    {"direct-calls", "direct-calls BUNDLE [--call NAME]... [--pair-seconds S]", runDirectCalls},
     {"direct-race", "direct-race BUNDLE [--rounds N]", runDirectRace},
     {"state-round", "state-round BUNDLE --seed N...", runStateRound},
     {"idle", "idle BUNDLE [--seconds S]", runIdle},
@@ -88,7 +88,9 @@ void printUsage(std::FILE* to) {
             "direct-calls makes calls a careless host makes (null or negative bus arrays, parameter\n"
             "indices outside the list, bus arrangements the instrument cannot take, a 64-bit call after\n"
             "64-bit processing was refused, a system-exclusive event without bytes), every call or those\n"
-            "--call names, and prints each answer and what the call changed; direct-race processes on one\n"
+            "--call names, and prints each answer and what the call changed; its pairs of set-up calls\n"
+            "run on two threads at once for S seconds each (default 1) while a third processes;\n"
+            "direct-race processes on one\n"
             "thread while another deactivates, sets up and activates the instance again, N rounds\n"
             "(default 100), and prints what the process calls answered and wrote.\n"
             "state-round sets every parameter to a random value (juce::Random with the seed), saves\n"
