@@ -37,11 +37,23 @@
 // keeping the view attached (as hosts that hide a plug-in's window on close
 // do). Holds when the plug-in asks for a tick of 50 ms or more while nothing
 // of it can be seen, for its 5 ms tick again once shown, and then draws.
+//
+// drag-from-gone-window: another application drags over the editor's window
+// and its own window goes away mid-drag. The editor's window takes drops
+// (XdndAware), so it answers a drag by reading the type list of the window
+// the drag comes from and sending that window status and finish messages,
+// and answers a selection request by writing to the requesting window. Here
+// those windows are gone by the time the messages arrive, and the X server
+// answers each such call with BadWindow. The plug-in shares the process's X
+// error handler with its host, and a host's handler may end the process on
+// any error (GTK's does). Holds when no error naming a gone window reached
+// the host's handler and the editor still draws afterwards.
 #include "vst3module.h"
 
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/gui/iplugview.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -51,6 +63,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <poll.h>
@@ -611,6 +624,114 @@ int hiddenWindow(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Displa
     return failures == 0 ? 0 : fail("a hidden editor was ticked as often as a shown one, or not brought back");
 }
 
+// The windows of the errors that reached the host's X error handler.
+std::vector<XID> hostHandlerErrorWindows;
+
+int hostErrorHandler(Display*, XErrorEvent* error) {
+    hostHandlerErrorWindows.push_back(error->resourceid);
+    return 0;
+}
+
+int dragFromGoneWindow(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Display* display) {
+    constexpr auto kHandled = std::chrono::milliseconds(1500);
+    constexpr auto kDrawsWithin = std::chrono::seconds(3);
+
+    EventLoop loop;
+    RunLoop runLoop(loop);
+    Frame frame(runLoop);
+    Instance instance;
+    if (const std::string error = instance.open(module, host, frame, display, 0, 0); !error.empty())
+        return fail(error);
+    runFor(loop, kEditorOpenFor);
+    const Window target = instance.pluginWindow();
+    if (target == 0)
+        return fail("the editor made no window in the host's");
+    const Atom xdndAware = XInternAtom(display, "XdndAware", False);
+    int numProperties = 0;
+    Atom* properties = XListProperties(display, target, &numProperties);
+    const bool takesDrops = properties != nullptr &&
+                            std::find(properties, properties + numProperties, xdndAware) != properties + numProperties;
+    if (properties != nullptr)
+        XFree(properties);
+    if (!takesDrops)
+        return fail("the editor's window takes no drops (no XdndAware): nothing to check");
+
+    // The other application, on a connection of its own: a window that
+    // offers four types and is gone before its messages arrive.
+    Display* other = XOpenDisplay(nullptr);
+    if (other == nullptr)
+        return fail("no second connection to the X server");
+    const auto atom = [other](const char* name) { return XInternAtom(other, name, False); };
+    const Atom types[] = {atom("text/uri-list"), atom("text/plain"), atom("UTF8_STRING"), atom("STRING")};
+    const auto goneWindow = [&] {
+        const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+        XChangeProperty(other, w, atom("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(types), 4);
+        XSync(other, False);
+        XDestroyWindow(other, w);
+        XSync(other, False);
+        return w;
+    };
+    const auto sendToTarget = [&](XEvent& event) {
+        XSendEvent(other, target, False, NoEventMask, &event);
+        XSync(other, False);
+    };
+    const auto dndMessage = [&](const char* type, Window source, long l1, long l2, long l3, long l4) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = atom(type);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(source);
+        event.xclient.data.l[1] = l1;
+        event.xclient.data.l[2] = l2;
+        event.xclient.data.l[3] = l3;
+        event.xclient.data.l[4] = l4;
+        sendToTarget(event);
+    };
+    constexpr long kVersion3MoreThanThreeTypes = (3L << 24) | 1;
+    const long position = (40L << 16) | 40; // on the screen, inside the editor's window
+    const long copy = static_cast<long>(atom("XdndActionCopy"));
+
+    // A drag that is dropped, and one that leaves again.
+    const Window dropped = goneWindow();
+    dndMessage("XdndEnter", dropped, kVersion3MoreThanThreeTypes, static_cast<long>(types[0]),
+               static_cast<long>(types[1]), static_cast<long>(types[2]));
+    dndMessage("XdndPosition", dropped, 0, position, CurrentTime, copy);
+    dndMessage("XdndDrop", dropped, 0, CurrentTime, 0, 0);
+    runFor(loop, kHandled);
+    const Window left = goneWindow();
+    dndMessage("XdndEnter", left, kVersion3MoreThanThreeTypes, static_cast<long>(types[0]), 0, 0);
+    dndMessage("XdndPosition", left, 0, position, CurrentTime, copy);
+    dndMessage("XdndLeave", left, 0, 0, 0, 0);
+    runFor(loop, kHandled);
+    // A request for the drag selection from a window that is gone.
+    const Window requestor = goneWindow();
+    XEvent request{};
+    request.xselectionrequest.type = SelectionRequest;
+    request.xselectionrequest.owner = target;
+    request.xselectionrequest.requestor = requestor;
+    request.xselectionrequest.selection = atom("XdndSelection");
+    request.xselectionrequest.target = types[0];
+    request.xselectionrequest.property = atom("JXSelectionWindowProperty");
+    request.xselectionrequest.time = CurrentTime;
+    sendToTarget(request);
+    runFor(loop, kHandled);
+    XCloseDisplay(other);
+
+    const Window gone[] = {dropped, left, requestor};
+    const auto aboutGone = std::count_if(hostHandlerErrorWindows.begin(), hostHandlerErrorWindows.end(), [&](XID w) {
+        return std::find(std::begin(gone), std::end(gone), w) != std::end(gone);
+    });
+    const bool draws = answersExpose(instance, loop, kDrawsWithin);
+    std::printf("errors naming a gone window that reached the host's handler: %ld; %s\n", static_cast<long>(aboutGone),
+                draws ? "the editor draws afterwards" : "THE EDITOR DRAWS NOTHING AFTERWARDS");
+    if (aboutGone != 0)
+        return fail("the plug-in's X errors about another application's gone window reached the host's handler, "
+                    "which may end the host");
+    return draws ? 0 : fail("the editor stopped drawing after the drags");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -618,15 +739,18 @@ int main(int argc, char** argv) {
         {"close-mid-round", closeMidRound},
         {"two-instances", twoInstances},
         {"hidden-window", hiddenWindow},
+        {"drag-from-gone-window", dragFromGoneWindow},
     };
     const auto scenario = argc == 3 ? scenarios.find(argv[2]) : scenarios.end();
     if (scenario == scenarios.end()) {
-        std::fprintf(stderr, "usage: sv1_runloop_host BUNDLE.vst3 close-mid-round|two-instances|hidden-window\n");
+        std::fprintf(stderr, "usage: sv1_runloop_host BUNDLE.vst3 "
+                             "close-mid-round|two-instances|hidden-window|drag-from-gone-window\n");
         return 2;
     }
     // Under a bare X server the plug-in's JUCE asks for atoms that do not
-    // exist; Xlib's default handler would end the process on that error.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    // exist; Xlib's default handler would end the process on that error. The
+    // host's handler only notes each error's window.
+    XSetErrorHandler(hostErrorHandler);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::printf("no X display: skipping\n");
