@@ -184,10 +184,15 @@ bool toggleActive(Instance& in, const std::string&) {
     return in.component->setActive(false) == kResultOk && in.component->setActive(true) == kResultOk;
 }
 
-bool stereoArrangement(Instance& in, const std::string&) {
-    Vst::SpeakerArrangement stereo = Vst::SpeakerArr::kStereo;
-    const tresult r = in.processor->setBusArrangements(nullptr, 0, &stereo, 1);
-    return r == kResultOk || r == kResultFalse;
+// A mono output, which the instrument refuses and answers with the nearest
+// it takes, then stereo.
+bool monoThenStereo(Instance& in, const std::string&) {
+    bool asAlone = true;
+    for (Vst::SpeakerArrangement output : {Vst::SpeakerArr::kMono, Vst::SpeakerArr::kStereo}) {
+        const tresult r = in.processor->setBusArrangements(nullptr, 0, &output, 1);
+        asAlone = asAlone && (r == kResultOk || r == kResultFalse);
+    }
+    return asAlone;
 }
 
 bool activateOutput(Instance& in, const std::string&) {
@@ -276,8 +281,10 @@ std::string pairOnTwoThreads(Instance& in, const SetUpCall& first, const SetUpCa
             processOther += r == kResultOk || r == kResultFalse ? 0 : 1;
         }
     });
-    // Each thread keeps within one call of the other, so that a call always
-    // has the other thread's beside it and neither waits the pair out.
+    // Each thread keeps within kAhead calls of the other: a quick call meets
+    // a slow one many times over, and neither thread waits the whole pair out
+    // for a lock the other keeps taking.
+    constexpr long kAhead = 64;
     struct Tally {
         std::atomic<long> calls{0};
         long unexpected = 0;
@@ -288,7 +295,7 @@ std::string pairOnTwoThreads(Instance& in, const SetUpCall& first, const SetUpCa
     const auto caller = [&](const SetUpCall& call, Tally& mine, const Tally& other) {
         return std::thread([&] {
             while (running()) {
-                while (other.calls.load() < mine.calls.load() && running())
+                while (other.calls.load() + kAhead < mine.calls.load() && running())
                     std::this_thread::yield();
                 mine.unexpected += call(in, state) ? 0 : 1;
                 ++mine.calls;
@@ -400,7 +407,7 @@ const std::vector<Call>& calls() {
                  setUpTwice(2048, 48000.0, 4096, 44100.0)),
         pairCall("setupProcessing and setActive on two threads at once", setUpTwice(256, 48000.0, 1024, 44100.0),
                  toggleActive),
-        pairCall("setActive and setBusArrangements on two threads at once", toggleActive, stereoArrangement),
+        pairCall("setActive and setBusArrangements on two threads at once", toggleActive, monoThenStereo),
         pairCall("activateBus and setupProcessing on two threads at once", activateOutput,
                  setUpTwice(64, 44100.0, 2048, 96000.0)),
         pairCall("setState and getState on two threads at once", restoreState, saveState),
