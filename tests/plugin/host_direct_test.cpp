@@ -261,8 +261,8 @@ TEST(HostDirect, CallsNoHostShouldMakeAreAnsweredWithoutHarm) {
         const char* call;
         const char* result;
     };
-    static const char* const kPairHolds = "both threads called; every answer as alone; process answered ok or false; "
-                                          "output stereo; plays on afterwards";
+    static const char* const kPairHolds =
+        "every answer as alone; process answered ok or false; output stereo; plays on afterwards";
     // clang-format off
     const std::vector<Case> cases = {
         {"process 1 output bus, no array", "answer invalid argument; buffers changed: no"},

@@ -282,16 +282,21 @@ std::string pairOnTwoThreads(Instance& in, const SetUpCall& first, const SetUpCa
         }
     });
     // Each thread keeps within kAhead calls of the other: a quick call meets
-    // a slow one many times over, and neither thread waits the whole pair out
-    // for a lock the other keeps taking.
-    constexpr long kAhead = 64;
+    // a slow one several times over, and neither thread waits the pair out
+    // for a lock the other keeps taking. The pair runs for its time and
+    // until each thread has made kAtLeast calls.
+    constexpr long kAhead = 8;
+    constexpr long kAtLeast = 4;
     struct Tally {
         std::atomic<long> calls{0};
         long unexpected = 0;
     };
     Tally tallies[2];
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(in.pairSeconds);
-    const auto running = [until] { return std::chrono::steady_clock::now() < until; };
+    const auto running = [&tallies, until] {
+        return std::chrono::steady_clock::now() < until || tallies[0].calls.load() < kAtLeast ||
+               tallies[1].calls.load() < kAtLeast;
+    };
     const auto caller = [&](const SetUpCall& call, Tally& mine, const Tally& other) {
         return std::thread([&] {
             while (running()) {
@@ -315,8 +320,7 @@ std::string pairOnTwoThreads(Instance& in, const SetUpCall& first, const SetUpCa
     const float peak = notePeakAfterSetUp(in);
     const long unexpected = tallies[0].unexpected + tallies[1].unexpected;
     std::string result =
-        tallies[0].calls.load() >= 2 && tallies[1].calls.load() >= 2 ? "both threads called" : "a thread hardly called";
-    result += unexpected == 0 ? "; every answer as alone" : "; " + std::to_string(unexpected) + " answers not as alone";
+        unexpected == 0 ? "every answer as alone" : std::to_string(unexpected) + " answers not as alone";
     result += processOther.load() == 0 ? "; process answered ok or false" : "; process answered otherwise";
     result += "; output " + arrangementName(output);
     result += peak > 0.05f ? "; plays on afterwards" : "; silent afterwards";
