@@ -138,6 +138,18 @@ std::string arrangementName(Vst::SpeakerArrangement a) {
     return text;
 }
 
+// The events of the audio thread's call number k: a note-on every 50 calls,
+// a semitone higher each time, round two octaves.
+void noteNowAndThen(EventList& events, long k) {
+    events.events.clear();
+    if (k % 50 != 0)
+        return;
+    Vst::Event e{};
+    e.type = Vst::Event::kNoteOnEvent;
+    e.noteOn = {0, static_cast<int16>(48 + k / 50 % 24), 0.0f, 0.8f, 0, -1};
+    events.events.push_back(e);
+}
+
 // One call of the list: it gives what the plug-in answered and what changed.
 struct Call {
     const char* name;
@@ -266,13 +278,7 @@ std::string pairOnTwoThreads(Instance& in, const SetUpCall& first, const SetUpCa
         Buffers b(512);
         EventList events;
         for (long k = 0; !stop.load(); ++k) {
-            events.events.clear();
-            if (k % 50 == 0) {
-                Vst::Event e{};
-                e.type = Vst::Event::kNoteOnEvent;
-                e.noteOn = {0, static_cast<int16>(48 + k / 50 % 24), 0.0f, 0.8f, 0, -1};
-                events.events.push_back(e);
-            }
+            noteNowAndThen(events, k);
             Vst::ProcessData data = processData(512);
             data.numOutputs = 1;
             data.outputs = &b.bus;
@@ -488,13 +494,7 @@ int runDirectRace(const Args& args) {
             const int frames = 64 << (k % 7);
             std::fill(b.left.begin(), b.left.begin() + frames, kFill32);
             std::fill(b.right.begin(), b.right.begin() + frames, kFill32);
-            events.events.clear();
-            if (k % 50 == 0) {
-                Vst::Event e{};
-                e.type = Vst::Event::kNoteOnEvent;
-                e.noteOn = {0, static_cast<int16>(48 + k / 50 % 24), 0.0f, 0.8f, 0, -1};
-                events.events.push_back(e);
-            }
+            noteNowAndThen(events, k);
             Vst::ProcessData data = processData(frames);
             data.numOutputs = 1;
             data.outputs = &b.bus;

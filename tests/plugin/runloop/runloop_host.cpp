@@ -421,6 +421,18 @@ struct Instance {
     }
 };
 
+// One instance with its editor open on a run loop of its own, the view's
+// run loop and frame the host's, after the editor has run a while.
+struct OpenEditor {
+    EventLoop loop;
+    RunLoop runLoop{loop};
+    Frame frame{runLoop};
+    Instance instance;
+
+    // Empty on success, else why not.
+    std::string open(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Display* display);
+};
+
 int fail(const std::string& message) {
     std::fprintf(stderr, "sv1_runloop_host: %s\n", message.c_str());
     return 1;
@@ -465,6 +477,13 @@ void runFor(EventLoop& loop, std::chrono::milliseconds time) {
     const auto start = Clock::now();
     while (Clock::now() - start < time)
         loop.dispatchRound(isPluginFd);
+}
+
+std::string OpenEditor::open(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Display* display) {
+    if (std::string error = instance.open(module, host, frame, display, 0, 0); !error.empty())
+        return error;
+    runFor(loop, kEditorOpenFor);
+    return {};
 }
 
 // Runs the loop until done() holds; false when it does not within the time.
@@ -597,13 +616,12 @@ int hiddenWindow(sv1host::Vst3Module& module, sv1host::MinimalHost& host, Displa
     constexpr Linux::TimerInterval kHiddenTick = 50; // ms: the least a hidden editor may ask for
     constexpr auto kWithin = std::chrono::seconds(3);
 
-    EventLoop loop;
-    RunLoop runLoop(loop);
-    Frame frame(runLoop);
-    Instance instance;
-    if (const std::string error = instance.open(module, host, frame, display, 0, 0); !error.empty())
+    OpenEditor editor;
+    if (const std::string error = editor.open(module, host, display); !error.empty())
         return fail(error);
-    runFor(loop, kEditorOpenFor);
+    EventLoop& loop = editor.loop;
+    RunLoop& runLoop = editor.runLoop;
+    Instance& instance = editor.instance;
     if (runLoop.interval != kTick)
         return fail("the open editor is not ticked every 5 ms");
 
@@ -636,13 +654,11 @@ int dragFromGoneWindow(sv1host::Vst3Module& module, sv1host::MinimalHost& host, 
     constexpr auto kHandled = std::chrono::milliseconds(1500);
     constexpr auto kDrawsWithin = std::chrono::seconds(3);
 
-    EventLoop loop;
-    RunLoop runLoop(loop);
-    Frame frame(runLoop);
-    Instance instance;
-    if (const std::string error = instance.open(module, host, frame, display, 0, 0); !error.empty())
+    OpenEditor editor;
+    if (const std::string error = editor.open(module, host, display); !error.empty())
         return fail(error);
-    runFor(loop, kEditorOpenFor);
+    EventLoop& loop = editor.loop;
+    Instance& instance = editor.instance;
     const Window target = instance.pluginWindow();
     if (target == 0)
         return fail("the editor made no window in the host's");
