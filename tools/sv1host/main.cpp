@@ -30,7 +30,7 @@ const Command kCommands[] = {
     {"snapshot",
      "snapshot BUNDLE -o OUT.png [--part N] [--upper PAGE] [--lower PAGE] [--skin classic|green] [--classic-look] "
      "[--scale S] [--state FILE] [--set ID=VALUE]... [--hold NOTE]... [--views] [--preset BANK:PROGRAM] "
-     "[--open banks|programs]",
+     "[--open banks|programs] [--press]",
      runSnapshot},
     {"direct-render",
      "direct-render BUNDLE -o OUT.wav --seconds S [--rate HZ] [--block N] [--note NOTE:VEL:START:END]... "
