@@ -12,8 +12,6 @@
 #include "options.h"
 #include "vst3module.h"
 
-#include <public.sdk/source/common/memorystream.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -212,27 +210,18 @@ bool activateOutput(Instance& in, const std::string&) {
     return r == kResultOk || r == kResultFalse;
 }
 
-std::string savedState(Instance& in) {
-    IPtr<MemoryStream> stream = owned(new MemoryStream());
-    if (in.component->getState(stream) != kResultOk)
-        return {};
-    return std::string(stream->getData(), static_cast<std::size_t>(stream->getSize()));
-}
-
-IPtr<MemoryStream> readStream(const std::string& state) {
-    return owned(new MemoryStream(const_cast<char*>(state.data()), static_cast<TSize>(state.size())));
-}
-
 bool restoreState(Instance& in, const std::string& state) {
-    return in.component->setState(readStream(state)) == kResultOk;
+    StateStream stream = StateStream::whole(state);
+    return in.component->setState(&stream) == kResultOk;
 }
 
-bool saveState(Instance& in, const std::string&) { return !savedState(in).empty(); }
+bool saveState(Instance& in, const std::string&) { return !componentState(*in.component).empty(); }
 
-bool saveAndRestoreState(Instance& in, const std::string&) { return restoreState(in, savedState(in)); }
+bool saveAndRestoreState(Instance& in, const std::string&) { return restoreState(in, componentState(*in.component)); }
 
 bool controllerTakesState(Instance& in, const std::string& state) {
-    const tresult r = in.controller->setComponentState(readStream(state));
+    StateStream stream = StateStream::whole(state);
+    const tresult r = in.controller->setComponentState(&stream);
     return r == kResultOk || r == kNotImplemented;
 }
 
@@ -268,7 +257,7 @@ float notePeakAfterSetUp(Instance& in) {
 // blocks of 512 frames with a note now and then. The calls must come one
 // after the other: run together they freed each other's buffers.
 std::string pairOnTwoThreads(Instance& in, const SetUpCall& first, const SetUpCall& second) {
-    const std::string state = savedState(in);
+    const std::string state = componentState(*in.component);
     if (state.empty())
         return "no state of its own";
     in.processor->setProcessing(true);

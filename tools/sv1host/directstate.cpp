@@ -9,8 +9,6 @@
 #include "options.h"
 #include "vst3module.h"
 
-#include <public.sdk/source/common/memorystream.h>
-
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -35,14 +33,6 @@ std::string readFile(const std::string& path, bool& ok) {
     s << in.rdbuf();
     ok = static_cast<bool>(in) || in.eof();
     return s.str();
-}
-
-// The component's state as getState writes it; empty when it writes none.
-std::string componentState(Vst::IComponent& component) {
-    IPtr<MemoryStream> stream = owned(new MemoryStream());
-    if (component.getState(stream) != kResultOk)
-        return {};
-    return std::string(stream->getData(), static_cast<std::size_t>(stream->getSize()));
 }
 
 const char* verdict(tresult r) { return r == kResultOk ? "taken" : r == kResultFalse ? "refused" : "other answer"; }
@@ -208,9 +198,7 @@ int runDirectState(const Args& args) {
         IPtr<Vst::IComponent> reopened = module.createComponent(host);
         if (reopened == nullptr)
             return failure("the bundle gave no component");
-        StateStream saved;
-        saved.bytes = after;
-        saved.declaredSize = static_cast<int64>(after.size());
+        StateStream saved = StateStream::whole(after);
         const tresult again = reopened->setState(&saved);
         const std::string resaved = componentState(*reopened);
         reopened->terminate();

@@ -1,5 +1,7 @@
 #include "hostlists.h"
 
+#include <public.sdk/source/common/memorystream.h>
+
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -139,6 +141,20 @@ double threadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+StateStream StateStream::whole(std::string state) {
+    StateStream stream;
+    stream.declaredSize = static_cast<int64>(state.size());
+    stream.bytes = std::move(state);
+    return stream;
+}
+
+std::string componentState(Vst::IComponent& component) {
+    IPtr<MemoryStream> stream = owned(new MemoryStream());
+    if (component.getState(stream) != kResultOk)
+        return {};
+    return std::string(stream->getData(), static_cast<std::size_t>(stream->getSize()));
 }
 
 } // namespace sv1host

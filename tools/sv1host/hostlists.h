@@ -4,6 +4,7 @@
 #pragma once
 
 #include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
@@ -80,6 +81,10 @@ public:
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     SV1HOST_BORROWED_OBJECT
 
+    // A stream over the whole of `state` that declares its true size, as a
+    // host's stream of a saved project does.
+    static StateStream whole(std::string state);
+
     std::string bytes;
     Steinberg::int64 piece = 0;
     bool sizeable = true;
@@ -88,5 +93,8 @@ public:
     Steinberg::int64 position = 0;
     Steinberg::int64 bytesRead = 0;
 };
+
+// The component's state as getState writes it; empty when it writes none.
+std::string componentState(Steinberg::Vst::IComponent& component);
 
 } // namespace sv1host
